@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# ./test.sh              install what is missing, build, run every test
+# ./test.sh --sanitize   the same with AddressSanitizer + UBSan (build-asan/)
+# ./test.sh --tsan       ThreadSanitizer build (build-tsan/), control library tests only
+# Further arguments are passed to ctest (for example -L discovery).
+set -euo pipefail
+cd "$(dirname "$0")"
+mode=normal
+if [ "${1:-}" = "--sanitize" ]; then mode=asan; shift
+elif [ "${1:-}" = "--tsan" ]; then mode=tsan; shift
+fi
+
+scripts/deps.sh
+jobs=${PM_JOBS:-$(nproc)}
+extra=()
+case $mode in
+  normal) dir=build ;;
+  asan)   dir=build-asan; extra=(-DPM_SANITIZE=ON -DPM_BENCH=OFF)
+          export ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1
+          export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ;;
+  tsan)   dir=build-tsan; extra=(-DPM_TSAN=ON -DPM_BENCH=OFF)
+          export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+          set -- -L controlapi "$@" ;;
+esac
+scripts/build.sh "$dir" "${extra[@]}"
+cd "$dir"
+ctest --output-on-failure -j "$jobs" --timeout 600 "$@"
