@@ -19,12 +19,18 @@ function(pm_add_gtest target)
   if(A_GUI)
     list(APPEND env QT_QPA_PLATFORM=offscreen)
   endif()
-  # Lists inside PROPERTIES must keep their semicolons escaped.
-  string(REPLACE ";" "\\;" labels "${A_LABELS}")
-  string(REPLACE ";" "\\;" env "${env}")
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS "${labels}" ENVIRONMENT "${env}" TIMEOUT ${A_TIMEOUT})
+    TEST_LIST ${target}_TESTS
+    PROPERTIES TIMEOUT ${A_TIMEOUT})
+  # gtest_discover_tests splits list-valued properties, so labels and the
+  # environment are set by a script that ctest runs after discovery.
+  set(props ${CMAKE_CURRENT_BINARY_DIR}/${target}_properties.cmake)
+  file(WRITE ${props}
+    "foreach(t IN LISTS ${target}_TESTS)\n"
+    "  set_tests_properties(\"\${t}\" PROPERTIES LABELS \"${A_LABELS}\" ENVIRONMENT \"${env}\")\n"
+    "endforeach()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${props})
 endfunction()
 
 # pm_add_fuzzer(<target> SOURCES ... [LIBS ...] CORPUS <dir>)
