@@ -14,8 +14,7 @@ public:
     BonjourDevice() = default;
     BonjourDevice(const std::string &name, const std::string &type, const std::string &domain)
         : m_name(name), m_type(type), m_domain(domain)
-    {
-    }
+    {}
     BonjourDevice(const BonjourDevice &) = default;
     BonjourDevice &operator=(const BonjourDevice &) = default;
 

@@ -15,8 +15,7 @@ public:
     BonjourInfo() = default;
     BonjourInfo(const BonjourDevice &device, const QString &addressText)
         : m_device(device), m_addressText(addressText)
-    {
-    }
+    {}
     BonjourInfo(const BonjourInfo &) = default;
     BonjourInfo &operator=(const BonjourInfo &) = default;
 

@@ -23,7 +23,8 @@ std::string txt(const std::vector<std::string> &strings)
 
 using Map = QMap<QString, QString>;
 
-struct TxtCase {
+struct TxtCase
+{
     const char *what;
     Map before;
     std::string data;
@@ -35,7 +36,8 @@ void PrintTo(const TxtCase &c, std::ostream *os)
     *os << c.what;
 }
 
-class TxtParse : public ::testing::TestWithParam<TxtCase> {};
+class TxtParse : public ::testing::TestWithParam<TxtCase>
+{};
 
 TEST_P(TxtParse, GivesTheExpectedMap)
 {
@@ -59,23 +61,37 @@ const std::string kLong200(200, 'k');
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TxtParse,
-    ::testing::Values(
-        TxtCase{"empty data", Map{{"a", "1"}}, "", Map{{"a", "1"}}},
-        TxtCase{"key and key without value", {}, txt({"class=VorlantMini", "name"}),
-                Map{{"class", "VorlantMini"}, {"name", ""}}},
-        TxtCase{"value holds '='", {}, txt({"x=a=b"}), Map{{"x", "a=b"}}},
-        TxtCase{"200-byte string", {}, txt({"long=" + kLong200}),
-                Map{{"long", QString::fromStdString(kLong200)}}},
-        TxtCase{"overrunning length keeps earlier pairs", {},
-                txt({"class=A"}) + std::string("\x0a" "abcde", 6), Map{{"class", "A"}}},
-        TxtCase{"later record replaces, never removes", Map{{"class", "B"}, {"name", "N"}},
-                txt({"class=A"}), Map{{"class", "A"}, {"name", "N"}}},
-        TxtCase{"empty key", {}, txt({"=v"}), Map{{"", "v"}}},
-        TxtCase{"zero length byte stops", {}, txt({"a=1"}) + std::string(1, '\0') + txt({"b=2"}),
-                Map{{"a", "1"}}},
-        TxtCase{"length byte alone at the end", {}, txt({"a=1"}) + "\x05", Map{{"a", "1"}}},
-        TxtCase{"duplicate key, last wins", {}, txt({"k=1", "k=2"}), Map{{"k", "2"}}},
-        TxtCase{"UTF-8 decoded", {}, txt({"name=Stra\xc3\x9f" "e"}), Map{{"name", QString::fromUtf8("Stra\xc3\x9f" "e")}}}));
+    ::testing::Values(TxtCase{"empty data", Map{{"a", "1"}}, "", Map{{"a", "1"}}},
+                      TxtCase{"key and key without value",
+                              {},
+                              txt({"class=VorlantMini", "name"}),
+                              Map{{"class", "VorlantMini"}, {"name", ""}}},
+                      TxtCase{"value holds '='", {}, txt({"x=a=b"}), Map{{"x", "a=b"}}},
+                      TxtCase{"200-byte string",
+                              {},
+                              txt({"long=" + kLong200}),
+                              Map{{"long", QString::fromStdString(kLong200)}}},
+                      TxtCase{"overrunning length keeps earlier pairs",
+                              {},
+                              txt({"class=A"}) + std::string("\x0a"
+                                                             "abcde",
+                                                             6),
+                              Map{{"class", "A"}}},
+                      TxtCase{"later record replaces, never removes", Map{{"class", "B"}, {"name", "N"}},
+                              txt({"class=A"}), Map{{"class", "A"}, {"name", "N"}}},
+                      TxtCase{"empty key", {}, txt({"=v"}), Map{{"", "v"}}},
+                      TxtCase{"zero length byte stops",
+                              {},
+                              txt({"a=1"}) + std::string(1, '\0') + txt({"b=2"}),
+                              Map{{"a", "1"}}},
+                      TxtCase{"length byte alone at the end", {}, txt({"a=1"}) + "\x05", Map{{"a", "1"}}},
+                      TxtCase{"duplicate key, last wins", {}, txt({"k=1", "k=2"}), Map{{"k", "2"}}},
+                      TxtCase{"UTF-8 decoded",
+                              {},
+                              txt({"name=Stra\xc3\x9f"
+                                   "e"}),
+                              Map{{"name", QString::fromUtf8("Stra\xc3\x9f"
+                                                             "e")}}}));
 
 TEST(BonjourInfo, AccessorsReadTheirKeys)
 {
