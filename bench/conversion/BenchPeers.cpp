@@ -1,0 +1,133 @@
+// Peer conversions of the benchmark: libyuv (native and limited to SSSE3) and FFmpeg.
+#include "BenchCases.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/pixdesc.h>
+#include <libswscale/swscale.h>
+}
+#include <libyuv/cpu_id.h>
+
+#include <memory>
+
+namespace peers {
+namespace {
+Peer yuvPeer(const std::string &kind, const std::string &name, YuvPacked fn, uint64_t dstBytesPerPixel,
+             int mask)
+{
+    return {kind, name, [fn, dstBytesPerPixel, mask](const BenchFrame &src) -> std::function<void()> {
+                const int dstStride = int(dstBytesPerPixel * src.width);
+                auto dst = std::make_shared<std::vector<uint8_t>>(size_t(dstStride) * src.height);
+                libyuv::MaskCpuFlags(mask);
+                const BenchFrame *s = &src;
+                return [fn, s, dst, dstStride] {
+                    fn(s->data(), s->rowBytes, dst->data(), dstStride, int(s->width), s->height);
+                };
+            }};
+}
+
+struct SwsHolder
+{
+    SwsContext *ctx = nullptr;
+    ~SwsHolder() { sws_freeContext(ctx); }
+};
+
+SwsContext *makeSws(int w, int h, int srcFormat, int dstFormat, int colorspace, int srcFull, int dstFull)
+{
+    SwsContext *ctx = sws_getContext(w, h, AVPixelFormat(srcFormat), w, h, AVPixelFormat(dstFormat),
+                                     SWS_BILINEAR, nullptr, nullptr, nullptr);
+    if (ctx) {
+        const int *coefficients = sws_getCoefficients(colorspace);
+        sws_setColorspaceDetails(ctx, coefficients, srcFull, coefficients, dstFull, 0, 1 << 16, 1 << 16);
+    }
+    return ctx;
+}
+} // namespace
+
+Peer libyuv(const std::string &name, YuvPacked fn, uint64_t dstBytesPerPixel)
+{
+    return yuvPeer("libyuv", name, fn, dstBytesPerPixel, -1);
+}
+
+Peer libyuvSsse3(const std::string &name, YuvPacked fn, uint64_t dstBytesPerPixel)
+{
+    using namespace libyuv;
+    return yuvPeer("libyuv-ssse3", name, fn, dstBytesPerPixel,
+                   kCpuInitialized | kCpuHasX86 | kCpuHasSSE2 | kCpuHasSSSE3);
+}
+
+Peer sws(int srcFormat, int dstFormat, int colorspace, int srcFullRange, int dstFullRange)
+{
+    const std::string name = std::string("swscale ") + av_get_pix_fmt_name(AVPixelFormat(srcFormat)) +
+                             " -> " + av_get_pix_fmt_name(AVPixelFormat(dstFormat));
+    return {"ffmpeg", name, [=](const BenchFrame &src) -> std::function<void()> {
+                auto holder = std::make_shared<SwsHolder>();
+                holder->ctx = makeSws(int(src.width), src.height, srcFormat, dstFormat, colorspace,
+                                      srcFullRange, dstFullRange);
+                if (!holder->ctx)
+                    return {};
+                const int dstStride = av_image_get_linesize(AVPixelFormat(dstFormat), int(src.width), 0);
+                auto dst = std::make_shared<std::vector<uint8_t>>(size_t(dstStride) * src.height + 64);
+                const BenchFrame *s = &src;
+                return [holder, s, dst, dstStride] {
+                    const uint8_t *srcPlanes[4] = {s->data(), nullptr, nullptr, nullptr};
+                    const int srcStrides[4] = {s->rowBytes, 0, 0, 0};
+                    uint8_t *dstPlanes[4] = {dst->data(), nullptr, nullptr, nullptr};
+                    const int dstStrides[4] = {dstStride, 0, 0, 0};
+                    sws_scale(holder->ctx, srcPlanes, srcStrides, 0, s->height, dstPlanes, dstStrides);
+                };
+            }};
+}
+
+Peer ffmpegUyvyToV210()
+{
+    struct State
+    {
+        SwsHolder sws;
+        AVCodecContext *codec = nullptr;
+        AVFrame *frame = nullptr;
+        AVPacket *packet = nullptr;
+        ~State()
+        {
+            av_packet_free(&packet);
+            av_frame_free(&frame);
+            avcodec_free_context(&codec);
+        }
+    };
+    return {"ffmpeg", "swscale uyvy422 -> yuv422p10le, then the v210 encoder",
+            [](const BenchFrame &src) -> std::function<void()> {
+                auto st = std::make_shared<State>();
+                const int w = int(src.width), h = src.height;
+                st->sws.ctx = makeSws(w, h, AV_PIX_FMT_UYVY422, AV_PIX_FMT_YUV422P10LE, SWS_CS_ITU601, 0, 0);
+                const AVCodec *enc = avcodec_find_encoder(AV_CODEC_ID_V210);
+                if (!st->sws.ctx || !enc)
+                    return {};
+                st->codec = avcodec_alloc_context3(enc);
+                st->codec->width = w;
+                st->codec->height = h;
+                st->codec->pix_fmt = AV_PIX_FMT_YUV422P10LE;
+                st->codec->time_base = AVRational{1, 25};
+                st->codec->thread_count = 1;
+                if (avcodec_open2(st->codec, enc, nullptr) < 0)
+                    return {};
+                st->frame = av_frame_alloc();
+                st->frame->format = AV_PIX_FMT_YUV422P10LE;
+                st->frame->width = w;
+                st->frame->height = h;
+                if (av_frame_get_buffer(st->frame, 64) < 0)
+                    return {};
+                st->packet = av_packet_alloc();
+                const BenchFrame *s = &src;
+                return [st, s] {
+                    const uint8_t *srcPlanes[4] = {s->data(), nullptr, nullptr, nullptr};
+                    const int srcStrides[4] = {s->rowBytes, 0, 0, 0};
+                    sws_scale(st->sws.ctx, srcPlanes, srcStrides, 0, s->height, st->frame->data,
+                              st->frame->linesize);
+                    if (avcodec_send_frame(st->codec, st->frame) == 0 &&
+                        avcodec_receive_packet(st->codec, st->packet) == 0)
+                        av_packet_unref(st->packet);
+                };
+            }};
+}
+} // namespace peers

@@ -1,0 +1,93 @@
+// Every dispatcher row whose converter is built runs on random frames at every test width, with
+// top-down and bottom-up rows, inside guard pages, and must give the reference's bytes exactly.
+#include "ConverterRows.h"
+#include "support/GuardedFrame.h"
+#include "support/Reference.h"
+#include "support/TestFrames.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+std::vector<const ConverterRow *> builtRows()
+{
+    std::vector<const ConverterRow *> rows;
+    size_t count = 0;
+    const ConverterRowTable *const *tables = converterRowTables(&count);
+    for (size_t t = 0; t < count; ++t)
+        for (size_t i = 0; i < tables[t]->count; ++i)
+            if (tables[t]->rows[i].converter)
+                rows.push_back(&tables[t]->rows[i]);
+    return rows;
+}
+
+std::string rowName(const testing::TestParamInfo<const ConverterRow *> &info)
+{
+    const ConverterRow *r = info.param;
+    return std::string(pixelFormatName(r->source)) + "_to_" + pixelFormatName(r->destination) + "_" +
+           (r->matrix == kAnyMatrix ? std::string("any") : std::to_string(r->matrix));
+}
+
+class ConverterMatchesReference : public testing::TestWithParam<const ConverterRow *>
+{
+};
+} // namespace
+
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ConverterMatchesReference);
+
+TEST_P(ConverterMatchesReference, AtEveryWidthBothRowOrdersInsideGuardPages)
+{
+    const ConverterRow &row = *GetParam();
+    const ColorMatrix matrix = row.matrix == kAnyMatrix ? 0 : ColorMatrix(row.matrix);
+    PixelConverterFn reference = referenceConverter(row.source, row.destination, matrix);
+    ASSERT_NE(reference, nullptr) << "no reference for " << row.converterName;
+    std::mt19937 rng(uint32_t(row.source ^ row.destination ^ uint32_t(row.matrix)));
+
+    for (uint32_t width : kTestWidths) {
+        const int32_t height = width >= 2048 ? 2 : 3;
+        const uint64_t srcLength = pixelRowBytes(row.source, width);
+        const uint64_t dstLength = pixelRowBytes(row.destination, width);
+        for (bool bottomUp : {false, true}) {
+            for (GuardPlacement placement :
+                 {GuardPlacement::RowEndsAtGuard, GuardPlacement::RowStartsAfterGuard}) {
+                SCOPED_TRACE("width " + std::to_string(width) + (bottomUp ? " bottom-up" : " top-down") +
+                             (placement == GuardPlacement::RowEndsAtGuard ? " rows end at guard"
+                                                                          : " rows start after guard"));
+                GuardedFrame src(srcLength, height, bottomUp, placement);
+                src.fillRandom(rng);
+                src.makeReadOnly();
+                GuardedFrame dst(dstLength, height, !bottomUp, placement);
+                dst.fill(0x5A);
+
+                const std::vector<uint8_t> srcRows = src.tightRows();
+                std::vector<uint8_t> want(dstLength * height, 0x5A);
+                reference(width, height, want.data(), int32_t(dstLength), srcRows.data(), int32_t(srcLength));
+
+                row.converter(width, height, dst.base(), dst.rowBytes(), src.base(), src.rowBytes());
+
+                const std::vector<uint8_t> got = dst.tightRows();
+                for (int32_t r = 0; r < height; ++r) {
+                    for (uint64_t i = 0; i < dstLength; ++i) {
+                        const uint64_t k = r * dstLength + i;
+                        ASSERT_EQ(int(got[k]), int(want[k])) << "row " << r << " byte " << i;
+                    }
+                }
+                ASSERT_TRUE(dst.slackIntact()) << "wrote outside a row";
+            }
+        }
+    }
+}
+
+TEST_P(ConverterMatchesReference, HeightZeroOrNegativeTouchesNothing)
+{
+    const ConverterRow &row = *GetParam();
+    // Null frames: any access would fault.
+    row.converter(16, 0, nullptr, 64, nullptr, 64);
+    row.converter(16, -3, nullptr, 64, nullptr, 64);
+}
+
+INSTANTIATE_TEST_SUITE_P(BuiltRows, ConverterMatchesReference, testing::ValuesIn(builtRows()), rowName);
