@@ -1,0 +1,117 @@
+#include "VorlantDiscovery.h"
+
+#include "Core.h"
+#include "Module.h"
+
+#include <new>
+
+namespace QZN::VorlantAPI {
+namespace {
+
+// Module-wide state of the singleton; the mutex is set up once, on first use.
+Core::OnceFlag initOnce;
+Core::Mutex *singletonMutex = nullptr;
+CVorlantDiscovery *singleton = nullptr;
+
+bool initialise()
+{
+    return Core::ExecuteOnce(initOnce,
+                             [] {
+                                 // Never destroyed: objects may be released during static destruction.
+                                 static Core::Mutex *mutex = new Core::Mutex;
+                                 Core::InitMutex(mutex);
+                                 singletonMutex = mutex;
+                             }) == 0 &&
+           singletonMutex;
+}
+
+} // namespace
+
+CVorlantDiscovery::CVorlantDiscovery()
+{
+    ModuleLock();
+}
+
+CVorlantDiscovery::~CVorlantDiscovery()
+{
+    ModuleUnlock();
+}
+
+IVorlantDiscovery *CVorlantDiscovery::Instance()
+{
+    if (!initialise())
+        return nullptr;
+    Core::LockMutex(singletonMutex);
+    CVorlantDiscovery *result = singleton;
+    if (result) {
+        result->AddRef();
+    } else {
+        result = new (std::nothrow) CVorlantDiscovery;
+        singleton = result;
+    }
+    Core::UnlockMutex(singletonMutex);
+    return result;
+}
+
+HRESULT CVorlantDiscovery::QueryInterface(REFIID riid, void **ppv)
+{
+    if (!ppv)
+        return E_POINTER;
+    if (riid == IID_IUnknown || riid == IID_IVorlantDiscovery) {
+        *ppv = static_cast<IVorlantDiscovery *>(this);
+        AddRef();
+        return S_OK;
+    }
+    *ppv = nullptr;
+    return E_NOINTERFACE;
+}
+
+ULONG CVorlantDiscovery::AddRef()
+{
+    return refs_.fetch_add(1) + 1;
+}
+
+ULONG CVorlantDiscovery::Release()
+{
+    Core::LockMutex(singletonMutex);
+    const ULONG count = refs_.fetch_sub(1) - 1;
+    if (count == 0 && singleton == this)
+        singleton = nullptr;
+    Core::UnlockMutex(singletonMutex);
+    if (count == 0)
+        delete this;
+    return count;
+}
+
+HRESULT CVorlantDiscovery::Connect(BSTR, IVorlantDevice **device, _VorlantConnectToFailure *failReason)
+{
+    if (!failReason || !device)
+        return E_POINTER;
+    // Device objects and their connections are not part of this build yet.
+    return E_NOTIMPL;
+}
+
+HRESULT CVorlantDiscovery::ConnectAsync(BSTR, IVorlantDevice **device, IVorlantConnectionObserver *observer)
+{
+    if (!observer || !device)
+        return E_POINTER;
+    return E_NOTIMPL;
+}
+
+HRESULT CVorlantDiscovery::Disconnect(IVorlantDevice *vorlantDevice)
+{
+    if (!vorlantDevice)
+        return E_POINTER;
+    return E_NOTIMPL;
+}
+
+HRESULT CVorlantDiscovery::FindDevices(IVorlantIterator **deviceList)
+{
+    // There is no device search: the list is empty. The out value is cleared
+    // so that a caller never uses an uninitialised pointer.
+    if (deviceList)
+        *deviceList = nullptr;
+    return S_OK;
+}
+
+} // namespace QZN::VorlantAPI

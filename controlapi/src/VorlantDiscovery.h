@@ -1,0 +1,40 @@
+#pragma once
+
+// The discovery object: the one creatable object of the library, a
+// process-wide singleton handed out with one reference per request. It lives
+// from the first request until its last Release; a later request makes a new
+// one.
+
+#include "VorlantAPI.h"
+
+#include <atomic>
+
+namespace QZN::VorlantAPI {
+
+class CVorlantDiscovery : public IVorlantDiscovery
+{
+public:
+    // The singleton with one added reference for the caller, made when there
+    // is none; null when it cannot be made.
+    static IVorlantDiscovery *Instance();
+
+    HRESULT QueryInterface(REFIID riid, void **ppv) override;
+    ULONG AddRef() override;
+    ULONG Release() override;
+
+    HRESULT Connect(BSTR deviceAddress, IVorlantDevice **device,
+                    _VorlantConnectToFailure *failReason) override;
+    HRESULT ConnectAsync(BSTR deviceAddress, IVorlantDevice **device,
+                         IVorlantConnectionObserver *observer) override;
+    HRESULT Disconnect(IVorlantDevice *vorlantDevice) override;
+    HRESULT FindDevices(IVorlantIterator **deviceList) override;
+
+    virtual ~CVorlantDiscovery();
+
+private:
+    CVorlantDiscovery();
+
+    std::atomic<ULONG> refs_{1};
+};
+
+} // namespace QZN::VorlantAPI
