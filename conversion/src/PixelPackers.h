@@ -1,0 +1,98 @@
+// Packers that write eight decoded pixels (16-bit R, G, B lanes) in a destination layout.
+#pragma once
+
+#include "SimdConstants.h"
+
+#include <emmintrin.h>
+
+#include <cstdint>
+
+// Reverse the bytes of each 32-bit lane.
+inline __m128i byteSwap32(__m128i v)
+{
+    v = _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
+    v = _mm_shufflelo_epi16(v, 0xB1);
+    return _mm_shufflehi_epi16(v, 0xB1);
+}
+
+// 8-bit RGB with alpha, channel bytes in memory order C0 C1 C2 C3 (0 = R, 1 = G, 2 = B, 3 = A).
+template <int C0, int C1, int C2, int C3> struct Pack8BitRgba
+{
+    static constexpr int kBytesPerPixel = 4;
+    static void store(uint8_t *d, __m128i r, __m128i g, __m128i b, __m128i a)
+    {
+        const __m128i ch[4] = {r, g, b, a};
+        const __m128i x = _mm_packus_epi16(ch[C0], ch[C2]);
+        const __m128i y = _mm_packus_epi16(ch[C1], ch[C3]);
+        const __m128i c01 = _mm_unpacklo_epi8(x, y);
+        const __m128i c23 = _mm_unpackhi_epi8(x, y);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(d), _mm_unpacklo_epi16(c01, c23));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(d + 16), _mm_unpackhi_epi16(c01, c23));
+    }
+};
+using PackARGB32 = Pack8BitRgba<3, 0, 1, 2>;
+using PackBGRA = Pack8BitRgba<2, 1, 0, 3>;
+using PackRGBA = Pack8BitRgba<0, 1, 2, 3>;
+
+// Four pixels R G B x in 32-bit lanes to twelve bytes R G B R G B ... at the bottom of a vector.
+inline __m128i dropFourthBytes(__m128i v)
+{
+    const __m128i p0 = _mm_and_si128(v, load(kMaskLane3Bytes0));
+    const __m128i p1 = _mm_srli_si128(_mm_and_si128(v, load(kMaskLane3Bytes1)), 1);
+    const __m128i p2 = _mm_srli_si128(_mm_and_si128(v, load(kMaskLane3Bytes2)), 2);
+    const __m128i p3 = _mm_srli_si128(_mm_and_si128(v, load(kMaskLane3Bytes3)), 3);
+    return _mm_or_si128(_mm_or_si128(p0, p1), _mm_or_si128(p2, p3));
+}
+
+struct PackRGB3
+{
+    static constexpr int kBytesPerPixel = 3;
+    static void store(uint8_t *d, __m128i r, __m128i g, __m128i b, __m128i)
+    {
+        const __m128i x = _mm_packus_epi16(r, b);
+        const __m128i y = _mm_packus_epi16(g, _mm_setzero_si128());
+        const __m128i rg = _mm_unpacklo_epi8(x, y);
+        const __m128i b0 = _mm_unpackhi_epi8(x, y);
+        const __m128i c0 = dropFourthBytes(_mm_unpacklo_epi16(rg, b0));
+        const __m128i c1 = dropFourthBytes(_mm_unpackhi_epi16(rg, b0));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(d), _mm_or_si128(c0, _mm_slli_si128(c1, 12)));
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(d + 16), _mm_srli_si128(c1, 4));
+    }
+};
+
+// 10-bit RGB words. Layout: R10B-style (R<<22 | G<<12 | B<<2) or R210-style (R<<20 | G<<10 | B),
+// stored big- or little-endian, with the two spare bits of an R10A word set.
+enum class Word10 { R10B, R10L, R10A, R210 };
+
+template <Word10 L> struct Pack10BitRgb
+{
+    static constexpr int kBytesPerPixel = 4;
+    static __m128i word(__m128i r, __m128i g, __m128i b)
+    {
+        __m128i w;
+        if constexpr (L == Word10::R210)
+            w = _mm_or_si128(_mm_or_si128(_mm_slli_epi32(r, 20), _mm_slli_epi32(g, 10)), b);
+        else
+            w = _mm_or_si128(_mm_or_si128(_mm_slli_epi32(r, 22), _mm_slli_epi32(g, 12)),
+                             _mm_slli_epi32(b, 2));
+        if constexpr (L == Word10::R10A)
+            w = _mm_or_si128(w, _mm_set1_epi32(3));
+        if constexpr (L != Word10::R10L)
+            w = byteSwap32(w);
+        return w;
+    }
+    static void store(uint8_t *d, __m128i r, __m128i g, __m128i b, __m128i)
+    {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i max = load(kWord1023);
+        r = _mm_min_epi16(_mm_max_epi16(r, zero), max);
+        g = _mm_min_epi16(_mm_max_epi16(g, zero), max);
+        b = _mm_min_epi16(_mm_max_epi16(b, zero), max);
+        _mm_storeu_si128(
+            reinterpret_cast<__m128i *>(d),
+            word(_mm_unpacklo_epi16(r, zero), _mm_unpacklo_epi16(g, zero), _mm_unpacklo_epi16(b, zero)));
+        _mm_storeu_si128(
+            reinterpret_cast<__m128i *>(d + 16),
+            word(_mm_unpackhi_epi16(r, zero), _mm_unpackhi_epi16(g, zero), _mm_unpackhi_epi16(b, zero)));
+    }
+};
