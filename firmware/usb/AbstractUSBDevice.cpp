@@ -10,13 +10,17 @@ namespace USB {
 
 using PlatformUsb::usbSleep;
 
-AbstractUSBDevice::AbstractUSBDevice(IUSBDevice *device, const Fx2ProductEntry *entry) : entry_(entry), device_(device)
+AbstractUSBDevice::AbstractUSBDevice(IUSBDevice *device, const Fx2ProductEntry *entry)
+    : entry_(entry), device_(device)
 {
     if (device_)
         device_->AddRef();
 }
 
-AbstractUSBDevice::~AbstractUSBDevice() { DropInterfaceAndDevice(); }
+AbstractUSBDevice::~AbstractUSBDevice()
+{
+    DropInterfaceAndDevice();
+}
 
 void AbstractUSBDevice::DropInterfaceAndDevice()
 {
@@ -33,7 +37,10 @@ void AbstractUSBDevice::DropInterfaceAndDevice()
     bulkOutPipe_ = 0;
 }
 
-std::uint32_t AbstractUSBDevice::AddRef() { return ++refs_; }
+std::uint32_t AbstractUSBDevice::AddRef()
+{
+    return ++refs_;
+}
 
 std::uint32_t AbstractUSBDevice::Release()
 {
@@ -43,8 +50,8 @@ std::uint32_t AbstractUSBDevice::Release()
     return left;
 }
 
-bool AbstractUSBDevice::VendorRequest(int direction, std::uint8_t request, std::uint16_t value, std::uint16_t index,
-                                      void *data, std::uint16_t length)
+bool AbstractUSBDevice::VendorRequest(int direction, std::uint8_t request, std::uint16_t value,
+                                      std::uint16_t index, void *data, std::uint16_t length)
 {
     if (!device_)
         return false;
@@ -57,7 +64,8 @@ bool AbstractUSBDevice::VendorRequest(int direction, std::uint8_t request, std::
     return device_->DeviceRequest(&req) == kUsbSuccess;
 }
 
-std::vector<std::uint8_t> AbstractUSBDevice::BigEndianAddress(std::uint32_t address, std::uint32_t length) const
+std::vector<std::uint8_t> AbstractUSBDevice::BigEndianAddress(std::uint32_t address,
+                                                              std::uint32_t length) const
 {
     std::vector<std::uint8_t> bytes(length);
     for (std::uint32_t i = 0; i < length; ++i) {
@@ -70,7 +78,8 @@ std::vector<std::uint8_t> AbstractUSBDevice::BigEndianAddress(std::uint32_t addr
 bool AbstractUSBDevice::Open()
 {
     bool needsDownload = false;
-    bool ok = device_ && device_->Open() == kUsbSuccess && Configure() && NeedsFirmwareDownload(&needsDownload);
+    bool ok =
+        device_ && device_->Open() == kUsbSuccess && Configure() && NeedsFirmwareDownload(&needsDownload);
     if (ok && needsDownload) {
         // The FX2 restarts with its firmware and arrives as a new device;
         // this object is never usable.
@@ -199,8 +208,14 @@ bool AbstractUSBDevice::GetDeviceLong82C(std::uint32_t *value)
     return false;
 }
 
-bool AbstractUSBDevice::ReadRegister0(std::uint8_t *value) { return ReadRegister(0, value); }
-bool AbstractUSBDevice::ReadRegister1(std::uint8_t *value) { return ReadRegister(1, value); }
+bool AbstractUSBDevice::ReadRegister0(std::uint8_t *value)
+{
+    return ReadRegister(0, value);
+}
+bool AbstractUSBDevice::ReadRegister1(std::uint8_t *value)
+{
+    return ReadRegister(1, value);
+}
 
 bool AbstractUSBDevice::GetProductId(std::uint16_t *productId)
 {
@@ -263,7 +278,10 @@ bool AbstractUSBDevice::WriteBulk(const std::uint8_t *data, std::uint32_t length
     return bulkInterface_->WritePipe(bulkOutPipe_, data, length, 5000, 5000) == kUsbSuccess;
 }
 
-bool AbstractUSBDevice::SendCommand838() { return device_ && device_->Command838() == kUsbSuccess; }
+bool AbstractUSBDevice::SendCommand838()
+{
+    return device_ && device_->Command838() == kUsbSuccess;
+}
 
 bool AbstractUSBDevice::WaitReady(unsigned tries, unsigned pauseMs)
 {
@@ -291,7 +309,10 @@ bool AbstractUSBDevice::SendTransactionBegin(std::uint8_t value)
     return VendorRequest(0, kFx2TransactionBegin, 0, value, nullptr, 0);
 }
 
-bool AbstractUSBDevice::SendTransactionEnd() { return VendorRequest(0, kFx2TransactionEnd, 0, 0, nullptr, 0); }
+bool AbstractUSBDevice::SendTransactionEnd()
+{
+    return VendorRequest(0, kFx2TransactionEnd, 0, 0, nullptr, 0);
+}
 
 bool AbstractUSBDevice::BeginTransaction(std::uint32_t address)
 {
@@ -347,7 +368,10 @@ bool AbstractUSBDevice::BeginProgramming(std::uint32_t address, std::uint32_t le
     return Select(1, 0);
 }
 
-bool AbstractUSBDevice::WaitChipErase() { return WaitReady(120, 500); }
+bool AbstractUSBDevice::WaitChipErase()
+{
+    return WaitReady(120, 500);
+}
 
 bool AbstractUSBDevice::EraseAt(std::uint32_t sector)
 {
@@ -357,7 +381,8 @@ bool AbstractUSBDevice::EraseAt(std::uint32_t sector)
         return false;
     std::vector<std::uint8_t> address = BigEndianAddress(sector * sectorSize, addressLength);
     for (int attempt = 0; attempt < 2; ++attempt) {
-        if (!VendorRequest(0, kFx2SectorErase, 0, 0, address.data(), static_cast<std::uint16_t>(address.size())))
+        if (!VendorRequest(0, kFx2SectorErase, 0, 0, address.data(),
+                           static_cast<std::uint16_t>(address.size())))
             return false;
         if (WaitReady(60, 100))
             return true;
@@ -411,7 +436,8 @@ bool AbstractUSBDevice::WritePages(const std::uint8_t *data, std::uint32_t lengt
         std::fill(page.begin(), page.end(), 0);
         std::memcpy(page.data(), data + offset, n);
         std::vector<std::uint8_t> address = BigEndianAddress(start + offset, addressLength);
-        if (!VendorRequest(0, kFx2PageAddress, 0, 0, address.data(), static_cast<std::uint16_t>(address.size())) ||
+        if (!VendorRequest(0, kFx2PageAddress, 0, 0, address.data(),
+                           static_cast<std::uint16_t>(address.size())) ||
             !WriteBulk(page.data(), pageSize) || !WaitReady(20, 1))
             return false;
     }
@@ -651,7 +677,10 @@ AbstractUSBDeviceNotifier::~AbstractUSBDeviceNotifier()
     QZNUsb_DestroyDeviceNotifier(notifier_);
 }
 
-bool AbstractUSBDeviceNotifier::AcceptDevice(std::uint16_t, std::uint16_t, IUSBDevice *) { return true; }
+bool AbstractUSBDeviceNotifier::AcceptDevice(std::uint16_t, std::uint16_t, IUSBDevice *)
+{
+    return true;
+}
 
 void AbstractUSBDeviceNotifier::WillRemoveDevice(IUSBDevice *) {}
 
@@ -668,8 +697,8 @@ QZNUsb_DeviceNotifier *AbstractUSBDeviceNotifier::Start()
     USBDeviceFilter filter;
     filter.vendorIds = GetVendorIds();
     filter.productIds = GetProductIds();
-    notifier_ = QZNUsb_CreateDeviceNotifier(&OnDeviceArrival, this, &OnDeviceRemoval, this, &filter, recipient_,
-                                            flags_);
+    notifier_ = QZNUsb_CreateDeviceNotifier(&OnDeviceArrival, this, &OnDeviceRemoval, this, &filter,
+                                            recipient_, flags_);
     return notifier_;
 }
 
@@ -700,7 +729,8 @@ void AbstractUSBDeviceNotifier::OnDeviceArrival(IUSBDevice *device, void *selfPt
 {
     auto *self = static_cast<AbstractUSBDeviceNotifier *>(selfPtr);
     std::uint16_t vendorId = 0, productId = 0;
-    if (device->GetDeviceVendor(&vendorId) != kUsbSuccess || device->GetDeviceProduct(&productId) != kUsbSuccess)
+    if (device->GetDeviceVendor(&vendorId) != kUsbSuccess ||
+        device->GetDeviceProduct(&productId) != kUsbSuccess)
         return;
     if (!self->FindProduct(productId) || !self->AcceptDevice(vendorId, productId, device))
         return;

@@ -139,8 +139,8 @@ public:
     std::uint8_t chip() const { return chip_; }
 
     // Sends one vendor request (direction 1 = IN) with a 1000 ms time-out.
-    bool VendorRequest(int direction, std::uint8_t request, std::uint16_t value, std::uint16_t index, void *data,
-                       std::uint16_t length);
+    bool VendorRequest(int direction, std::uint8_t request, std::uint16_t value, std::uint16_t index,
+                       void *data, std::uint16_t length);
 
 protected:
     std::vector<std::uint8_t> BigEndianAddress(std::uint32_t address, std::uint32_t length) const;

@@ -246,8 +246,9 @@ void NxpLpcHardwareAccess::ClearStickyErrors()
 bool NxpLpcHardwareAccess::ReadAccessPort(std::uint8_t reg, std::uint32_t *value)
 {
     std::uint32_t posted = 0;
-    const bool ok = WriteDebugRegister(false, kDpSelect, static_cast<std::uint32_t>(accessPort_) << 24 | (reg & 0xF0)) &&
-                    ReadDebugRegister(true, reg & 0xC, &posted) && ReadDebugRegister(false, kDpRdBuff, value);
+    const bool ok =
+        WriteDebugRegister(false, kDpSelect, static_cast<std::uint32_t>(accessPort_) << 24 | (reg & 0xF0)) &&
+        ReadDebugRegister(true, reg & 0xC, &posted) && ReadDebugRegister(false, kDpRdBuff, value);
     if (!ok)
         ClearStickyErrors();
     return ok;
@@ -255,8 +256,9 @@ bool NxpLpcHardwareAccess::ReadAccessPort(std::uint8_t reg, std::uint32_t *value
 
 bool NxpLpcHardwareAccess::WriteAccessPort(std::uint8_t reg, std::uint32_t value)
 {
-    const bool ok = WriteDebugRegister(false, kDpSelect, static_cast<std::uint32_t>(accessPort_) << 24 | (reg & 0xF0)) &&
-                    WriteDebugRegister(true, reg & 0xC, value);
+    const bool ok =
+        WriteDebugRegister(false, kDpSelect, static_cast<std::uint32_t>(accessPort_) << 24 | (reg & 0xF0)) &&
+        WriteDebugRegister(true, reg & 0xC, value);
     if (!ok)
         ClearStickyErrors();
     return ok;
@@ -324,8 +326,9 @@ bool NxpLpcHardwareAccess::WaitForHalt(unsigned ms)
 bool NxpLpcHardwareAccess::Halt()
 {
     std::uint32_t demcr = 0, dwt = 0;
-    if (!WriteMemory(kDhcsr, 0xA05F0003) || !WriteMemory(kDemcr, 0x01000511) || !WriteMemory(kAircr, 0x05FA0004) ||
-        !ReadMemory(kDemcr, &demcr) || !WriteMemory(kDemcr, demcr | (1u << 24)) || !ReadMemory(kDwtCtrl, &dwt))
+    if (!WriteMemory(kDhcsr, 0xA05F0003) || !WriteMemory(kDemcr, 0x01000511) ||
+        !WriteMemory(kAircr, 0x05FA0004) || !ReadMemory(kDemcr, &demcr) ||
+        !WriteMemory(kDemcr, demcr | (1u << 24)) || !ReadMemory(kDwtCtrl, &dwt))
         return false;
     if (dwt <= 0x1FFFFFFF)
         return true;
@@ -345,7 +348,8 @@ bool NxpLpcHardwareAccess::CallRoutine(const std::uint32_t command[5], std::uint
 {
     if (!WriteMemory(kDhcsr, 0xA05F0003) || !WriteCoreRegister(13, kStackTop) ||
         !WriteMemory(kRamStub, 0xBE0047C0) || !WriteCoreRegister(8, kIapEntry) ||
-        !WriteCoreRegister(0, kRamCommand) || !WriteCoreRegister(1, kRamResult) || !WriteCoreRegister(15, kRamStub))
+        !WriteCoreRegister(0, kRamCommand) || !WriteCoreRegister(1, kRamResult) ||
+        !WriteCoreRegister(15, kRamStub))
         return false;
     for (int i = 0; i < 5; ++i) {
         if (!WriteMemory(kRamCommand + 4 * i, command[i]) || !WriteMemory(kRamResult + 4 * i, 0))
@@ -414,7 +418,8 @@ bool NxpLpcHardwareAccess::LoadBlock(const std::uint8_t *data, std::uint32_t len
 
 bool NxpLpcHardwareAccess::WriteBlock(const std::uint8_t *data, std::uint32_t length)
 {
-    if (!programming_ || writeOffset_ + kBlockSize > kMaxSectors * kFlashSectorSize || !LoadBlock(data, length))
+    if (!programming_ || writeOffset_ + kBlockSize > kMaxSectors * kFlashSectorSize ||
+        !LoadBlock(data, length))
         return false;
     const std::uint32_t sector = writeOffset_ / kFlashSectorSize;
     std::uint32_t result[5] = {};
@@ -428,7 +433,8 @@ bool NxpLpcHardwareAccess::WriteBlock(const std::uint8_t *data, std::uint32_t le
     return true;
 }
 
-bool NxpLpcHardwareAccess::VerifyBlock(const std::uint8_t *data, std::uint32_t flashAddress, std::uint32_t length)
+bool NxpLpcHardwareAccess::VerifyBlock(const std::uint8_t *data, std::uint32_t flashAddress,
+                                       std::uint32_t length)
 {
     if (!LoadBlock(data, length))
         return false;
@@ -438,7 +444,10 @@ bool NxpLpcHardwareAccess::VerifyBlock(const std::uint8_t *data, std::uint32_t f
     return CallRoutine(compare, result) && result[0] == 0;
 }
 
-bool NxpLpcHardwareAccess::EndProgramming() { return programming_ && owner_->EndTransaction(); }
+bool NxpLpcHardwareAccess::EndProgramming()
+{
+    return programming_ && owner_->EndTransaction();
+}
 
 bool NxpLpcHardwareAccess::Attach()
 {
@@ -451,7 +460,10 @@ bool NxpLpcHardwareAccess::Attach()
     return true;
 }
 
-bool NxpLpcHardwareAccess::Detach() { return owner_ && owner_->EndTransaction(); }
+bool NxpLpcHardwareAccess::Detach()
+{
+    return owner_ && owner_->EndTransaction();
+}
 
 } // namespace USB
 } // namespace QZN

@@ -109,8 +109,14 @@ public:
         return left;
     }
     int DeviceRequest(USBDeviceRequest *request) override;
-    int GetDeviceByte823(std::uint8_t *value) override { return byteOut(value, device_->model().deviceClass); }
-    int GetDeviceByte825(std::uint8_t *value) override { return byteOut(value, device_->model().deviceSubClass); }
+    int GetDeviceByte823(std::uint8_t *value) override
+    {
+        return byteOut(value, device_->model().deviceClass);
+    }
+    int GetDeviceByte825(std::uint8_t *value) override
+    {
+        return byteOut(value, device_->model().deviceSubClass);
+    }
     int GetDeviceProduct(std::uint16_t *productId) override
     {
         if (!productId)
@@ -118,7 +124,10 @@ public:
         *productId = device_->productId();
         return kUsbSuccess;
     }
-    int GetDeviceByte827(std::uint8_t *value) override { return byteOut(value, device_->model().deviceProtocol); }
+    int GetDeviceByte827(std::uint8_t *value) override
+    {
+        return byteOut(value, device_->model().deviceProtocol);
+    }
     int GetDeviceReleaseNumber(std::uint16_t *release) override
     {
         if (!release)
@@ -127,7 +136,10 @@ public:
         return kUsbSuccess;
     }
     int GetDeviceLong829(std::uint32_t *) override { return 1; }
-    int GetDeviceByte82A(std::uint8_t *value) override { return byteOut(value, device_->model().maxPacketSize0); }
+    int GetDeviceByte82A(std::uint8_t *value) override
+    {
+        return byteOut(value, device_->model().maxPacketSize0);
+    }
     int GetDeviceVendor(std::uint16_t *vendorId) override
     {
         if (!vendorId)
@@ -298,7 +310,9 @@ int CUSBInterface::modelByte(std::uint8_t *value, int which)
     PlatformUsb::InterfaceModel model;
     if (device_->platform().interfaceModel(id_, model) != kUsbSuccess)
         return kUsbFailure;
-    *value = which == 0 ? model.interfaceClass : which == 1 ? model.interfaceSubClass : model.interfaceProtocol;
+    *value = which == 0   ? model.interfaceClass
+             : which == 1 ? model.interfaceSubClass
+                          : model.interfaceProtocol;
     return kUsbSuccess;
 }
 
@@ -338,8 +352,8 @@ int CUSBInterface::ResetPipe(std::uint8_t pipe)
     return device_->platform().clearHalt(id_, pipe) == kUsbSuccess ? kUsbSuccess : kUsbFailure;
 }
 
-int CUSBInterface::ReadPipe(std::uint8_t pipe, void *buffer, std::uint32_t *size, std::uint32_t noDataTimeoutMs,
-                            std::uint32_t completionTimeoutMs)
+int CUSBInterface::ReadPipe(std::uint8_t pipe, void *buffer, std::uint32_t *size,
+                            std::uint32_t noDataTimeoutMs, std::uint32_t completionTimeoutMs)
 {
     if (!size)
         return kUsbInvalidArgument;
@@ -356,8 +370,9 @@ int CUSBInterface::ReadPipe(std::uint8_t pipe, void *buffer, std::uint32_t *size
 int CUSBInterface::WritePipe(std::uint8_t pipe, const void *data, std::uint32_t length,
                              std::uint32_t noDataTimeoutMs, std::uint32_t completionTimeoutMs)
 {
-    const int result = device_->platform().bulkWrite(id_, pipe, static_cast<const std::uint8_t *>(data), length,
-                                                     effectiveTimeout(noDataTimeoutMs, completionTimeoutMs));
+    const int result =
+        device_->platform().bulkWrite(id_, pipe, static_cast<const std::uint8_t *>(data), length,
+                                      effectiveTimeout(noDataTimeoutMs, completionTimeoutMs));
     if (result == kUsbSuccess)
         return kUsbSuccess;
     return result == kUsbTimeout ? kUsbTimeout : kUsbFailure;
@@ -422,7 +437,8 @@ bool ConnectToDriverWithPath(const std::string &path, std::shared_ptr<PlatformUs
     return true;
 }
 
-bool DeviceInterfaceForInstance(const std::shared_ptr<PlatformUsb::UsbDevice> &connection, IUSBDevice **device)
+bool DeviceInterfaceForInstance(const std::shared_ptr<PlatformUsb::UsbDevice> &connection,
+                                IUSBDevice **device)
 {
     if (!connection || !device)
         return false;
@@ -468,7 +484,10 @@ bool QZNUsb_NextDevice(QZNUsb_DeviceList *list, std::shared_ptr<PlatformUsb::Usb
     return false;
 }
 
-void QZNUsb_DestroyDeviceList(QZNUsb_DeviceList *list) { delete list; }
+void QZNUsb_DestroyDeviceList(QZNUsb_DeviceList *list)
+{
+    delete list;
+}
 
 namespace {
 
@@ -500,7 +519,10 @@ struct QZNUsb_DeviceNotifier
     std::uint32_t flags = 0;
 };
 
-int QZNUsb_RegisteredRecipientCount() { return static_cast<int>(recipientRegistry().size()); }
+int QZNUsb_RegisteredRecipientCount()
+{
+    return static_cast<int>(recipientRegistry().size());
+}
 
 namespace {
 
@@ -509,9 +531,8 @@ bool registerRecipient(DeviceChangeRecipient *recipient)
     auto &registry = recipientRegistry();
     RecipientEntry &entry = registry[recipient];
     if (entry.count == 0) {
-        entry.monitor = std::make_unique<PlatformUsb::HotplugMonitor>(PlatformUsb::defaultBus(),
-                                                                      std::vector<std::uint16_t>(),
-                                                                      std::vector<std::uint16_t>());
+        entry.monitor = std::make_unique<PlatformUsb::HotplugMonitor>(
+            PlatformUsb::defaultBus(), std::vector<std::uint16_t>(), std::vector<std::uint16_t>());
         if (!entry.monitor->start(
                 [recipient](const DeviceChangeMessage &message) { recipient->deviceChangeMessage(message); },
                 false)) {
@@ -582,8 +603,8 @@ bool handleRemoval(QZNUsb_DeviceNotifier *notifier, const DeviceChangeMessage &m
 
 QZNUsb_DeviceNotifier *QZNUsb_CreateDeviceNotifier(QZNUsb_ArrivalCallback arrival, void *arrivalData,
                                                    QZNUsb_RemovalCallback removal, void *removalData,
-                                                   const USBDeviceFilter *filter, DeviceChangeRecipient *recipient,
-                                                   std::uint32_t flags)
+                                                   const USBDeviceFilter *filter,
+                                                   DeviceChangeRecipient *recipient, std::uint32_t flags)
 {
     if (flags > 1)
         return nullptr;

@@ -128,10 +128,10 @@ public:
     virtual int ReadPipe(std::uint8_t pipe, void *buffer, std::uint32_t *size, std::uint32_t noDataTimeoutMs,
                          std::uint32_t completionTimeoutMs) = 0;
     // A length of 0 sends a zero-length packet.
-    virtual int WritePipe(std::uint8_t pipe, const void *data, std::uint32_t length, std::uint32_t noDataTimeoutMs,
-                          std::uint32_t completionTimeoutMs) = 0;
-    virtual int ReadPipeAsync(std::uint8_t pipe, void *buffer, std::uint32_t length, USBTransferCallback callback,
-                              void *userData) = 0;
+    virtual int WritePipe(std::uint8_t pipe, const void *data, std::uint32_t length,
+                          std::uint32_t noDataTimeoutMs, std::uint32_t completionTimeoutMs) = 0;
+    virtual int ReadPipeAsync(std::uint8_t pipe, void *buffer, std::uint32_t length,
+                              USBTransferCallback callback, void *userData) = 0;
     virtual int WritePipeAsync(std::uint8_t pipe, const void *data, std::uint32_t length,
                                USBTransferCallback callback, void *userData) = 0;
     virtual int Open() = 0;
@@ -177,7 +177,8 @@ struct QZNUsb_DeviceList;
 // opened.
 bool ConnectToDriverWithPath(const std::string &path, std::shared_ptr<PlatformUsb::UsbDevice> &connection);
 // A new device object (one reference for the caller) over an opened device.
-bool DeviceInterfaceForInstance(const std::shared_ptr<PlatformUsb::UsbDevice> &connection, IUSBDevice **device);
+bool DeviceInterfaceForInstance(const std::shared_ptr<PlatformUsb::UsbDevice> &connection,
+                                IUSBDevice **device);
 
 QZNUsb_DeviceList *QZNUsb_CreateDeviceList(const USBDeviceFilter *filter);
 // The next present device that passes the filter and opens; false at the end.
@@ -190,8 +191,8 @@ void QZNUsb_DestroyDeviceList(QZNUsb_DeviceList *list);
 // this returns. With a recipient, later arrivals and removals reach it.
 QZNUsb_DeviceNotifier *QZNUsb_CreateDeviceNotifier(QZNUsb_ArrivalCallback arrival, void *arrivalData,
                                                    QZNUsb_RemovalCallback removal, void *removalData,
-                                                   const USBDeviceFilter *filter, DeviceChangeRecipient *recipient,
-                                                   std::uint32_t flags);
+                                                   const USBDeviceFilter *filter,
+                                                   DeviceChangeRecipient *recipient, std::uint32_t flags);
 void QZNUsb_DestroyDeviceNotifier(QZNUsb_DeviceNotifier *notifier);
 // True when the message added or removed a device of this notifier.
 bool QZNUsb_HandleDeviceChangeMessage(QZNUsb_DeviceNotifier *notifier, const DeviceChangeMessage &message);

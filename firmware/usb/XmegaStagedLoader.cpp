@@ -71,8 +71,8 @@ void XmegaDeviceLoader::readDeviceId()
 {
     XmegaUuid uuid;
     if (device_ && device_->readUuid(&uuid))
-        deviceId_ = static_cast<std::uint32_t>(uuid.bytes[0]) << 24 | uuid.bytes[1] << 16 | uuid.bytes[2] << 8 |
-                    uuid.bytes[3];
+        deviceId_ = static_cast<std::uint32_t>(uuid.bytes[0]) << 24 | uuid.bytes[1] << 16 |
+                    uuid.bytes[2] << 8 | uuid.bytes[3];
 }
 
 bool XmegaDeviceLoader::prepareDevice()
@@ -110,8 +110,8 @@ bool XmegaDeviceLoader::prepareDevice()
         device_->getProductId(&productId) && productId == kXmegaBootloaderProductId &&
         device_->readGeometry(&pageSize, &pageCount)) {
         std::vector<std::uint8_t> application(static_cast<size_t>(pageSize) * pageCount);
-        if (!application.empty() && device_->readApplication(static_cast<std::uint32_t>(application.size()),
-                                                             application.data())) {
+        if (!application.empty() &&
+            device_->readApplication(static_cast<std::uint32_t>(application.size()), application.data())) {
             bool erased = true;
             for (std::uint8_t byte : application)
                 erased = erased && byte == 0xFF;
@@ -216,7 +216,8 @@ bool XmegaFirmwareStage::erase(XmegaUSBDevice *device, DeviceLoader *loader)
         loader->setError("ERROR: Unable to get target Eeprom info");
         return false;
     }
-    const std::uint32_t count = static_cast<std::uint32_t>((static_cast<std::uint64_t>(size_) + sectorSize - 1) / sectorSize);
+    const std::uint32_t count =
+        static_cast<std::uint32_t>((static_cast<std::uint64_t>(size_) + sectorSize - 1) / sectorSize);
     if (!device->eraseEepromSectors(offset_ / sectorSize, count)) {
         loader->setError("ERROR: Unable to erase Eeprom");
         return false;
@@ -282,7 +283,8 @@ bool XmegaFirmwareStage::write(XmegaUSBDevice *device, DeviceLoader *loader)
 bool XmegaFirmwareStage::body(XmegaUSBDevice *device, DeviceLoader *loader)
 {
     std::uint32_t sectorSize = 0, pageSize = 0;
-    if (device && check(device, loader, &sectorSize, &pageSize) && erase(device, loader) && write(device, loader))
+    if (device && check(device, loader, &sectorSize, &pageSize) && erase(device, loader) &&
+        write(device, loader))
         return true;
     if (device)
         device->endEepromSession();

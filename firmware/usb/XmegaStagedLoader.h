@@ -140,7 +140,8 @@ public:
     static constexpr std::uint64_t kFinishTimeLimitMs = 2 * 60 * 1000;
 
 private:
-    bool check(XmegaUSBDevice *device, DeviceLoader *loader, std::uint32_t *sectorSize, std::uint32_t *pageSize);
+    bool check(XmegaUSBDevice *device, DeviceLoader *loader, std::uint32_t *sectorSize,
+               std::uint32_t *pageSize);
     bool erase(XmegaUSBDevice *device, DeviceLoader *loader);
     bool write(XmegaUSBDevice *device, DeviceLoader *loader);
 

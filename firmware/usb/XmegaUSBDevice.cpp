@@ -22,7 +22,10 @@ void putLe32(std::uint8_t *p, std::uint32_t v)
     for (int i = 0; i < 4; ++i)
         p[i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
-std::uint16_t le16(const std::uint8_t *p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
+std::uint16_t le16(const std::uint8_t *p)
+{
+    return static_cast<std::uint16_t>(p[0] | p[1] << 8);
+}
 std::uint32_t le32(const std::uint8_t *p)
 {
     return p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24;
@@ -35,7 +38,10 @@ constexpr unsigned kSessionClosePauseMs = 10;
 
 } // namespace
 
-XmegaUuid::XmegaUuid() { std::memset(bytes, 0xFF, sizeof bytes); }
+XmegaUuid::XmegaUuid()
+{
+    std::memset(bytes, 0xFF, sizeof bytes);
+}
 
 bool XmegaUuid::isBlank() const
 {
@@ -63,7 +69,10 @@ XmegaUSBDevice::XmegaUSBDevice(IUSBDevice *device, Options options) : options_(o
         device_->AddRef();
 }
 
-XmegaUSBDevice::~XmegaUSBDevice() { closeAll(); }
+XmegaUSBDevice::~XmegaUSBDevice()
+{
+    closeAll();
+}
 
 void XmegaUSBDevice::closeAll()
 {
@@ -79,7 +88,10 @@ void XmegaUSBDevice::closeAll()
     }
 }
 
-std::uint32_t XmegaUSBDevice::addRef() { return ++refs_; }
+std::uint32_t XmegaUSBDevice::addRef()
+{
+    return ++refs_;
+}
 
 std::uint32_t XmegaUSBDevice::release()
 {
@@ -219,9 +231,15 @@ bool XmegaUSBDevice::readGeometry(std::uint16_t *pageSize, std::uint16_t *pageCo
     return true;
 }
 
-bool XmegaUSBDevice::eraseApplication() { return request(false, false, kXmegaEraseApplication, 0, nullptr, 0); }
+bool XmegaUSBDevice::eraseApplication()
+{
+    return request(false, false, kXmegaEraseApplication, 0, nullptr, 0);
+}
 
-bool XmegaUSBDevice::endApplicationWrite() { return request(false, false, kXmegaWritePages, 0, nullptr, 0); }
+bool XmegaUSBDevice::endApplicationWrite()
+{
+    return request(false, false, kXmegaWritePages, 0, nullptr, 0);
+}
 
 bool XmegaUSBDevice::writeAndVerify(std::uint32_t size, const std::uint8_t *data)
 {
@@ -257,8 +275,8 @@ bool XmegaUSBDevice::writeAndVerify(std::uint32_t size, const std::uint8_t *data
 bool XmegaUSBDevice::readApplication(std::uint32_t size, std::uint8_t *buffer)
 {
     std::uint16_t pageSize = 0, pageCount = 0;
-    if (!buffer || !readGeometry(&pageSize, &pageCount) || pageSize == 0 || pageSize > kXmegaMaxPageTransfer ||
-        size > static_cast<std::uint32_t>(pageSize) * pageCount)
+    if (!buffer || !readGeometry(&pageSize, &pageCount) || pageSize == 0 ||
+        pageSize > kXmegaMaxPageTransfer || size > static_cast<std::uint32_t>(pageSize) * pageCount)
         return false;
     const std::uint32_t groupPages = kXmegaMaxPageTransfer / pageSize;
     const std::uint32_t groupBytes = groupPages * pageSize;
@@ -279,8 +297,14 @@ bool XmegaUSBDevice::restart(std::uint16_t mode)
     return true;
 }
 
-bool XmegaUSBDevice::restartIntoApplication() { return restart(0); }
-bool XmegaUSBDevice::restartIntoBootloader() { return restart(1); }
+bool XmegaUSBDevice::restartIntoApplication()
+{
+    return restart(0);
+}
+bool XmegaUSBDevice::restartIntoBootloader()
+{
+    return restart(1);
+}
 
 bool XmegaUSBDevice::readEepromStatus(bool *busy)
 {
@@ -313,9 +337,15 @@ bool XmegaUSBDevice::beginEepromSession()
     return request(false, false, kXmegaEepromOpen, 0, nullptr, 0);
 }
 
-bool XmegaUSBDevice::endEepromSession() { return request(false, false, kXmegaEepromClose, 0, nullptr, 0); }
+bool XmegaUSBDevice::endEepromSession()
+{
+    return request(false, false, kXmegaEepromClose, 0, nullptr, 0);
+}
 
-bool XmegaUSBDevice::selectEeprom(std::uint16_t chip) { return request(false, false, kXmegaEepromSelect, chip, nullptr, 0); }
+bool XmegaUSBDevice::selectEeprom(std::uint16_t chip)
+{
+    return request(false, false, kXmegaEepromSelect, chip, nullptr, 0);
+}
 
 bool XmegaUSBDevice::readEepromInfo(std::uint64_t *size, std::uint32_t *sectorSize, std::uint32_t *pageSize)
 {
@@ -336,7 +366,8 @@ bool XmegaUSBDevice::eraseEepromSectors(std::uint32_t firstSector, std::uint32_t
     return request(false, false, kXmegaEepromErase, 0, data, sizeof data);
 }
 
-bool XmegaUSBDevice::readEraseProgress(bool *busy, bool *progressKnown, std::uint32_t *done, std::uint32_t *total)
+bool XmegaUSBDevice::readEraseProgress(bool *busy, bool *progressKnown, std::uint32_t *done,
+                                       std::uint32_t *total)
 {
     std::uint8_t data[15];
     if (!busy || !progressKnown || !done || !total ||
@@ -387,7 +418,8 @@ bool XmegaUSBDevice::writeEeprom(std::uint32_t firstPage, std::uint32_t size, co
         const std::uint32_t n = std::min(chunk, size - offset);
         if (!bulkWrite(data + offset, n, options_.eepromChunkTimeoutMs))
             return false;
-        if (n % pageSize != 0 && n % packet == 0 && !bulkWrite(nullptr, 0, options_.eepromZeroLengthTimeoutMs))
+        if (n % pageSize != 0 && n % packet == 0 &&
+            !bulkWrite(nullptr, 0, options_.eepromZeroLengthTimeoutMs))
             return false;
     }
     if (progress)
@@ -412,8 +444,8 @@ bool XmegaUSBDevice::banked(bool write, std::uint32_t address, std::uint32_t len
             }
             bank_ = bank;
         }
-        if (!request(!write, false, write ? kXmegaWriteMemory : kXmegaReadMemory, static_cast<std::uint16_t>(inBank),
-                     data + done, static_cast<std::uint16_t>(n)))
+        if (!request(!write, false, write ? kXmegaWriteMemory : kXmegaReadMemory,
+                     static_cast<std::uint16_t>(inBank), data + done, static_cast<std::uint16_t>(n)))
             return false;
         done += n;
     }
@@ -474,9 +506,11 @@ bool XmegaUSBNotifierBase::start(Delegate *delegate, bool bootloaderFilter)
     bootloaderFilter_ = bootloaderFilter;
     USBDeviceFilter filter;
     for (const Key &key : keys_) {
-        if (std::find(filter.vendorIds.begin(), filter.vendorIds.end(), key.vendorId) == filter.vendorIds.end())
+        if (std::find(filter.vendorIds.begin(), filter.vendorIds.end(), key.vendorId) ==
+            filter.vendorIds.end())
             filter.vendorIds.push_back(key.vendorId);
-        if (std::find(filter.productIds.begin(), filter.productIds.end(), key.productId) == filter.productIds.end())
+        if (std::find(filter.productIds.begin(), filter.productIds.end(), key.productId) ==
+            filter.productIds.end())
             filter.productIds.push_back(key.productId);
     }
     notifier_ = QZNUsb_CreateDeviceNotifier(&onArrival, this, &onRemoval, this, &filter, recipient_, flags_);
@@ -514,11 +548,11 @@ void XmegaUSBNotifierBase::onArrival(IUSBDevice *usbDevice, void *selfPtr)
 {
     auto *self = static_cast<XmegaUSBNotifierBase *>(selfPtr);
     std::uint16_t vendorId = 0, productId = 0;
-    if (usbDevice->GetDeviceVendor(&vendorId) != kUsbSuccess || usbDevice->GetDeviceProduct(&productId) != kUsbSuccess)
+    if (usbDevice->GetDeviceVendor(&vendorId) != kUsbSuccess ||
+        usbDevice->GetDeviceProduct(&productId) != kUsbSuccess)
         return;
-    auto key = std::find_if(self->keys_.begin(), self->keys_.end(), [&](const Key &k) {
-        return k.vendorId == vendorId && k.productId == productId;
-    });
+    auto key = std::find_if(self->keys_.begin(), self->keys_.end(),
+                            [&](const Key &k) { return k.vendorId == vendorId && k.productId == productId; });
     if (key == self->keys_.end() || !key->factory)
         return;
     XmegaUSBDevice *device = key->factory(usbDevice);
@@ -546,13 +580,16 @@ void XmegaUSBNotifierBase::onRemoval(IUSBDevice *usbDevice, void *selfPtr)
 
 // ---- Binary loader -------------------------------------------------------------
 
-XmegaBinaryLoader::XmegaBinaryLoader(const std::uint8_t *data, std::uint32_t size, std::uint32_t expectedChecksum,
-                                     Delegate *delegate)
+XmegaBinaryLoader::XmegaBinaryLoader(const std::uint8_t *data, std::uint32_t size,
+                                     std::uint32_t expectedChecksum, Delegate *delegate)
     : data_(data), size_(size), expected_(expectedChecksum), delegate_(delegate)
 {
 }
 
-XmegaBinaryLoader::~XmegaBinaryLoader() { releaseDevice(); }
+XmegaBinaryLoader::~XmegaBinaryLoader()
+{
+    releaseDevice();
+}
 
 void XmegaBinaryLoader::releaseDevice()
 {
@@ -599,8 +636,8 @@ void XmegaBinaryLoader::start(XmegaUSBDevice *device)
 void XmegaBinaryLoader::load(XmegaUSBDevice *device)
 {
     std::uint32_t stored = 0, current = 0;
-    if (!device->writeAndVerify(size_, data_) || !device->readChecksums(&stored, &current) || current != stored ||
-        current != expected_) {
+    if (!device->writeAndVerify(size_, data_) || !device->readChecksums(&stored, &current) ||
+        current != stored || current != expected_) {
         finish(nullptr);
         return;
     }

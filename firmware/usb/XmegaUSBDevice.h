@@ -105,7 +105,8 @@ public:
     bool readEepromInfo(std::uint64_t *size, std::uint32_t *sectorSize, std::uint32_t *pageSize);
     bool eraseEepromSectors(std::uint32_t firstSector, std::uint32_t count);
     bool readEraseProgress(bool *busy, bool *progressKnown, std::uint32_t *done, std::uint32_t *total);
-    bool writeEeprom(std::uint32_t firstPage, std::uint32_t size, const std::uint8_t *data, XmegaProgress *progress);
+    bool writeEeprom(std::uint32_t firstPage, std::uint32_t size, const std::uint8_t *data,
+                     XmegaProgress *progress);
     bool readMemory(std::uint32_t address, std::uint32_t length, std::uint8_t *buffer);
     bool writeMemory(std::uint32_t address, std::uint32_t length, const std::uint8_t *data);
     bool getProductId(std::uint16_t *productId);

@@ -96,7 +96,8 @@ int FakeUsbDevice::doRelease(std::uint8_t number)
     return rec.result;
 }
 
-int FakeUsbDevice::doBulk(std::uint8_t endpoint, std::uint8_t *data, std::uint32_t &length, unsigned timeoutMs)
+int FakeUsbDevice::doBulk(std::uint8_t endpoint, std::uint8_t *data, std::uint32_t &length,
+                          unsigned timeoutMs)
 {
     const bool in = (endpoint & 0x80) != 0;
     TransferRecord rec;
@@ -170,8 +171,8 @@ std::shared_ptr<UsbDevice> FakeUsbBus::deviceAt(const std::string &path)
     return it->second;
 }
 
-std::shared_ptr<FakeUsbDevice> FakeUsbBus::plug(const DeviceModel &model,
-                                                std::shared_ptr<FakeDeviceBehaviour> behaviour, std::string path)
+std::shared_ptr<FakeUsbDevice>
+FakeUsbBus::plug(const DeviceModel &model, std::shared_ptr<FakeDeviceBehaviour> behaviour, std::string path)
 {
     std::shared_ptr<FakeUsbDevice> device;
     {
@@ -207,7 +208,8 @@ bool FakeUsbBus::unplug(const std::string &path)
         device->gone_ = true;
         device->open_ = false;
     }
-    DeviceChangeMessage message{DeviceChangeMessage::Kind::Removal, device->vendorId(), device->productId(), path};
+    DeviceChangeMessage message{DeviceChangeMessage::Kind::Removal, device->vendorId(), device->productId(),
+                                path};
     notifyListeners(message);
     return true;
 }

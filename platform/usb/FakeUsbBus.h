@@ -46,8 +46,8 @@ struct TransferRecord
     enum class Kind { Control, BulkOut, BulkIn, ClearHalt, SetConfiguration, Claim, Release };
     Kind kind = Kind::Control;
     std::string path;
-    ControlSetup setup;           // control transfers
-    std::uint8_t endpoint = 0;    // bulk and clear-halt; configuration value; interface number
+    ControlSetup setup;             // control transfers
+    std::uint8_t endpoint = 0;      // bulk and clear-halt; configuration value; interface number
     std::vector<std::uint8_t> data; // OUT data, or the IN data returned
     unsigned timeoutMs = 0;
     int result = kSuccess;
@@ -58,7 +58,8 @@ struct TransferRecord
 class FakeUsbDevice : public UsbDevice
 {
 public:
-    FakeUsbDevice(FakeUsbBus &bus, std::string path, DeviceModel model, std::shared_ptr<FakeDeviceBehaviour> behaviour);
+    FakeUsbDevice(FakeUsbBus &bus, std::string path, DeviceModel model,
+                  std::shared_ptr<FakeDeviceBehaviour> behaviour);
 
     int open() override;
     void close() override;
@@ -100,7 +101,8 @@ public:
     std::shared_ptr<UsbDevice> deviceAt(const std::string &path) override;
 
     // Adds a device (an empty path picks a fresh one) and reports its arrival.
-    std::shared_ptr<FakeUsbDevice> plug(const DeviceModel &model, std::shared_ptr<FakeDeviceBehaviour> behaviour,
+    std::shared_ptr<FakeUsbDevice> plug(const DeviceModel &model,
+                                        std::shared_ptr<FakeDeviceBehaviour> behaviour,
                                         std::string path = std::string());
     // Removes the device at this path and reports its removal; transfers on
     // it fail with kDeviceGone from now on. False when no such device.

@@ -14,7 +14,10 @@ HotplugMonitor::HotplugMonitor(UsbBus &bus, std::vector<std::uint16_t> vendorIds
 {
 }
 
-HotplugMonitor::~HotplugMonitor() { stop(); }
+HotplugMonitor::~HotplugMonitor()
+{
+    stop();
+}
 
 bool HotplugMonitor::accepts(std::uint16_t vendorId, std::uint16_t productId) const
 {
@@ -50,7 +53,8 @@ bool HotplugMonitor::start(Handler handler, bool reportPresent)
             continue;
         present_.insert(device->path());
         if (reportPresent && handler_)
-            handler_({DeviceChangeMessage::Kind::Arrival, device->vendorId(), device->productId(), device->path()});
+            handler_({DeviceChangeMessage::Kind::Arrival, device->vendorId(), device->productId(),
+                      device->path()});
     }
     return true;
 }

@@ -41,8 +41,9 @@ DeviceModel readModel(libusb_device *device)
                 im.interfaceProtocol = alt.bInterfaceProtocol;
                 for (int e = 0; e < alt.bNumEndpoints; ++e) {
                     const libusb_endpoint_descriptor &ep = alt.endpoint[e];
-                    im.endpoints.push_back({ep.bEndpointAddress, static_cast<std::uint8_t>(ep.bmAttributes & 0x03),
-                                            static_cast<std::uint16_t>(ep.wMaxPacketSize & 0x7FF), ep.bInterval});
+                    im.endpoints.push_back(
+                        {ep.bEndpointAddress, static_cast<std::uint8_t>(ep.bmAttributes & 0x03),
+                         static_cast<std::uint16_t>(ep.wMaxPacketSize & 0x7FF), ep.bInterval});
                 }
                 cm.interfaces.push_back(std::move(im));
             }
@@ -230,7 +231,7 @@ int hotplugCallback(libusb_context *, libusb_device *device, libusb_hotplug_even
     auto *bus = static_cast<LibusbBus *>(userData);
     DeviceChangeMessage message;
     message.kind = event == LIBUSB_HOTPLUG_EVENT_DEVICE_ARRIVED ? DeviceChangeMessage::Kind::Arrival
-                                                               : DeviceChangeMessage::Kind::Removal;
+                                                                : DeviceChangeMessage::Kind::Removal;
     libusb_device_descriptor desc{};
     if (libusb_get_device_descriptor(device, &desc) == LIBUSB_SUCCESS) {
         message.vendorId = desc.idVendor;
@@ -261,7 +262,8 @@ void LibusbBus::listenersChanged(bool haveListeners)
             return;
         const int rc = libusb_hotplug_register_callback(
             context_,
-            static_cast<libusb_hotplug_event>(LIBUSB_HOTPLUG_EVENT_DEVICE_ARRIVED | LIBUSB_HOTPLUG_EVENT_DEVICE_LEFT),
+            static_cast<libusb_hotplug_event>(LIBUSB_HOTPLUG_EVENT_DEVICE_ARRIVED |
+                                              LIBUSB_HOTPLUG_EVENT_DEVICE_LEFT),
             static_cast<libusb_hotplug_flag>(0), LIBUSB_HOTPLUG_MATCH_ANY, LIBUSB_HOTPLUG_MATCH_ANY,
             LIBUSB_HOTPLUG_MATCH_ANY, &hotplugCallback, this, &hotplugHandle_);
         if (rc != LIBUSB_SUCCESS) {

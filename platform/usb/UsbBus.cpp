@@ -58,6 +58,9 @@ UsbBus &defaultBus()
     return bus ? *bus : systemBus();
 }
 
-void setDefaultBus(UsbBus *bus) { g_defaultBus.store(bus); }
+void setDefaultBus(UsbBus *bus)
+{
+    g_defaultBus.store(bus);
+}
 
 } // namespace PlatformUsb

@@ -29,6 +29,9 @@ UsbClock &usbClock()
     return clock ? *clock : g_realClock;
 }
 
-void setUsbClock(UsbClock *clock) { g_clock.store(clock); }
+void setUsbClock(UsbClock *clock)
+{
+    g_clock.store(clock);
+}
 
 } // namespace PlatformUsb

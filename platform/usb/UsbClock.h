@@ -20,7 +20,10 @@ UsbClock &usbClock();
 // Installs a clock (nullptr restores the real one). The caller keeps ownership.
 void setUsbClock(UsbClock *clock);
 
-inline void usbSleep(unsigned ms) { usbClock().sleepMs(ms); }
+inline void usbSleep(unsigned ms)
+{
+    usbClock().sleepMs(ms);
+}
 
 // A clock whose sleeps only advance its own time. Thread-safe.
 class ManualClock : public UsbClock

@@ -6,11 +6,16 @@ namespace PlatformUsb {
 
 namespace {
 
-bool fieldMatches(std::uint16_t wanted, std::uint8_t actual) { return wanted == 0xFFFF || wanted == actual; }
+bool fieldMatches(std::uint16_t wanted, std::uint8_t actual)
+{
+    return wanted == 0xFFFF || wanted == actual;
+}
 
 } // namespace
 
-UsbDevice::UsbDevice(std::string path, DeviceModel model) : path_(std::move(path)), model_(std::move(model)) {}
+UsbDevice::UsbDevice(std::string path, DeviceModel model) : path_(std::move(path)), model_(std::move(model))
+{
+}
 
 UsbDevice::~UsbDevice() = default;
 
@@ -42,7 +47,8 @@ const InterfaceModel *UsbDevice::findInterface(InterfaceId id) const
 int UsbDevice::configurationCount(std::uint8_t &count) const
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    count = static_cast<std::uint8_t>(model_.configurations.size() > 255 ? 255 : model_.configurations.size());
+    count =
+        static_cast<std::uint8_t>(model_.configurations.size() > 255 ? 255 : model_.configurations.size());
     return kSuccess;
 }
 

@@ -136,7 +136,8 @@ protected:
     virtual int doSetConfiguration(std::uint8_t configurationValue) = 0;
     virtual int doClaim(std::uint8_t number, std::uint8_t alternate) = 0;
     virtual int doRelease(std::uint8_t number) = 0;
-    virtual int doBulk(std::uint8_t endpoint, std::uint8_t *data, std::uint32_t &length, unsigned timeoutMs) = 0;
+    virtual int doBulk(std::uint8_t endpoint, std::uint8_t *data, std::uint32_t &length,
+                       unsigned timeoutMs) = 0;
     virtual int doClearHalt(std::uint8_t endpoint) = 0;
     void setModel(DeviceModel model);
 

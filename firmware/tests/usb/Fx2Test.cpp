@@ -1,0 +1,379 @@
+// FX2 devices against the emulated FX2: firmware download and
+// re-enumeration, boot EEPROM formats, flash transactions, NOR and AT25.
+
+#include "EmulatedFx2.h"
+#include "UsbTestSupport.h"
+#include "usb/AbstractUSBDevice.h"
+#include "usb/HardwareAccess.h"
+
+#include <memory>
+
+using namespace PlatformUsb;
+using namespace QZN::USB;
+using UsbEmulation::EmulatedFx2;
+using UsbTest::FakeBusTest;
+using UsbTest::pumpEvents;
+using UsbTest::Recipient;
+
+namespace {
+
+// Three records of a download image (length, big-endian address, type,
+// data, checksum) and the end record.
+const std::uint8_t kImage[] = {
+    0x03, 0x00, 0x00, 0x00, 0x02, 0x00, 0x80, 0x7B,       // 3 bytes at 0x0000
+    0x04, 0x00, 0x80, 0x00, 0x75, 0x81, 0x5F, 0x22, 0x00, // 4 bytes at 0x0080
+    0x00, 0x01, 0x00, 0x00, 0xFF,                         // empty data record
+    0x02, 0x12, 0x34, 0x00, 0xAB, 0xCD, 0x00,             // 2 bytes at 0x1234
+    0x00, 0x00, 0x00, 0x01, 0xFF,                         // end of file
+};
+
+// The device class of one product, as a family derives it: chips map to
+// transaction values 0 → 1, 1 → 2, 5 → 6; NOR and AT25 access objects.
+class TestFx2Device : public AbstractUSBDevice
+{
+public:
+    TestFx2Device(IUSBDevice *device, const Fx2ProductEntry *entry, int bootMode = 0, bool config41 = false)
+        : AbstractUSBDevice(device, entry), bootMode_(bootMode), config41_(config41), nor(this), at25(this)
+    {
+    }
+    int EraseKind() const override { return 0; }
+    int WriteKind() const override { return 0; }
+    int BootEepromMode() const override { return bootMode_; }
+    bool WantsConfigByte41() const override { return config41_; }
+    bool GetTransactionValue(std::uint8_t *value) override
+    {
+        static const std::uint8_t map[] = {1, 2, 1, 4, 5, 6, 7};
+        if (!value || chip() >= sizeof map)
+            return false;
+        *value = map[chip()];
+        return true;
+    }
+    AtmelAT25HardwareAccess *GetAT25Access() override { return &at25; }
+
+    static AbstractUSBDevice *make(IUSBDevice *device, const Fx2ProductEntry *entry)
+    {
+        return new TestFx2Device(device, entry);
+    }
+
+private:
+    int bootMode_;
+    bool config41_;
+
+public:
+    NorFlashHardwareAccess nor;
+    AtmelAT25HardwareAccess at25;
+};
+
+const Fx2ProductEntry kEntry{0xBD5D, &TestFx2Device::make, kImage, sizeof kImage, 0};
+
+class TestNotifier : public AbstractUSBDeviceNotifier
+{
+public:
+    using AbstractUSBDeviceNotifier::AbstractUSBDeviceNotifier;
+    std::vector<std::uint32_t> GetVendorIds() override { return {kMakerVendorId}; }
+    std::vector<std::uint32_t> GetProductIds() override { return {0xBD5D}; }
+    const Fx2ProductEntry *FindProduct(std::uint32_t productId) override
+    {
+        return productId == kEntry.productId ? &kEntry : nullptr;
+    }
+    void DeviceArrived(AbstractUSBDevice *device) override { arrived.push_back(device); }
+    void DeviceRemoved(AbstractUSBDevice *device) override { removed.push_back(device); }
+    std::vector<AbstractUSBDevice *> arrived, removed;
+};
+
+class Fx2Test : public FakeBusTest
+{
+protected:
+    // A device with firmware, opened directly.
+    TestFx2Device *openDevice(int bootMode = 0, bool config41 = false)
+    {
+        EmulatedFx2::Config config;
+        config.firmwareLoaded = true;
+        fx2 = EmulatedFx2::create(bus, config);
+        fx2->addChip(1, 0x40000, 0x10000);                  // chip 0: FX2-side flash, 64 KiB sectors
+        fx2->addChip(6, 0x100000, 0x20000);                 // chip 5: NOR, 128 KiB blocks
+        fx2->addChip(5, 0x10000, 32, /*clearsBits*/ false); // chip 4: AT25 EEPROM
+        auto platformDevice = fx2->plug();
+        EXPECT_EQ(platformDevice->open(), kSuccess);
+        IUSBDevice *usb = QZNUsb_WrapDevice(platformDevice);
+        auto *device = new TestFx2Device(usb, &kEntry, bootMode, config41);
+        usb->Release();
+        EXPECT_TRUE(device->Open());
+        bus.clearLog();
+        return device;
+    }
+
+    std::shared_ptr<EmulatedFx2> fx2;
+};
+
+std::vector<std::uint8_t> pattern(size_t size, std::uint8_t seed)
+{
+    std::vector<std::uint8_t> data(size);
+    for (size_t i = 0; i < size; ++i)
+        data[i] = static_cast<std::uint8_t>(i * 7 + seed + (i >> 8));
+    return data;
+}
+
+TEST_F(Fx2Test, DeviceWithoutFirmwareGetsItDownloadedAndArrivesAgainWithIt)
+{
+    fx2 = EmulatedFx2::create(bus);
+    fx2->plug();
+    Recipient recipient;
+    TestNotifier notifier(&recipient, 0);
+    recipient.handlers.push_back(
+        [&](const DeviceChangeMessage &m) { return notifier.HandleDeviceChangeMessage(m); });
+    ASSERT_NE(notifier.Start(), nullptr);
+    // Opened during Start: the download ran and the device object was dropped.
+    EXPECT_TRUE(notifier.arrived.empty());
+    EXPECT_EQ(fx2->downloadCount(), 1);
+    const auto cpucs = controlRequests(kFx2WriteRam);
+    ASSERT_GE(cpucs.size(), 5u);
+    EXPECT_EQ(cpucs.front().setup.value, 0xE600);
+    EXPECT_EQ(cpucs.front().data, std::vector<std::uint8_t>({0x01}));
+    EXPECT_EQ(cpucs.back().setup.value, 0xE600);
+    EXPECT_EQ(cpucs.back().data, std::vector<std::uint8_t>({0x00}));
+    const std::map<std::uint16_t, std::uint8_t> expected{{0x0000, 0x02}, {0x0001, 0x00}, {0x0002, 0x80},
+                                                         {0x0080, 0x75}, {0x0081, 0x81}, {0x0082, 0x5F},
+                                                         {0x0083, 0x22}, {0x1234, 0xAB}, {0x1235, 0xCD}};
+    EXPECT_EQ(fx2->downloadedBytes(), expected);
+
+    // The re-enumerated device arrives through the event loop, with firmware.
+    pumpEvents();
+    ASSERT_EQ(notifier.arrived.size(), 1u);
+    std::uint16_t release = 0;
+    ASSERT_TRUE(notifier.arrived[0]->GetReleaseNumber(&release));
+    EXPECT_EQ(release, 0x0100);
+    std::uint8_t reg0 = 0;
+    ASSERT_TRUE(notifier.arrived[0]->ReadRegister0(&reg0));
+    EXPECT_EQ(reg0, 0xAA);
+    EXPECT_EQ(fx2->downloadCount(), 1);
+
+    fx2->unplug();
+    pumpEvents();
+    ASSERT_EQ(notifier.removed.size(), 1u);
+    EXPECT_EQ(notifier.removed[0], notifier.arrived[0]);
+}
+
+TEST_F(Fx2Test, ImageRecordRunningPastTheEndStopsTheDownloadBeforeTheCpuStarts)
+{
+    static const std::uint8_t truncated[] = {0x10, 0x00, 0x00, 0x00, 0x01, 0x02};
+    const Fx2ProductEntry entry{0xBD5D, &TestFx2Device::make, truncated, sizeof truncated, 0};
+    fx2 = EmulatedFx2::create(bus);
+    auto platformDevice = fx2->plug();
+    ASSERT_EQ(platformDevice->open(), kSuccess);
+    IUSBDevice *usb = QZNUsb_WrapDevice(platformDevice);
+    auto *device = new TestFx2Device(usb, &entry);
+    usb->Release();
+    EXPECT_FALSE(device->Open());
+    EXPECT_FALSE(fx2->firmwareLoaded());
+    EXPECT_EQ(controlRequests(kFx2WriteRam).size(), 1u); // only the hold
+    device->Release();
+}
+
+TEST_F(Fx2Test, BootEepromHeaderC0AndImageC2)
+{
+    const std::uint8_t vl = kMakerVendorId & 0xFF, vh = kMakerVendorId >> 8;
+    {
+        TestFx2Device *device = openDevice(0);
+        ASSERT_TRUE(device->WriteBootHeader());
+        const std::vector<std::uint8_t> c0{0xC0, vl, vh, 0x5D, 0xBD, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00};
+        const auto eeprom = fx2->bootEeprom();
+        EXPECT_EQ(std::vector<std::uint8_t>(eeprom.begin(), eeprom.begin() + 11), c0);
+        EXPECT_EQ(eeprom[11], 0xFF);
+        device->Release();
+    }
+    for (bool config41 : {false, true}) {
+        TestFx2Device *device = openDevice(1, config41);
+        ASSERT_TRUE(device->WriteBootHeader());
+        const std::vector<std::uint8_t> c2{
+            0xC2, vl,   vh,   0x5D, 0xBD, 0x01, 0x00, static_cast<std::uint8_t>(config41 ? 0x41 : 0x01),
+            0x00, 0x03, 0x00, 0x00, 0x02, 0x00, 0x80,       // first record
+            0x00, 0x04, 0x00, 0x80, 0x75, 0x81, 0x5F, 0x22, // second
+            0x00, 0x02, 0x12, 0x34, 0xAB, 0xCD,             // fourth (the empty one is skipped)
+            0x80, 0x01, 0xE6, 0x00, 0x00,                   // start the CPU
+        };
+        const auto eeprom = fx2->bootEeprom();
+        EXPECT_EQ(std::vector<std::uint8_t>(eeprom.begin(), eeprom.begin() + c2.size()), c2);
+        device->Release();
+    }
+}
+
+TEST_F(Fx2Test, BootEepromWritesAreReadBackAndALostWriteIsReported)
+{
+    TestFx2Device *device = openDevice(0);
+    // Clearing bytes that are already 0xFF reads eight bytes and writes none.
+    ASSERT_TRUE(device->ClearBootHeader());
+    EXPECT_EQ(controlRequests(kFx2ReadEeprom).size(), 8u);
+    EXPECT_TRUE(controlRequests(kFx2WriteEeprom).empty());
+    EXPECT_EQ(clock.sleptMs(), 0u);
+
+    fx2->dropNextEepromWrite();
+    EXPECT_FALSE(device->WriteBootHeader());
+    fx2->setBootEepromByte(3, 0x00);
+    ASSERT_TRUE(device->ClearBootHeader());
+    EXPECT_EQ(fx2->bootEeprom()[3], 0xFF);
+    device->Release();
+}
+
+TEST_F(Fx2Test, FlashTransactionErasesWritesInPiecesAndReadsBack)
+{
+    TestFx2Device *device = openDevice();
+    const auto image = pattern(100000, 3);
+    ASSERT_TRUE(device->SetChip(0));
+    ASSERT_TRUE(device->BeginProgramming(0x10000, static_cast<std::uint32_t>(image.size())));
+    EXPECT_EQ(controlRequests(kFx2SectorErase).size(), 2u);
+    EXPECT_EQ(controlRequests(kFx2TransactionBegin)[0].setup.index, 1); // chip 0 → value 1
+    for (size_t offset = 0; offset < image.size(); offset += 0x10000) {
+        const size_t n = std::min<size_t>(0x10000, image.size() - offset);
+        ASSERT_TRUE(device->WriteData(image.data() + offset, static_cast<std::uint32_t>(n)));
+    }
+    EXPECT_EQ(device->transactionAddress(), 0x10000u + image.size());
+    ASSERT_TRUE(device->EndProgramming(false));
+    EXPECT_EQ(device->chip(), 0);
+    const auto flash = fx2->chipData(1);
+    EXPECT_TRUE(std::equal(image.begin(), image.end(), flash.begin() + 0x10000));
+    // Every page went out as 256 bytes; the last partial page zero-padded.
+    const auto bulk = bulkOuts();
+    ASSERT_EQ(bulk.size(), (image.size() + 255) / 256);
+    for (const auto &b : bulk)
+        EXPECT_EQ(b.data.size(), 256u);
+    EXPECT_EQ(bulk.back().data[image.size() % 256], 0x00);
+    EXPECT_FALSE(controlRequests(kFx2ReadFlash).empty());
+    device->Release();
+}
+
+TEST_F(Fx2Test, FlashWriteThatDoesNotLandIsReported)
+{
+    TestFx2Device *device = openDevice();
+    const auto image = pattern(4096, 9);
+    ASSERT_TRUE(device->BeginProgramming(0, 4096));
+    fx2->corruptNextPageWrite();
+    EXPECT_FALSE(device->WriteData(image.data(), 4096));
+    device->EndTransaction();
+    device->Release();
+}
+
+TEST_F(Fx2Test, BadArgumentsFailWithoutARequest)
+{
+    TestFx2Device *device = openDevice();
+    std::uint8_t byte = 1;
+    EXPECT_FALSE(device->WriteData(&byte, 1)); // no transaction
+    ASSERT_TRUE(device->BeginTransaction(0));
+    bus.clearLog();
+    EXPECT_FALSE(device->EraseRange(0x8000, 10));            // not on a sector
+    EXPECT_FALSE(device->EraseRange(0x10000, 0));            // nothing to erase
+    EXPECT_FALSE(device->EraseRange(63 * 0x10000, 0x20000)); // past sector 64
+    EXPECT_FALSE(device->WriteData(nullptr, 10));
+    EXPECT_TRUE(bus.log().empty());
+    device->EndTransaction();
+
+    // Select remembers its pair, except in mode 2.
+    bus.clearLog();
+    EXPECT_TRUE(device->Select(1, 0));
+    EXPECT_TRUE(device->Select(1, 0));
+    EXPECT_TRUE(device->Select(1, 2));
+    EXPECT_TRUE(device->Select(1, 2));
+    EXPECT_EQ(controlRequests(kFx2Select).size(), 3u);
+    device->Release();
+}
+
+TEST_F(Fx2Test, NorProgrammingIn64KiBPiecesWithReadBack)
+{
+    TestFx2Device *device = openDevice();
+    const auto image = pattern(200 * 1024, 5);
+    ASSERT_TRUE(device->SetChip(5));
+    ASSERT_TRUE(device->nor.BeginWrite(0x20000));
+    ASSERT_TRUE(device->nor.EraseRange(0x20000, static_cast<std::uint32_t>(image.size())));
+    const auto erases = controlRequests(kFx2SectorErase);
+    ASSERT_EQ(erases.size(), 2u);
+    EXPECT_EQ(erases[0].data, std::vector<std::uint8_t>({0x00, 0x02, 0x00, 0x00}));
+    EXPECT_EQ(erases[1].data, std::vector<std::uint8_t>({0x00, 0x04, 0x00, 0x00}));
+    for (size_t offset = 0; offset < image.size(); offset += 0x10000) {
+        const size_t n = std::min<size_t>(0x10000, image.size() - offset);
+        ASSERT_TRUE(device->nor.Write(image.data() + offset, static_cast<std::uint32_t>(n)));
+    }
+    ASSERT_TRUE(device->nor.EndWrite());
+    const auto flash = fx2->chipData(6);
+    EXPECT_TRUE(std::equal(image.begin(), image.end(), flash.begin() + 0x20000));
+    EXPECT_EQ(flash[0x1FFFF], 0xFF); // nothing written before the start
+    device->Release();
+}
+
+TEST_F(Fx2Test, NorInjectedBadWritesAreReported)
+{
+    TestFx2Device *device = openDevice();
+    const auto image = pattern(0x10000, 1);
+    ASSERT_TRUE(device->SetChip(5));
+    ASSERT_TRUE(device->nor.BeginWrite(0));
+    ASSERT_TRUE(device->nor.EraseRange(0, 0x10000));
+    fx2->corruptNextPageWrite();
+    EXPECT_FALSE(device->nor.Write(image.data(), 0x10000));
+
+    // Writing over unerased flash cannot set bits again: the read-back sees it.
+    ASSERT_TRUE(device->nor.BeginWrite(0));
+    const auto other = pattern(0x10000, 77);
+    EXPECT_FALSE(device->nor.Write(other.data(), 0x10000));
+
+    // A refused bulk write ends the piece.
+    ASSERT_TRUE(device->nor.EraseRange(0, 1));
+    ASSERT_TRUE(device->nor.BeginWrite(0));
+    bus.injectFailure([](const TransferRecord &r) { return r.kind == TransferRecord::Kind::BulkOut; },
+                      kStall);
+    EXPECT_FALSE(device->nor.Write(image.data(), 0x10000));
+    device->nor.EndWrite();
+    device->Release();
+}
+
+TEST_F(Fx2Test, NorEdgeCases)
+{
+    TestFx2Device *device = openDevice();
+    ASSERT_TRUE(device->SetChip(5));
+    ASSERT_TRUE(device->nor.BeginWrite(0x20000));
+    bus.clearLog();
+    EXPECT_FALSE(device->nor.EraseRange(0x10000, 1));
+    EXPECT_TRUE(bus.log().empty());
+    ASSERT_TRUE(device->nor.EraseRange(0x20000, 1));
+    EXPECT_EQ(controlRequests(kFx2SectorErase).size(), 1u);
+
+    bus.clearLog();
+    const auto data = pattern(300, 2);
+    ASSERT_TRUE(device->nor.Write(data.data(), 300));
+    const auto bulk = bulkOuts();
+    ASSERT_EQ(bulk.size(), 2u);
+    EXPECT_EQ(bulk[1].data.size(), 256u);
+    EXPECT_TRUE(std::equal(data.begin() + 256, data.end(), bulk[1].data.begin()));
+    EXPECT_TRUE(
+        std::all_of(bulk[1].data.begin() + 44, bulk[1].data.end(), [](std::uint8_t b) { return b == 0; }));
+    EXPECT_EQ(device->nor.writeAddress(), 0x20000u + 300);
+    EXPECT_TRUE(device->nor.EndWrite());
+    device->Release();
+}
+
+TEST_F(Fx2Test, At25WritesInPagesAndReadsBack)
+{
+    TestFx2Device *device = openDevice();
+    ASSERT_TRUE(device->SetChip(4));
+    AtmelAT25HardwareAccess *at25 = device->GetAT25Access();
+    ASSERT_TRUE(at25->BeginWrite());
+    EXPECT_FALSE(at25->Write(reinterpret_cast<const std::uint8_t *>("x"), 0));
+    const auto data = pattern(70, 4);
+    ASSERT_TRUE(at25->Write(data.data(), 70));
+    EXPECT_EQ(bulkOuts().size(), 3u);
+    std::vector<std::uint8_t> back(70);
+    ASSERT_TRUE(at25->Read(0, back.data(), 70));
+    EXPECT_EQ(back, data);
+    EXPECT_TRUE(at25->EndWrite());
+    device->Release();
+}
+
+TEST_F(Fx2Test, DebugPortBlockWriteNeedsProgramming)
+{
+    TestFx2Device *device = openDevice();
+    NxpLpcHardwareAccess lpc(device);
+    const auto block = pattern(512, 0);
+    EXPECT_FALSE(lpc.WriteBlock(block.data(), 512));
+    EXPECT_TRUE(bus.log().empty());
+    device->Release();
+}
+
+} // namespace

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "FakeUsbBus.h"
+#include "UsbBus.h"
+#include "UsbClock.h"
+#include "usb/UsbDriver.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+namespace UsbTest {
+
+inline QCoreApplication &app()
+{
+    static int argc = 1;
+    static char name[] = "usb-test";
+    static char *argv[] = {name, nullptr};
+    static QCoreApplication application(argc, argv);
+    return application;
+}
+
+// Runs the event loop until nothing is pending, as the GUI thread would.
+inline void pumpEvents()
+{
+    for (int i = 0; i < 10; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+// The family's stand-in for its device-change window: it hands every message
+// to a list of handlers.
+class Recipient : public QZN::USB::DeviceChangeRecipient
+{
+public:
+    std::vector<std::function<bool(const DeviceChangeMessage &)>> handlers;
+    std::vector<DeviceChangeMessage> received;
+    void deviceChangeMessage(const DeviceChangeMessage &message) override
+    {
+        received.push_back(message);
+        for (auto &h : handlers)
+            if (h(message))
+                break;
+    }
+};
+
+// A fake bus as the default bus and a clock whose waits take no time.
+class FakeBusTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        app();
+        PlatformUsb::setDefaultBus(&bus);
+        PlatformUsb::setUsbClock(&clock);
+    }
+    void TearDown() override
+    {
+        pumpEvents();
+        PlatformUsb::setDefaultBus(nullptr);
+        PlatformUsb::setUsbClock(nullptr);
+    }
+
+    std::vector<PlatformUsb::TransferRecord> controlRequests(std::uint8_t request) const
+    {
+        std::vector<PlatformUsb::TransferRecord> out;
+        for (const auto &r : bus.log())
+            if (r.kind == PlatformUsb::TransferRecord::Kind::Control && r.setup.request == request)
+                out.push_back(r);
+        return out;
+    }
+    std::vector<PlatformUsb::TransferRecord> bulkOuts() const
+    {
+        std::vector<PlatformUsb::TransferRecord> out;
+        for (const auto &r : bus.log())
+            if (r.kind == PlatformUsb::TransferRecord::Kind::BulkOut)
+                out.push_back(r);
+        return out;
+    }
+
+    PlatformUsb::FakeUsbBus bus;
+    PlatformUsb::ManualClock clock;
+};
+
+} // namespace UsbTest

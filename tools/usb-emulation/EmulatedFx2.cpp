@@ -1,0 +1,302 @@
+#include "EmulatedFx2.h"
+
+#include "UsbClock.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace UsbEmulation {
+
+using namespace PlatformUsb;
+
+std::shared_ptr<EmulatedFx2> EmulatedFx2::create(FakeUsbBus &bus, Config config)
+{
+    return std::shared_ptr<EmulatedFx2>(new EmulatedFx2(bus, config));
+}
+
+EmulatedFx2::EmulatedFx2(FakeUsbBus &bus, Config config)
+    : bus_(bus), config_(config), firmwareLoaded_(config.firmwareLoaded), ram_(0x10000, 0),
+      bootEeprom_(config.bootEepromSize, 0xFF)
+{
+    registers_[0] = 0xAA;
+}
+
+DeviceModel EmulatedFx2::model() const
+{
+    DeviceModel m;
+    m.vendorId = config_.vendorId;
+    m.productId = config_.productId;
+    m.releaseNumber = firmwareLoaded_ ? config_.releaseWithFirmware : 1;
+    ConfigurationModel c;
+    c.value = 1;
+    c.interfaces.push_back(makeVendorInterface(0, 0xFF, 0x02, 0x06, 512));
+    m.configurations.push_back(c);
+    return m;
+}
+
+std::shared_ptr<FakeUsbDevice> EmulatedFx2::plug()
+{
+    DeviceModel m;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        m = model();
+    }
+    auto device = bus_.plug(m, shared_from_this());
+    if (device) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        path_ = device->path();
+    }
+    return device;
+}
+
+void EmulatedFx2::unplug()
+{
+    bus_.unplug(path_);
+}
+
+void EmulatedFx2::addChip(std::uint8_t transactionValue, std::size_t size, std::uint32_t eraseBlock,
+                          bool programClearsBits)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    Chip chip;
+    chip.data.assign(size, 0xFF);
+    chip.eraseBlock = eraseBlock;
+    chip.programClearsBits = programClearsBits;
+    chips_[transactionValue] = std::move(chip);
+}
+
+std::vector<std::uint8_t> EmulatedFx2::chipData(std::uint8_t transactionValue) const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = chips_.find(transactionValue);
+    return it == chips_.end() ? std::vector<std::uint8_t>() : it->second.data;
+}
+
+std::vector<std::uint8_t> EmulatedFx2::bootEeprom() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return bootEeprom_;
+}
+
+void EmulatedFx2::setBootEepromByte(std::size_t address, std::uint8_t value)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (address < bootEeprom_.size())
+        bootEeprom_[address] = value;
+}
+
+std::uint8_t EmulatedFx2::registerValue(std::uint8_t reg) const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return registers_[reg];
+}
+
+void EmulatedFx2::setRegister(std::uint8_t reg, std::uint8_t value)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    registers_[reg] = value;
+}
+
+std::vector<std::uint8_t> EmulatedFx2::ram() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return ram_;
+}
+
+bool EmulatedFx2::firmwareLoaded() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return firmwareLoaded_;
+}
+
+std::map<std::uint16_t, std::uint8_t> EmulatedFx2::downloadedBytes() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return downloaded_;
+}
+
+int EmulatedFx2::downloadCount() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return downloadCount_;
+}
+
+void EmulatedFx2::corruptNextPageWrite()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    corruptNextPage_ = true;
+}
+
+void EmulatedFx2::dropNextEepromWrite()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    dropNextEeprom_ = true;
+}
+
+std::uint32_t EmulatedFx2::bigEndian(const std::uint8_t *data, unsigned length) const
+{
+    std::uint32_t value = 0;
+    for (unsigned i = 0; i < length && i < 4; ++i)
+        value = value << 8 | data[i];
+    return value;
+}
+
+bool EmulatedFx2::busy() const
+{
+    return usbClock().nowMs() < busyUntil_;
+}
+
+int EmulatedFx2::control(const ControlSetup &setup, std::uint8_t *data, unsigned &transferred)
+{
+    transferred = 0;
+    if ((setup.requestType & 0x60) != 0x40)
+        return kStall; // vendor requests only
+    const bool in = setup.isIn();
+    bool restartWithFirmware = false;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (setup.request == 0xA0) {
+            // The FX2's own loader: present with or without firmware.
+            if (in || static_cast<std::size_t>(setup.value) + setup.length > ram_.size())
+                return kStall;
+            if (setup.value == 0xE600 && setup.length == 1) {
+                if (data[0] & 1) {
+                    cpuHeld_ = true;
+                    downloaded_.clear();
+                } else if (cpuHeld_) {
+                    cpuHeld_ = false;
+                    if (!downloaded_.empty() && !firmwareLoaded_) {
+                        firmwareLoaded_ = true;
+                        ++downloadCount_;
+                        restartWithFirmware = true;
+                    }
+                }
+            } else if (setup.length > 0) {
+                std::memcpy(&ram_[setup.value], data, setup.length);
+                for (unsigned i = 0; i < setup.length; ++i)
+                    downloaded_[static_cast<std::uint16_t>(setup.value + i)] = data[i];
+            }
+            transferred = setup.length;
+        } else if (!firmwareLoaded_) {
+            return kStall;
+        } else {
+            switch (setup.request) {
+            case 0xD2: // select
+                if (in || setup.length != 2)
+                    return kStall;
+                break;
+            case 0xD3: // boot EEPROM byte write
+                if (in || setup.length != 1 || setup.index >= bootEeprom_.size())
+                    return kStall;
+                if (dropNextEeprom_)
+                    dropNextEeprom_ = false;
+                else
+                    bootEeprom_[setup.index] = data[0];
+                break;
+            case 0xD4:
+                if (!in || setup.length != 1 || setup.index >= bootEeprom_.size())
+                    return kStall;
+                data[0] = bootEeprom_[setup.index];
+                break;
+            case 0xD5:
+            case 0xE1:
+                if (!in || setup.length != 1)
+                    return kStall;
+                data[0] = 0;
+                break;
+            case 0xD6:
+                if (!in || setup.length != 1)
+                    return kStall;
+                data[0] = registers_[setup.index >> 8];
+                break;
+            case 0xD7:
+                if (in)
+                    return kStall;
+                registers_[setup.index >> 8] = static_cast<std::uint8_t>(setup.index);
+                break;
+            case 0xDB:
+                if (in || chips_.count(static_cast<std::uint8_t>(setup.index)) == 0)
+                    return kStall;
+                transaction_ = setup.index;
+                pageAddressSet_ = false;
+                break;
+            case 0xDC:
+                transaction_ = -1;
+                pageAddressSet_ = false;
+                break;
+            case 0xDE:
+                if (in || transaction_ < 0 || setup.length < 2 || setup.length > 4)
+                    return kStall;
+                pageAddress_ = bigEndian(data, setup.length);
+                pageAddressSet_ = true;
+                break;
+            case 0xDF:
+                if (!in || setup.length != 1)
+                    return kStall;
+                data[0] = busy() ? 0 : 1;
+                break;
+            case 0xE0: {
+                if (in || transaction_ < 0 || setup.length < 2 || setup.length > 4)
+                    return kStall;
+                Chip &chip = chips_[static_cast<std::uint8_t>(transaction_)];
+                const std::uint32_t address = bigEndian(data, setup.length);
+                if (address % chip.eraseBlock != 0 || address >= chip.data.size())
+                    return kStall;
+                const std::size_t end = std::min<std::size_t>(chip.data.size(), address + chip.eraseBlock);
+                std::fill(chip.data.begin() + address, chip.data.begin() + end, 0xFF);
+                busyUntil_ = usbClock().nowMs() + config_.eraseBusyMs;
+                break;
+            }
+            case 0xCF: {
+                if (!in || transaction_ < 0)
+                    return kStall;
+                const Chip &chip = chips_[static_cast<std::uint8_t>(transaction_)];
+                const std::uint32_t address = static_cast<std::uint32_t>(setup.value) << 16 | setup.index;
+                if (static_cast<std::uint64_t>(address) + setup.length > chip.data.size())
+                    return kStall;
+                std::memcpy(data, &chip.data[address], setup.length);
+                break;
+            }
+            default:
+                return kStall;
+            }
+            transferred = setup.length;
+        }
+    }
+    if (restartWithFirmware) {
+        // The 8051 runs the downloaded firmware, which re-enumerates.
+        DeviceModel m;
+        std::string path;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            m = model();
+            path = path_;
+        }
+        bus_.reenumerate(path, m);
+    }
+    return kSuccess;
+}
+
+int EmulatedFx2::bulkOut(std::uint8_t endpoint, const std::uint8_t *data, std::uint32_t length)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (endpoint != 0x02 || !firmwareLoaded_ || transaction_ < 0 || !pageAddressSet_)
+        return kStall;
+    Chip &chip = chips_[static_cast<std::uint8_t>(transaction_)];
+    if (static_cast<std::uint64_t>(pageAddress_) + length > chip.data.size())
+        return kStall;
+    for (std::uint32_t i = 0; i < length; ++i) {
+        std::uint8_t value = data[i];
+        if (corruptNextPage_ && i == length / 2) {
+            value ^= 0x5A;
+            corruptNextPage_ = false;
+        }
+        std::uint8_t &cell = chip.data[pageAddress_ + i];
+        cell = chip.programClearsBits ? static_cast<std::uint8_t>(cell & value) : value;
+    }
+    pageAddressSet_ = false;
+    busyUntil_ = usbClock().nowMs() + config_.pageBusyMs;
+    return kSuccess;
+}
+
+} // namespace UsbEmulation
