@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -165,6 +166,25 @@ class DeviceChangeRecipient
 public:
     virtual ~DeviceChangeRecipient() = default;
     virtual void deviceChangeMessage(const DeviceChangeMessage &message) = 0;
+};
+
+// A recipient that calls a function; a product family passes one that calls
+// its deliverDeviceChange.
+class FunctionRecipient : public DeviceChangeRecipient
+{
+public:
+    explicit FunctionRecipient(std::function<void(const DeviceChangeMessage &)> deliver)
+        : deliver_(std::move(deliver))
+    {
+    }
+    void deviceChangeMessage(const DeviceChangeMessage &message) override
+    {
+        if (deliver_)
+            deliver_(message);
+    }
+
+private:
+    std::function<void(const DeviceChangeMessage &)> deliver_;
 };
 
 using QZNUsb_ArrivalCallback = void (*)(IUSBDevice *device, void *userData);
