@@ -1,0 +1,198 @@
+// 8-bit RGB to the YCbCr formats 2vuy, v210 and ay10.
+//
+// Per pixel: Y = offset + ((B·yB + G·yG) >> k) + ((R·yR) >> k), the (B, G) and (R, A) sums of a
+// 16-bit multiply-add shifted each on its own (alpha meets a weight of 0). Chroma is sited on the
+// even pixels: the filtered colour F = avg(avg(left, right), centre) per component, with the
+// row's first pixel as its own left neighbour and the previous block's last pixel as the left
+// neighbour of a block's pixel 0; Cb and Cr of F follow the luma rule with their weight rows.
+// k is 15 for 8-bit output (offsets 16 and 128) and 13 for 10-bit output (offsets 64 and 512).
+#include "rgb8/Rgb8Converters.h"
+#include "rgb8/Rgb8Frame.h"
+#include "rgb8/Rgb8Pixels.h"
+
+#include <cstring>
+
+namespace rgb8 {
+namespace {
+
+inline constexpr Vec128 kDwordAlphaScale = simd_detail::dwords(56119);
+
+// Luma and chroma of four B, G, R, A pixels. y: Y of pixels 0 to 3 without offset; c: Cb and Cr
+// of pixel 0 and of pixel 2, in the order Cb0, Cr0, Cb2, Cr2, without offset. left holds the
+// widened left neighbour of pixel 0 in its low half and becomes pixel 3 for the next call.
+template <int Shift>
+inline void encode4(__m128i v, __m128i &left, const RgbToYuvCoefficients &w, __m128i &y, __m128i &c)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i ones = load(kOnes16);
+    const __m128i lo = _mm_unpacklo_epi8(v, zero); // pixels 0, 1
+    const __m128i hi = _mm_unpackhi_epi8(v, zero); // pixels 2, 3
+
+    const __m128i wy = load(w.y);
+    const __m128i ylo = _mm_srai_epi32(_mm_madd_epi16(lo, wy), Shift);
+    const __m128i yhi = _mm_srai_epi32(_mm_madd_epi16(hi, wy), Shift);
+    y = _mm_madd_epi16(_mm_packs_epi32(ylo, yhi), ones);
+
+    const __m128i centre = _mm_unpacklo_epi64(lo, hi);        // pixels 0, 2
+    const __m128i right = _mm_unpackhi_epi64(lo, hi);         // pixels 1, 3
+    const __m128i leftPair = _mm_unpacklo_epi64(left, right); // pixel -1, pixel 1
+    const __m128i f = _mm_avg_epu16(_mm_avg_epu16(leftPair, right), centre);
+    const __m128i cb = _mm_srai_epi32(_mm_madd_epi16(f, load(w.cb)), Shift);
+    const __m128i cr = _mm_srai_epi32(_mm_madd_epi16(f, load(w.cr)), Shift);
+    c = _mm_madd_epi16(_mm_packs_epi32(cb, cr), ones); // Cb0, Cb2, Cr0, Cr2
+    c = _mm_shuffle_epi32(c, _MM_SHUFFLE(3, 1, 2, 0)); // Cb0, Cr0, Cb2, Cr2
+    left = _mm_srli_si128(hi, 8);
+}
+
+// The eight samples Cb0, Y0, Cr0, Y1, Cb2, Y2, Cr2, Y3 of four pixels as signed 16-bit words.
+template <int Shift>
+inline __m128i samples4(__m128i v, __m128i &left, const RgbToYuvCoefficients &w, __m128i lumaOffset,
+                        __m128i chromaOffset)
+{
+    __m128i y, c;
+    encode4<Shift>(v, left, w, y, c);
+    y = _mm_add_epi32(y, lumaOffset);
+    c = _mm_add_epi32(c, chromaOffset);
+    return _mm_packs_epi32(_mm_unpacklo_epi32(c, y), _mm_unpackhi_epi32(c, y));
+}
+
+inline __m128i clamp10(__m128i words)
+{
+    return _mm_min_epi16(_mm_max_epi16(words, _mm_setzero_si128()), load(kWord1023));
+}
+
+template <class Source, size_t Block> struct YuvKernelBase
+{
+    static_assert(Block % Source::kPixelsPerLoad == 0, "a block is whole loads");
+    static constexpr uint32_t kBlock = Block;
+    static constexpr size_t kSourceBytesPerPixel = Source::kBytesPerPixel;
+    static constexpr size_t kSourceBlockBytes = Block * Source::kBytesPerPixel;
+    static constexpr bool kReplicateOddTail = true;
+    struct State
+    {
+        __m128i left;
+    };
+
+    // The block's pixels as Block / 4 vectors; on a row's first block pixel 0 becomes its own
+    // left neighbour.
+    static void loadBlock(const uint8_t *source, __m128i *v, State &state, bool firstOfRow)
+    {
+        for (size_t i = 0; i < Block / Source::kPixelsPerLoad; ++i)
+            Source::load(source + i * Source::kPixelsPerLoad * Source::kBytesPerPixel,
+                         v + i * (Source::kPixelsPerLoad / 4));
+        if (firstOfRow)
+            state.left = _mm_unpacklo_epi8(v[0], _mm_setzero_si128());
+    }
+};
+
+// 2vuy: 8 pixels give 16 bytes Cb, Y, Cr, Y ...
+template <class Source, const RgbToYuvCoefficients &W, size_t Block, size_t Prefetch>
+struct To2vuy : YuvKernelBase<Source, Block>
+{
+    using Base = YuvKernelBase<Source, Block>;
+    static_assert(Block % 8 == 0, "2vuy blocks are whole 16-byte groups");
+    static constexpr size_t kDestinationBlockBytes = Block * 2;
+    static constexpr PixelFormatCode kDestination = PixelFormat::k2vuy;
+    static constexpr size_t kPrefetch = Prefetch;
+
+    static void block(const uint8_t *source, uint8_t *destination, typename Base::State &state,
+                      bool firstOfRow)
+    {
+        __m128i v[Block / 4];
+        Base::loadBlock(source, v, state, firstOfRow);
+        const __m128i lumaOffset = load(kDword16), chromaOffset = load(kDword128);
+        for (size_t i = 0; i < Block / 4; i += 2) {
+            const __m128i a = samples4<15>(v[i], state.left, W, lumaOffset, chromaOffset);
+            const __m128i b = samples4<15>(v[i + 1], state.left, W, lumaOffset, chromaOffset);
+            storeu(destination + 8 * i, _mm_packus_epi16(a, b));
+        }
+    }
+};
+
+// v210: 12 pixels give 24 samples in the 2vuy order, packed three to a little-endian word.
+template <class Source, const RgbToYuvCoefficients &W, size_t Block, size_t Prefetch>
+struct ToV210 : YuvKernelBase<Source, Block>
+{
+    using Base = YuvKernelBase<Source, Block>;
+    static_assert(Block % 12 == 0, "v210 blocks are whole pairs of groups");
+    static constexpr size_t kDestinationBlockBytes = Block / 12 * 32;
+    static constexpr PixelFormatCode kDestination = PixelFormat::kv210;
+    static constexpr size_t kPrefetch = Prefetch;
+
+    static void block(const uint8_t *source, uint8_t *destination, typename Base::State &state,
+                      bool firstOfRow)
+    {
+        __m128i v[Block / 4];
+        Base::loadBlock(source, v, state, firstOfRow);
+        const __m128i lumaOffset = load(kDword64), chromaOffset = load(kDword512);
+        for (size_t i = 0; i < Block / 4; i += 3) {
+            alignas(16) uint16_t s[24];
+            for (size_t k = 0; k < 3; ++k)
+                _mm_store_si128(reinterpret_cast<__m128i *>(s + 8 * k),
+                                clamp10(samples4<13>(v[i + k], state.left, W, lumaOffset, chromaOffset)));
+            uint32_t words[8];
+            for (size_t k = 0; k < 8; ++k)
+                words[k] = uint32_t(s[3 * k]) | uint32_t(s[3 * k + 1]) << 10 | uint32_t(s[3 * k + 2]) << 20;
+            std::memcpy(destination + i / 3 * 32, words, sizeof words); // x86-64: little-endian
+        }
+    }
+};
+
+// ay10: one big-endian word per pixel, alpha << 20 | chroma << 10 | Y; Cb of a pair on its even
+// pixel, Cr on its odd pixel; alpha 64 + ((4A × 56119) >> 16).
+template <class Source, const RgbToYuvCoefficients &W> struct ToAy10 : YuvKernelBase<Source, 4>
+{
+    using Base = YuvKernelBase<Source, 4>;
+    static constexpr size_t kDestinationBlockBytes = 16;
+    static constexpr PixelFormatCode kDestination = PixelFormat::kay10;
+    static constexpr size_t kPrefetch = 128;
+
+    static void block(const uint8_t *source, uint8_t *destination, typename Base::State &state,
+                      bool firstOfRow)
+    {
+        __m128i v[1];
+        Base::loadBlock(source, v, state, firstOfRow);
+        __m128i y, c;
+        encode4<13>(v[0], state.left, W, y, c);
+        y = _mm_add_epi32(y, load(kDword64));
+        c = _mm_add_epi32(c, load(kDword512));
+        const __m128i yc = clamp10(_mm_packs_epi32(y, c)); // Y0..Y3, C0..C3
+        const __m128i zero = _mm_setzero_si128();
+        y = _mm_unpacklo_epi16(yc, zero);
+        c = _mm_unpackhi_epi16(yc, zero);
+        const __m128i alpha4 = _mm_slli_epi32(_mm_srli_epi32(v[0], 24), 2);
+        const __m128i alpha = _mm_add_epi32(_mm_mulhi_epu16(alpha4, load(kDwordAlphaScale)), load(kDword64));
+        const __m128i word = _mm_or_si128(_mm_or_si128(_mm_slli_epi32(alpha, 20), _mm_slli_epi32(c, 10)), y);
+        storeu(destination, reverseBytes32(word));
+    }
+};
+
+} // namespace
+} // namespace rgb8
+
+using namespace rgb8;
+
+PM_RGB8_CONVERTER(convert_BGRA_to_2vuy_601, To2vuy<SourceBGRA, kRgbToYuv601, 8, 256>)
+PM_RGB8_CONVERTER(convert_BGRA_to_2vuy_709, To2vuy<SourceBGRA, kRgbToYuv709, 8, 256>)
+PM_RGB8_CONVERTER(convert_BGRA_to_2vuy_2020, To2vuy<SourceBGRA, kRgbToYuv2020, 8, 256>)
+PM_RGB8_CONVERTER(convert_ARGB32_to_2vuy_601, To2vuy<SourceARGB, kRgbToYuv601, 8, 256>)
+PM_RGB8_CONVERTER(convert_ARGB32_to_2vuy_709, To2vuy<SourceARGB, kRgbToYuv709, 8, 256>)
+PM_RGB8_CONVERTER(convert_RGBA_to_2vuy_601, To2vuy<SourceRGBA, kRgbToYuv601, 8, 256>)
+PM_RGB8_CONVERTER(convert_RGBA_to_2vuy_709, To2vuy<SourceRGBA, kRgbToYuv709, 8, 256>)
+PM_RGB8_CONVERTER(convert_RGB3_to_2vuy_601, To2vuy<SourceRGB3, kRgbToYuv601, 16, 384>)
+PM_RGB8_CONVERTER(convert_RGB3_to_2vuy_709, To2vuy<SourceRGB3, kRgbToYuv709, 16, 384>)
+
+PM_RGB8_CONVERTER(convert_BGRA_to_v210_601, ToV210<SourceBGRA, kRgbToYuv601, 12, 384>)
+PM_RGB8_CONVERTER(convert_BGRA_to_v210_709, ToV210<SourceBGRA, kRgbToYuv709, 12, 384>)
+PM_RGB8_CONVERTER(convert_BGRA_to_v210_2020, ToV210<SourceBGRA, kRgbToYuv2020, 12, 384>)
+PM_RGB8_CONVERTER(convert_ARGB32_to_v210_601, ToV210<SourceARGB, kRgbToYuv601, 12, 384>)
+PM_RGB8_CONVERTER(convert_ARGB32_to_v210_709, ToV210<SourceARGB, kRgbToYuv709, 12, 384>)
+PM_RGB8_CONVERTER(convert_RGBA_to_v210_601, ToV210<SourceRGBA, kRgbToYuv601, 12, 384>)
+PM_RGB8_CONVERTER(convert_RGBA_to_v210_709, ToV210<SourceRGBA, kRgbToYuv709, 12, 384>)
+PM_RGB8_CONVERTER(convert_RGB3_to_v210_601, ToV210<SourceRGB3, kRgbToYuv601, 48, 1152>)
+PM_RGB8_CONVERTER(convert_RGB3_to_v210_709, ToV210<SourceRGB3, kRgbToYuv709, 48, 1152>)
+
+PM_RGB8_CONVERTER(convert_BGRA_to_ay10_601, ToAy10<SourceBGRA, kRgbToYuv601>)
+PM_RGB8_CONVERTER(convert_BGRA_to_ay10_709, ToAy10<SourceBGRA, kRgbToYuv709>)
+PM_RGB8_CONVERTER(convert_BGRX_to_ay10_601, ToAy10<SourceBGRX, kRgbToYuv601>)
+PM_RGB8_CONVERTER(convert_BGRX_to_ay10_709, ToAy10<SourceBGRX, kRgbToYuv709>)
