@@ -59,6 +59,5 @@ void ProductFamilyBase::setMainWindowMenu(IMainWindowMenu *) {}
 void registerContractMetaTypes()
 {
     qRegisterMetaType<VisibleDevice *>("VisibleDevice*");
-    qRegisterMetaType<DeviceChangeMessage>("DeviceChangeMessage");
     BonjourInfo::registerMetaType();
 }

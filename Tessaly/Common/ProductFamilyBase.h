@@ -61,8 +61,6 @@ inline ProductFamily *productFamilyCast(QObject *object)
 }
 
 // Registers the types that cross the host/plug-in boundary through queued
-// signals and slots ("VisibleDevice*", "BonjourInfo", "DeviceChangeMessage").
-// Every deliverable calls it once before it connects such signals.
+// signals and slots ("VisibleDevice*", "BonjourInfo"). Every deliverable calls
+// it once before it connects such signals.
 void registerContractMetaTypes();
-
-Q_DECLARE_METATYPE(DeviceChangeMessage)
