@@ -1,0 +1,266 @@
+// The update-protocol connection against a peer scripted line by line on
+// loopback (an ephemeral port per test).
+
+#include "update/UpdateProtocolNetworkConnection.h"
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+const char kInfo[] = "ok: protocolVersion=1 productIdType=\"USB\" productId=0000BD5D uniqueId=\"T-1\" "
+                     "challenge=0102030405060708090A0B0C0D0E0F1011121314\r\n";
+
+// The device side: accepts connections and collects what the client sends.
+class Peer
+{
+public:
+    Peer() { EXPECT_TRUE(server.listen(QHostAddress::LocalHost, 0)); }
+    quint16 port() const { return server.serverPort(); }
+
+    // Waits for the next accepted connection.
+    bool accept(int ms = 3000)
+    {
+        if (!QTest::qWaitFor([&] { return server.hasPendingConnections(); }, ms))
+            return false;
+        socket.reset(server.nextPendingConnection());
+        received.clear();
+        return true;
+    }
+    // Waits until the client has sent exactly this (and nothing else yet).
+    bool expect(const QByteArray &bytes, int ms = 3000)
+    {
+        const bool arrived = QTest::qWaitFor(
+            [&] {
+                received += socket->readAll();
+                return received.size() >= bytes.size();
+            },
+            ms);
+        const bool ok = arrived && received.startsWith(bytes);
+        if (!ok)
+            ADD_FAILURE() << "expected \"" << bytes.constData() << "\", got \""
+                          << received.left(200).constData() << "\"";
+        received.remove(0, qMin(received.size(), bytes.size()));
+        return ok;
+    }
+    void send(const QByteArray &bytes)
+    {
+        socket->write(bytes);
+        socket->flush();
+    }
+    QTcpServer server;
+    std::unique_ptr<QTcpSocket> socket;
+    QByteArray received;
+};
+
+class ConnectionTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        settings.port = peer.port();
+        settings.connectTimeoutMs = 2000;
+        settings.reconnectDelayMs = 50;
+        settings.replyTimeoutMs = 400;
+        settings.longReplyTimeoutMs = 800;
+        settings.pingIntervalMs = 60000; // no pings unless a test wants them
+    }
+    std::unique_ptr<UpdateProtocolNetworkConnection> make()
+    {
+        return std::make_unique<UpdateProtocolNetworkConnection>(settings);
+    }
+    // Connects, greets, answers deviceInfo: the connection is then ready.
+    void bringUp(UpdateProtocolNetworkConnection &c)
+    {
+        QSignalSpy info(&c, &UpdateProtocolNetworkConnection::receivedDeviceInfo);
+        c.connectNetwork();
+        ASSERT_TRUE(peer.accept());
+        peer.send("Update Protocol Version: 1.0\r\n");
+        ASSERT_TRUE(peer.expect("deviceInfo\r\n"));
+        peer.send(kInfo);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return info.count() == 1; }, 3000));
+        ASSERT_EQ(c.state(), UpdateProtocolNetworkConnection::StateReady);
+    }
+    Peer peer;
+    UpdateProtocolConnectionSettings settings;
+};
+
+TEST_F(ConnectionTest, WaitsForTheGreetingThenAsksForDeviceInformation)
+{
+    auto c = make();
+    QSignalSpy up(c.get(), &UpdateProtocolNetworkConnection::connection);
+    QSignalSpy info(c.get(), &UpdateProtocolNetworkConnection::receivedDeviceInfo);
+    c->connectNetwork();
+    ASSERT_TRUE(peer.accept());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return up.count() == 1; }, 3000));
+    EXPECT_TRUE(up.at(0).at(0).toBool());
+    QTest::qWait(100);
+    EXPECT_TRUE(peer.socket->readAll().isEmpty()) << "nothing is sent before the greeting";
+
+    // An over-long line before the greeting is discarded, not fatal.
+    peer.send(QByteArray(3000, 'x'));
+    QTest::qWait(20);
+    peer.send(QByteArray(3000, 'y') + "\r\nUpdate Protocol Version: 1.0\r\n");
+    ASSERT_TRUE(peer.expect("deviceInfo\r\n"));
+    peer.send(kInfo);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return info.count() == 1; }, 3000));
+    const auto record = info.at(0).at(0).value<UpdateProtocolDeviceInfo>();
+    EXPECT_STREQ(record.uniqueId, "T-1");
+    EXPECT_EQ(c->state(), UpdateProtocolNetworkConnection::StateReady);
+}
+
+TEST_F(ConnectionTest, CommandAskedDuringAPingIsQueued)
+{
+    settings.pingIntervalMs = 50;
+    auto c = make();
+    bringUp(*c);
+    ASSERT_TRUE(peer.expect("ping\r\n"));
+    EXPECT_TRUE(c->commit()) << "queued behind the ping";
+    EXPECT_FALSE(c->finish()) << "only one command can wait";
+    QTest::qWait(30);
+    EXPECT_TRUE(peer.socket->readAll().isEmpty());
+    QSignalSpy ack(c.get(), &UpdateProtocolNetworkConnection::receivedAck);
+    QSignalSpy nak(c.get(), &UpdateProtocolNetworkConnection::receivedNak);
+    peer.send("ok\r\n");
+    ASSERT_TRUE(peer.expect("commit\r\n"));
+    peer.send("status: erase=50\r\nok\r\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ack.count() == 1; }, 3000));
+
+    // An error answering a ping goes back to ready without a refusal.
+    ASSERT_TRUE(peer.expect("ping\r\n"));
+    peer.send("error: syntax\r\n");
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return c->state() == UpdateProtocolNetworkConnection::StateReady; }, 3000));
+    EXPECT_EQ(nak.count(), 0);
+}
+
+TEST_F(ConnectionTest, UploadReportsProgressAndStatusOnlyForItsCommand)
+{
+    auto c = make();
+    bringUp(*c);
+    QSignalSpy ack(c.get(), &UpdateProtocolNetworkConnection::receivedAck);
+    QSignalSpy sent(c.get(), &UpdateProtocolNetworkConnection::percentageSent);
+    QSignalSpy verify(c.get(), &UpdateProtocolNetworkConnection::percentageVerify);
+    QSignalSpy erased(c.get(), &UpdateProtocolNetworkConnection::percentageErased);
+
+    UpdateProtocolPrepareParams p{};
+    p.size = 200000;
+    ASSERT_TRUE(c->prepare(p));
+    ASSERT_TRUE(
+        peer.expect("prepare: chipId=0 address=0 size=200000 signature=" + QByteArray(40, '0') + "\r\n"));
+    EXPECT_FALSE(c->commit()) << "a command is already waiting";
+    peer.send("status: erase=5\r\n"); // not the prepare's business
+    QTest::qWait(30);
+    EXPECT_EQ(erased.count(), 0);
+    peer.send("ok\r\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ack.count() == 1; }, 3000));
+
+    QByteArray image(200000, '\0');
+    for (int i = 0; i < image.size(); ++i)
+        image[i] = char(i * 31);
+    ASSERT_TRUE(c->uploadImage(reinterpret_cast<const uint8_t *>(image.constData()), uint32_t(image.size())));
+    ASSERT_TRUE(peer.expect(image, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sent.isEmpty() && sent.last().at(0).toUInt() == 100; }, 3000));
+    peer.send("status: verify=40\r\nstatus: verify=100\r\nok\r\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ack.count() == 2; }, 3000));
+    ASSERT_EQ(verify.count(), 2);
+    EXPECT_EQ(verify.at(1).at(0).toUInt(), 100u);
+
+    EXPECT_FALSE(c->uploadImage(reinterpret_cast<const uint8_t *>(image.constData()), 0))
+        << "nothing to send";
+}
+
+TEST_F(ConnectionTest, ImageReceptionStopsAtTheExpectedSize)
+{
+    auto c = make();
+    bringUp(*c);
+    EXPECT_FALSE(c->requestImageData(0));
+    EXPECT_FALSE(c->requestImageData(settings.maxImageSize + 1));
+
+    QSignalSpy image(c.get(), &UpdateProtocolNetworkConnection::imageReadyToSave);
+    QSignalSpy progress(c.get(), &UpdateProtocolNetworkConnection::firmwareUpdateProgressSig);
+    QSignalSpy ack(c.get(), &UpdateProtocolNetworkConnection::receivedAck);
+    QByteArray frame(5000, '\0');
+    for (int i = 0; i < frame.size(); ++i)
+        frame[i] = char(i % 251);
+    // Capture the bytes while the signal is delivered: the buffer is the connection's.
+    QByteArray got;
+    QObject::connect(
+        c.get(), &UpdateProtocolNetworkConnection::imageReadyToSave, c.get(),
+        [&](uint8_t *data, uint32_t n) { got = QByteArray(reinterpret_cast<char *>(data), int(n)); });
+    ASSERT_TRUE(c->requestImageData(5000));
+    ASSERT_TRUE(peer.expect("imageData 5000\r\n"));
+    peer.send(frame.left(1000));
+    QTest::qWait(20);
+    // The rest of the frame and the "ok" after it in one piece.
+    peer.send(frame.mid(1000) + "ok\r\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ack.count() == 1; }, 3000)) << "the trailing ok was swallowed";
+    ASSERT_EQ(image.count(), 1);
+    EXPECT_EQ(got, frame);
+    EXPECT_EQ(progress.last().at(0).toInt(), 100);
+    EXPECT_EQ(c->state(), UpdateProtocolNetworkConnection::StateReady);
+}
+
+TEST_F(ConnectionTest, MissedReplyReconnectsAndGreetsAgain)
+{
+    auto c = make();
+    bringUp(*c);
+    QSignalSpy missed(c.get(), &UpdateProtocolNetworkConnection::missedAck);
+    QSignalSpy info(c.get(), &UpdateProtocolNetworkConnection::receivedDeviceInfo);
+    UpdateProtocolPrepareParams p{};
+    ASSERT_TRUE(c->prepare(p));
+    // The peer stays silent.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return missed.count() == 1; }, 3000));
+    ASSERT_TRUE(peer.accept());
+    peer.send("Update Protocol Version: 1.0\r\n");
+    ASSERT_TRUE(peer.expect("deviceInfo\r\n"));
+    peer.send(kInfo);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return info.count() == 1; }, 3000));
+}
+
+TEST_F(ConnectionTest, LostSocketReconnectsWithoutLeftovers)
+{
+    settings.pingIntervalMs = 50;
+    auto c = make();
+    bringUp(*c);
+    QSignalSpy up(c.get(), &UpdateProtocolNetworkConnection::connection);
+    ASSERT_TRUE(peer.expect("ping\r\n"));
+    ASSERT_TRUE(c->commit()); // queued behind the ping
+    peer.socket->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return up.count() == 1; }, 3000));
+    EXPECT_FALSE(up.at(0).at(0).toBool());
+    ASSERT_TRUE(peer.accept());
+    peer.send("Update Protocol Version: 1.0\r\n");
+    ASSERT_TRUE(peer.expect("deviceInfo\r\n"));
+    peer.send(kInfo);
+    // The next thing the client sends is a ping, not the old session's commit.
+    ASSERT_TRUE(peer.expect("ping\r\n"));
+}
+
+TEST_F(ConnectionTest, DisconnectStaysDisconnected)
+{
+    auto c = make();
+    bringUp(*c);
+    c->disconnectNetwork();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return c->state() == UpdateProtocolNetworkConnection::StateIdle; }, 3000));
+    QTest::qWait(150);
+    EXPECT_FALSE(peer.server.hasPendingConnections());
+    EXPECT_FALSE(c->commit());
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
