@@ -29,7 +29,7 @@ struct Stage10BitVideo
 
 // Decodes eight pixels: 16 source bytes and the next pair's four bytes.
 template <class Stage, class Pack>
-inline void convertBlock(const uint8_t *s, uint32_t nextPair, uint8_t *d, const DecodeCoefficients &k)
+inline void convertBlock(const uint8_t *s, uint32_t nextPair, uint8_t *d, const DecodeCoefficients16 &k)
 {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s));
     const __m128i lowBytes = _mm_set1_epi16(0x00FF);
@@ -37,7 +37,7 @@ inline void convertBlock(const uint8_t *s, uint32_t nextPair, uint8_t *d, const 
     const __m128i c = _mm_and_si128(v, lowBytes);
     const __m128i n = _mm_and_si128(_mm_cvtsi32_si128(int(nextPair)), lowBytes);
     const __m128i cNext = _mm_or_si128(_mm_srli_si128(c, 4), _mm_slli_si128(n, 12));
-    const Rgb16 rgb = decodeStage<Stage::kS, Stage::kSB>(y, c, cNext, _mm_set1_epi16(128), k);
+    const Rgb16 rgb = decodeStage16<Stage::kS>(y, c, cNext, _mm_set1_epi16(128), k);
     Pack::store(d, rgb.r, rgb.g, rgb.b, _mm_set1_epi16(255));
 }
 
@@ -46,7 +46,7 @@ inline void convertBlock(const uint8_t *s, uint32_t nextPair, uint8_t *d, const 
 // zero-filled staging block: when the width is odd its missing Cr is taken from the pair
 // before (128 for a one-pixel row), and its last pair is repeated as its look-ahead.
 template <class Stage, class Pack>
-void convertRow(const uint8_t *s, uint8_t *d, uint32_t width, const DecodeCoefficients &k)
+void convertRow(const uint8_t *s, uint8_t *d, uint32_t width, const DecodeCoefficients16 &k)
 {
     constexpr int P = Pack::kBytesPerPixel;
     const uint32_t blocks = width / 8;
@@ -78,7 +78,7 @@ void convertRow(const uint8_t *s, uint8_t *d, uint32_t width, const DecodeCoeffi
     }
 }
 
-template <class Stage, class Pack, const DecodeCoefficients &K>
+template <class Stage, class Pack, const DecodeCoefficients16 &K>
 void convertFrame(uint32_t width, int32_t height, uint8_t *dst, int32_t dstRowBytes, const uint8_t *src,
                   int32_t srcRowBytes)
 {
@@ -98,25 +98,25 @@ void convertFrame(uint32_t width, int32_t height, uint8_t *dst, int32_t dstRowBy
                                                 sourceRowBytes);                                             \
     }
 
-PM_2VUY_CONVERTER(convert_2vuy_to_ARGB32_601, Stage8Bit, PackARGB32, kDecodeFull601)
-PM_2VUY_CONVERTER(convert_2vuy_to_ARGB32_709, Stage8Bit, PackARGB32, kDecodeFull709)
-PM_2VUY_CONVERTER(convert_2vuy_to_BGRA_601, Stage8Bit, PackBGRA, kDecodeFull601)
-PM_2VUY_CONVERTER(convert_2vuy_to_BGRA_709, Stage8Bit, PackBGRA, kDecodeFull709)
-PM_2VUY_CONVERTER(convert_2vuy_to_RGBA_601, Stage8Bit, PackRGBA, kDecodeFull601)
-PM_2VUY_CONVERTER(convert_2vuy_to_RGBA_709, Stage8Bit, PackRGBA, kDecodeFull709)
-PM_2VUY_CONVERTER(convert_2vuy_to_RGB3_601, Stage8Bit, PackRGB3, kDecodeFull601)
-PM_2VUY_CONVERTER(convert_2vuy_to_RGB3_709, Stage8Bit, PackRGB3, kDecodeFull709)
-PM_2VUY_CONVERTER(convert_2vuy_to_R10B_601, Stage10BitFull, Pack10BitRgb<Word10::R10B>, kDecodeFull601)
-PM_2VUY_CONVERTER(convert_2vuy_to_R10B_709, Stage10BitFull, Pack10BitRgb<Word10::R10B>, kDecodeFull709)
-PM_2VUY_CONVERTER(convert_2vuy_to_R10L_601, Stage10BitFull, Pack10BitRgb<Word10::R10L>, kDecodeFull601)
-PM_2VUY_CONVERTER(convert_2vuy_to_R10L_709, Stage10BitFull, Pack10BitRgb<Word10::R10L>, kDecodeFull709)
-PM_2VUY_CONVERTER(convert_2vuy_to_R210_601, Stage10BitFull, Pack10BitRgb<Word10::R210>, kDecodeFull601)
-PM_2VUY_CONVERTER(convert_2vuy_to_R210_709, Stage10BitFull, Pack10BitRgb<Word10::R210>, kDecodeFull709)
-PM_2VUY_CONVERTER(convert_2vuy_to_R10A_601, Stage10BitFull, Pack10BitRgb<Word10::R10A>, kDecodeFull601)
-PM_2VUY_CONVERTER(convert_2vuy_to_R10A_709, Stage10BitFull, Pack10BitRgb<Word10::R10A>, kDecodeFull709)
-PM_2VUY_CONVERTER(convert_2vuy_to_R10b_601, Stage10BitVideo, Pack10BitRgb<Word10::R10B>, kDecodeVideo601)
-PM_2VUY_CONVERTER(convert_2vuy_to_R10b_709, Stage10BitVideo, Pack10BitRgb<Word10::R10B>, kDecodeVideo709)
-PM_2VUY_CONVERTER(convert_2vuy_to_R10l_601, Stage10BitVideo, Pack10BitRgb<Word10::R10L>, kDecodeVideo601)
-PM_2VUY_CONVERTER(convert_2vuy_to_R10l_709, Stage10BitVideo, Pack10BitRgb<Word10::R10L>, kDecodeVideo709)
-PM_2VUY_CONVERTER(convert_2vuy_to_r210_601, Stage10BitVideo, Pack10BitRgb<Word10::R210>, kDecodeVideo601)
-PM_2VUY_CONVERTER(convert_2vuy_to_r210_709, Stage10BitVideo, Pack10BitRgb<Word10::R210>, kDecodeVideo709)
+PM_2VUY_CONVERTER(convert_2vuy_to_ARGB32_601, Stage8Bit, PackARGB32, kDecode16Full601)
+PM_2VUY_CONVERTER(convert_2vuy_to_ARGB32_709, Stage8Bit, PackARGB32, kDecode16Full709)
+PM_2VUY_CONVERTER(convert_2vuy_to_BGRA_601, Stage8Bit, PackBGRA, kDecode16Full601)
+PM_2VUY_CONVERTER(convert_2vuy_to_BGRA_709, Stage8Bit, PackBGRA, kDecode16Full709)
+PM_2VUY_CONVERTER(convert_2vuy_to_RGBA_601, Stage8Bit, PackRGBA, kDecode16Full601)
+PM_2VUY_CONVERTER(convert_2vuy_to_RGBA_709, Stage8Bit, PackRGBA, kDecode16Full709)
+PM_2VUY_CONVERTER(convert_2vuy_to_RGB3_601, Stage8Bit, PackRGB3, kDecode16Full601)
+PM_2VUY_CONVERTER(convert_2vuy_to_RGB3_709, Stage8Bit, PackRGB3, kDecode16Full709)
+PM_2VUY_CONVERTER(convert_2vuy_to_R10B_601, Stage10BitFull, Pack10BitRgb<Word10::R10B>, kDecode16Full601)
+PM_2VUY_CONVERTER(convert_2vuy_to_R10B_709, Stage10BitFull, Pack10BitRgb<Word10::R10B>, kDecode16Full709)
+PM_2VUY_CONVERTER(convert_2vuy_to_R10L_601, Stage10BitFull, Pack10BitRgb<Word10::R10L>, kDecode16Full601)
+PM_2VUY_CONVERTER(convert_2vuy_to_R10L_709, Stage10BitFull, Pack10BitRgb<Word10::R10L>, kDecode16Full709)
+PM_2VUY_CONVERTER(convert_2vuy_to_R210_601, Stage10BitFull, Pack10BitRgb<Word10::R210>, kDecode16Full601)
+PM_2VUY_CONVERTER(convert_2vuy_to_R210_709, Stage10BitFull, Pack10BitRgb<Word10::R210>, kDecode16Full709)
+PM_2VUY_CONVERTER(convert_2vuy_to_R10A_601, Stage10BitFull, Pack10BitRgb<Word10::R10A>, kDecode16Full601)
+PM_2VUY_CONVERTER(convert_2vuy_to_R10A_709, Stage10BitFull, Pack10BitRgb<Word10::R10A>, kDecode16Full709)
+PM_2VUY_CONVERTER(convert_2vuy_to_R10b_601, Stage10BitVideo, Pack10BitRgb<Word10::R10B>, kDecode16Video601)
+PM_2VUY_CONVERTER(convert_2vuy_to_R10b_709, Stage10BitVideo, Pack10BitRgb<Word10::R10B>, kDecode16Video709)
+PM_2VUY_CONVERTER(convert_2vuy_to_R10l_601, Stage10BitVideo, Pack10BitRgb<Word10::R10L>, kDecode16Video601)
+PM_2VUY_CONVERTER(convert_2vuy_to_R10l_709, Stage10BitVideo, Pack10BitRgb<Word10::R10L>, kDecode16Video709)
+PM_2VUY_CONVERTER(convert_2vuy_to_r210_601, Stage10BitVideo, Pack10BitRgb<Word10::R210>, kDecode16Video601)
+PM_2VUY_CONVERTER(convert_2vuy_to_r210_709, Stage10BitVideo, Pack10BitRgb<Word10::R210>, kDecode16Video709)

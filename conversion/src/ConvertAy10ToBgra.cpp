@@ -14,7 +14,7 @@ inline uint32_t loadBE32(const uint8_t *p)
 
 // Eight pixels (32 source bytes) with the next pair's two words as look-ahead.
 inline void convertBlock(const uint8_t *s, uint32_t nextCb, uint32_t nextCr, uint8_t *d,
-                         const DecodeCoefficients &k)
+                         const DecodeCoefficients16 &k)
 {
     const __m128i mask10 = load(kMask10);
     const __m128i w0 = byteSwap32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(s)));
@@ -27,7 +27,7 @@ inline void convertBlock(const uint8_t *s, uint32_t nextCb, uint32_t nextCr, uin
     const __m128i n = _mm_cvtsi32_si128(int((nextCb & 0x3FF) | (nextCr & 0x3FF) << 16));
     const __m128i cNext = _mm_or_si128(_mm_srli_si128(c, 4), _mm_slli_si128(n, 12));
     const Rgb16 rgb =
-        decodeStage<16, 15>(_mm_sub_epi16(y, _mm_set1_epi16(64)), c, cNext, _mm_set1_epi16(512), k);
+        decodeStage16<16>(_mm_sub_epi16(y, _mm_set1_epi16(64)), c, cNext, _mm_set1_epi16(512), k);
     // Alpha from video range: ((max(A - 64, 0) × 2 × 38267) >> 16) >> 2, saturated when packed.
     const __m128i alpha = _mm_srli_epi16(
         _mm_mulhi_epu16(_mm_slli_epi16(_mm_subs_epu16(a, _mm_set1_epi16(64)), 1), load(kWord38267)), 2);
@@ -42,7 +42,7 @@ inline uint32_t chromaField(uint32_t word)
 // One row of any width >= 1; the partial last block goes through a zero-filled staging block.
 // With an odd width the last pair's missing Cr is the pair before's (512 for one pixel); the
 // row's last pair repeats itself as look-ahead, so its odd pixel keeps its own chroma.
-void convertRow(const uint8_t *s, uint8_t *d, uint32_t width, const DecodeCoefficients &k)
+void convertRow(const uint8_t *s, uint8_t *d, uint32_t width, const DecodeCoefficients16 &k)
 {
     const uint32_t blocks = width / 8;
     const uint32_t rest = width % 8;
@@ -75,7 +75,7 @@ void convertRow(const uint8_t *s, uint8_t *d, uint32_t width, const DecodeCoeffi
 }
 
 void convertFrame(uint32_t width, int32_t height, uint8_t *dst, int32_t dstRowBytes, const uint8_t *src,
-                  int32_t srcRowBytes, const DecodeCoefficients &k)
+                  int32_t srcRowBytes, const DecodeCoefficients16 &k)
 {
     if (width == 0)
         return;
@@ -87,11 +87,11 @@ void convertFrame(uint32_t width, int32_t height, uint8_t *dst, int32_t dstRowBy
 void convert_ay10_to_BGRA_601(uint32_t width, int32_t height, uint8_t *destination,
                               int32_t destinationRowBytes, const uint8_t *source, int32_t sourceRowBytes)
 {
-    convertFrame(width, height, destination, destinationRowBytes, source, sourceRowBytes, kDecodeFull601);
+    convertFrame(width, height, destination, destinationRowBytes, source, sourceRowBytes, kDecode16Full601);
 }
 
 void convert_ay10_to_BGRA_709(uint32_t width, int32_t height, uint8_t *destination,
                               int32_t destinationRowBytes, const uint8_t *source, int32_t sourceRowBytes)
 {
-    convertFrame(width, height, destination, destinationRowBytes, source, sourceRowBytes, kDecodeFull709);
+    convertFrame(width, height, destination, destinationRowBytes, source, sourceRowBytes, kDecode16Full709);
 }

@@ -32,7 +32,22 @@ template <class Fetch> inline void writeV210Row(uint8_t *d, uint32_t width, Fetc
     }
 }
 
-// 2vuy to v210: every sample × 4, the 4:2:2 order kept. 24 pixels (48 bytes) per step.
+// Twelve 8-bit samples in the low 12 bytes of v to one v210 group: each run of three bytes
+// is spread to its own 32-bit lane, then its bytes are moved to bits 2, 12 and 22 (× 4 each).
+inline __m128i packV210Group8(__m128i v)
+{
+    const __m128i spread =
+        _mm_or_si128(_mm_or_si128(_mm_and_si128(v, load(kMaskLane3Bytes0)),
+                                  _mm_and_si128(_mm_slli_si128(v, 1), load(kMaskLane3Bytes1))),
+                     _mm_or_si128(_mm_and_si128(_mm_slli_si128(v, 2), load(kMaskLane3Bytes2)),
+                                  _mm_and_si128(_mm_slli_si128(v, 3), load(kMaskLane3Bytes3))));
+    return _mm_or_si128(_mm_or_si128(_mm_slli_epi32(_mm_and_si128(spread, load(kMaskByte0)), 2),
+                                     _mm_slli_epi32(_mm_and_si128(spread, load(kMaskByte1)), 4)),
+                        _mm_slli_epi32(_mm_and_si128(spread, load(kMaskByte2)), 6));
+}
+
+// 2vuy to v210: every sample × 4, the 4:2:2 order kept. 24 pixels (48 bytes) per step, read as
+// three 16-byte loads inside the block.
 void row2vuyToV210(const uint8_t *s, uint8_t *d, uint32_t width)
 {
     const uint32_t blocks = width / 24;
@@ -40,9 +55,15 @@ void row2vuyToV210(const uint8_t *s, uint8_t *d, uint32_t width)
         const uint8_t *in = s + 48 * size_t(b);
         uint8_t *out = d + 64 * size_t(b);
         prefetchSource(in + 384);
-        for (int k = 0; k < 16; ++k)
-            storeLE32(out + 4 * k, uint32_t(in[3 * k]) << 2 | uint32_t(in[3 * k + 1]) << 12 |
-                                       uint32_t(in[3 * k + 2]) << 22);
+        const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in));
+        const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + 16));
+        const __m128i v2 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + 32));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out), packV210Group8(v0));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 16),
+                         packV210Group8(_mm_or_si128(_mm_srli_si128(v0, 12), _mm_slli_si128(v1, 4))));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 32),
+                         packV210Group8(_mm_or_si128(_mm_srli_si128(v1, 8), _mm_slli_si128(v2, 8))));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 48), packV210Group8(_mm_srli_si128(v2, 4)));
     }
     const uint32_t done = blocks * 24;
     if (done == width)

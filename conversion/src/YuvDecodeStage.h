@@ -11,60 +11,80 @@
 
 #include <emmintrin.h>
 
-// Multiply-add coefficients for dword lanes holding (y, chroma) of pixels even, odd, even, odd.
-struct DecodeCoefficients
-{
-    Vec128 r1, r2; // with (y, v)
-    Vec128 g1;     // with (y, u)
-    Vec128 g2;     // with (y, v)
-    Vec128 b1, b2; // with (y, u)
-};
-
-constexpr DecodeCoefficients makeDecodeCoefficients(int a, int b, int cR, int gU, int gV, int bU)
-{
-    using simd_detail::fromI16;
-    return {fromI16(a, 0, a, cR, a, 0, a, cR),   fromI16(0, cR, 0, 0, 0, cR, 0, 0),
-            fromI16(a, gU, 0, gU, a, gU, 0, gU), fromI16(0, gV, a, gV, 0, gV, a, gV),
-            fromI16(b, bU, 0, bU, b, bU, 0, bU), fromI16(0, 0, b, 0, 0, 0, b, 0)};
-}
-
-inline constexpr DecodeCoefficients kDecodeFull601 =
-    makeDecodeCoefficients(19070, 9535, 26148, -6422, -13320, 16523);
-inline constexpr DecodeCoefficients kDecodeFull709 =
-    makeDecodeCoefficients(19070, 9535, 29376, -3489, -8732, 17301);
-inline constexpr DecodeCoefficients kDecodeVideo601 =
-    makeDecodeCoefficients(16384, 8192, 22459, -5513, -11439, 14192);
-inline constexpr DecodeCoefficients kDecodeVideo709 =
-    makeDecodeCoefficients(16384, 8192, 25226, -3001, -7498, 14861);
-
 struct Rgb16
 {
     __m128i r, g, b; // eight signed 16-bit results, pixels 0..7 (not yet clamped)
 };
 
-// y: eight luma words with the offset removed. c: chroma words Cb0 Cr0 Cb1 Cr1 .. Cb3 Cr3 of
-// pairs 0..3 and cNext: the same of pairs 1..4, both still raw (offset not removed).
-template <int S, int SB>
-inline Rgb16 decodeStage(__m128i y, __m128i c, __m128i cNext, __m128i chromaOffset,
-                         const DecodeCoefficients &k)
+// The stage is computed in 16-bit lanes: each product p = c·x·2^(16-s) is split into its
+// high half (pmulhw, the floor of p / 65536) and its low half (pmullw). A sum of two products
+// shifted together is the sum of their high halves plus the carry out of their low halves, so
+// every floor of the stage is reproduced exactly. b = a / 2 and sB = s - 1 in every decoder, so
+// the luma products of R, G and B are one and the same.
+struct DecodeCoefficients16
 {
-    const __m128i cOdd = _mm_sub_epi16(_mm_avg_epu16(c, cNext), chromaOffset);
-    const __m128i cEven = _mm_sub_epi16(c, chromaOffset);
-    const __m128i highMask = load(kMaskHigh16);
-    const __m128i zero = _mm_setzero_si128();
-    __m128i out[3][2];
-    for (int half = 0; half < 2; ++half) {
-        const __m128i cc = half == 0 ? _mm_unpacklo_epi32(cEven, cOdd) : _mm_unpackhi_epi32(cEven, cOdd);
-        const __m128i yd = half == 0 ? _mm_unpacklo_epi16(y, zero) : _mm_unpackhi_epi16(y, zero);
-        const __m128i yu = _mm_or_si128(yd, _mm_slli_epi32(cc, 16));
-        const __m128i yv = _mm_or_si128(yd, _mm_and_si128(cc, highMask));
-        out[0][half] = _mm_add_epi32(_mm_srai_epi32(_mm_madd_epi16(yv, load(k.r1)), S),
-                                     _mm_srai_epi32(_mm_madd_epi16(yv, load(k.r2)), S));
-        out[1][half] = _mm_add_epi32(_mm_srai_epi32(_mm_madd_epi16(yu, load(k.g1)), S),
-                                     _mm_srai_epi32(_mm_madd_epi16(yv, load(k.g2)), S));
-        out[2][half] = _mm_add_epi32(_mm_srai_epi32(_mm_madd_epi16(yu, load(k.b1)), SB),
-                                     _mm_srai_epi32(_mm_madd_epi16(yu, load(k.b2)), SB));
-    }
-    return {_mm_packs_epi32(out[0][0], out[0][1]), _mm_packs_epi32(out[1][0], out[1][1]),
-            _mm_packs_epi32(out[2][0], out[2][1])};
+    Vec128 a, cR, gU, gV, bU; // every lane
+    Vec128 lowRB;             // even lanes 2·bU, odd lanes cR (only the low halves are used)
+    Vec128 lowG;              // even lanes gU, odd lanes gV
+};
+
+constexpr DecodeCoefficients16 makeDecodeCoefficients16(int a, int cR, int gU, int gV, int bU)
+{
+    using simd_detail::fromI16;
+    using simd_detail::words;
+    const int bU2 = int(int16_t(uint16_t(2 * bU)));
+    return {words(a),
+            words(cR),
+            words(gU),
+            words(gV),
+            words(bU),
+            fromI16(bU2, cR, bU2, cR, bU2, cR, bU2, cR),
+            fromI16(gU, gV, gU, gV, gU, gV, gU, gV)};
+}
+
+inline constexpr DecodeCoefficients16 kDecode16Full601 =
+    makeDecodeCoefficients16(19070, 26148, -6422, -13320, 16523);
+inline constexpr DecodeCoefficients16 kDecode16Full709 =
+    makeDecodeCoefficients16(19070, 29376, -3489, -8732, 17301);
+inline constexpr DecodeCoefficients16 kDecode16Video601 =
+    makeDecodeCoefficients16(16384, 22459, -5513, -11439, 14192);
+inline constexpr DecodeCoefficients16 kDecode16Video709 =
+    makeDecodeCoefficients16(16384, 25226, -3001, -7498, 14861);
+
+// y: eight luma words, offset removed; c / cNext: raw chroma words of pairs 0..3 / 1..4.
+template <int S>
+inline Rgb16 decodeStage16(__m128i y, __m128i c, __m128i cNext, __m128i chromaOffset,
+                           const DecodeCoefficients16 &k)
+{
+    constexpr int kScale = 16 - S;
+    const __m128i lowWords = load(kMaskLow16);
+    const __m128i highWords = load(kMaskHigh16);
+    const __m128i cOdd = _mm_slli_epi16(_mm_sub_epi16(_mm_avg_epu16(c, cNext), chromaOffset), kScale);
+    const __m128i cEven = _mm_slli_epi16(_mm_sub_epi16(c, chromaOffset), kScale);
+    const __m128i ys = _mm_slli_epi16(y, kScale);
+    const __m128i evenLanes = _mm_and_si128(cEven, lowWords);
+    const __m128i oddLanes = _mm_and_si128(cOdd, highWords);
+    const __m128i u = _mm_or_si128(evenLanes, _mm_slli_epi32(cOdd, 16)); // each pixel's Cb
+    const __m128i v = _mm_or_si128(_mm_srli_epi32(cEven, 16), oddLanes); // each pixel's Cr
+    const __m128i sel = _mm_or_si128(evenLanes, oddLanes);               // even: Cb, odd: Cr
+
+    const __m128i hA = _mm_mulhi_epi16(ys, load(k.a));
+    const __m128i lA = _mm_mullo_epi16(ys, load(k.a));
+    const __m128i hCR = _mm_mulhi_epi16(v, load(k.cR));
+    const __m128i hGU = _mm_mulhi_epi16(u, load(k.gU));
+    const __m128i hGV = _mm_mulhi_epi16(v, load(k.gV));
+    const __m128i hBU = _mm_mulhi_epi16(_mm_slli_epi16(u, 1), load(k.bU));
+    const __m128i lRB = _mm_mullo_epi16(sel, load(k.lowRB));
+    const __m128i lG = _mm_mullo_epi16(sel, load(k.lowG));
+
+    // Carry out of lA + l: -1 where the unsigned sum wraps.
+    const __m128i bias = _mm_set1_epi16(int16_t(0x8000));
+    const __m128i lABiased = _mm_xor_si128(lA, bias);
+    const __m128i carryRB = _mm_cmpgt_epi16(lABiased, _mm_xor_si128(_mm_add_epi16(lA, lRB), bias));
+    const __m128i carryG = _mm_cmpgt_epi16(lABiased, _mm_xor_si128(_mm_add_epi16(lA, lG), bias));
+
+    const __m128i r = _mm_sub_epi16(_mm_add_epi16(hA, hCR), _mm_and_si128(carryRB, highWords));
+    const __m128i g = _mm_sub_epi16(_mm_add_epi16(_mm_add_epi16(hA, hGU), hGV), carryG);
+    const __m128i b = _mm_sub_epi16(_mm_add_epi16(hA, hBU), _mm_and_si128(carryRB, lowWords));
+    return {r, g, b};
 }
