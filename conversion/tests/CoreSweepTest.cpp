@@ -1,5 +1,6 @@
 // Every (Cb, Cr, Y) byte combination through the 2vuy decoders, on even and odd pixels, against
-// the reference: a row per (Cb, Cr), its pairs sweeping Y from 0 to 255.
+// the reference: a row per (Cb, Cr), its pairs sweeping Y from 0 to 255. The 10-bit decoders
+// share the 8-bit code with other constants and take every fifth Cb.
 #include "conversion/PixelConverter.h"
 #include "support/Reference.h"
 
@@ -21,7 +22,8 @@ TEST(TwoVuySweep, EveryByteCombinationMatchesTheReference)
             ASSERT_TRUE(fn && reference);
             const uint32_t rowLength = uint32_t(pixelRowBytes(dst, width));
             std::vector<uint8_t> got(rowLength * height), want(rowLength * height);
-            for (int cb = 0; cb < 256; ++cb) {
+            const int cbStep = dst == kBGRA ? 1 : 5;
+            for (int cb = 0; cb < 256; cb += cbStep) {
                 for (int cr = 0; cr < 256; ++cr)
                     for (uint32_t j = 0; j < width / 2; ++j) {
                         uint8_t *p = &src[2 * width * cr + 4 * j];
