@@ -10,6 +10,32 @@ namespace USB {
 
 using PlatformUsb::usbSleep;
 
+namespace {
+
+// Walks the data records of an FX2 image (length, big-endian address, type,
+// data, checksum) up to the first record of another type or the end.
+// False when a record runs past the image or `visit` fails.
+template <class Visit> bool forEachImageRecord(const std::uint8_t *image, std::uint32_t size, Visit visit)
+{
+    std::uint32_t offset = 0;
+    while (offset < size) {
+        if (size - offset < 5)
+            return false;
+        const std::uint8_t length = image[offset];
+        const auto address = static_cast<std::uint16_t>(image[offset + 1] << 8 | image[offset + 2]);
+        if (image[offset + 3] != 0)
+            return true;
+        if (size - offset < static_cast<std::uint32_t>(length) + 5)
+            return false;
+        if (!visit(address, length, image + offset + 4))
+            return false;
+        offset += length + 5u;
+    }
+    return true;
+}
+
+} // namespace
+
 AbstractUSBDevice::AbstractUSBDevice(IUSBDevice *device, const Fx2ProductEntry *entry)
     : entry_(entry), device_(device)
 {
@@ -154,24 +180,13 @@ bool AbstractUSBDevice::DownloadFirmware()
     const std::uint8_t hold = 0x01;
     if (!WriteRam(kFx2CpuCsAddress, 1, &hold))
         return false;
-    const std::uint8_t *image = entry_->firmwareImage;
-    const std::uint32_t size = entry_->firmwareImageSize;
-    std::uint32_t offset = 0;
-    while (offset < size) {
-        // A record: length, big-endian address, type, data, checksum.
-        if (size - offset < 5)
-            return false;
-        const std::uint8_t length = image[offset];
-        const std::uint16_t address = static_cast<std::uint16_t>(image[offset + 1] << 8 | image[offset + 2]);
-        const std::uint8_t type = image[offset + 3];
-        if (type != 0)
-            break;
-        if (size - offset < static_cast<std::uint32_t>(length) + 5)
-            return false; // a record that runs past the image
-        if (!WriteRam(address, length, image + offset + 4))
-            return false;
-        offset += length + 5;
-    }
+    const bool loaded =
+        forEachImageRecord(entry_->firmwareImage, entry_->firmwareImageSize,
+                           [this](std::uint16_t address, std::uint8_t length, const std::uint8_t *data) {
+                               return WriteRam(address, length, data);
+                           });
+    if (!loaded)
+        return false;
     const std::uint8_t run = 0x00;
     return WriteRam(kFx2CpuCsAddress, 1, &run);
 }
@@ -422,27 +437,33 @@ bool AbstractUSBDevice::WriteData(const std::uint8_t *data, std::uint32_t length
     }
 }
 
-bool AbstractUSBDevice::WritePages(const std::uint8_t *data, std::uint32_t length)
+bool AbstractUSBDevice::WritePagesAt(std::uint32_t start, const std::uint8_t *data, std::uint32_t length,
+                                     std::uint32_t pageSize, std::uint32_t addressLength, unsigned readyTries)
 {
-    const std::uint32_t pageSize = PageSize();
-    const std::uint32_t addressLength = AddressLength();
-    if (pageSize == 0 || addressLength == 0 || addressLength > 4)
+    if (!data || pageSize == 0 || addressLength == 0 || addressLength > 4)
         return false;
-    const std::uint32_t start = transactionAddress_;
-    transactionAddress_ += length;
     std::vector<std::uint8_t> page(pageSize);
     for (std::uint32_t offset = 0; offset < length; offset += pageSize) {
+        // The last short page goes out zero-padded to a full page.
         const std::uint32_t n = std::min(pageSize, length - offset);
         std::fill(page.begin(), page.end(), 0);
         std::memcpy(page.data(), data + offset, n);
         std::vector<std::uint8_t> address = BigEndianAddress(start + offset, addressLength);
         if (!VendorRequest(0, kFx2PageAddress, 0, 0, address.data(),
                            static_cast<std::uint16_t>(address.size())) ||
-            !WriteBulk(page.data(), pageSize) || !WaitReady(20, 1))
+            !WriteBulk(page.data(), pageSize) || !WaitReady(readyTries, 1))
             return false;
     }
+    return true;
+}
+
+bool AbstractUSBDevice::WritePages(const std::uint8_t *data, std::uint32_t length)
+{
+    const std::uint32_t start = transactionAddress_;
+    transactionAddress_ += length;
     // A write that did not land is caught here rather than at the next boot.
-    return VerifyFlash(start, data, length);
+    return WritePagesAt(start, data, length, PageSize(), AddressLength(), 20) &&
+           VerifyFlash(start, data, length);
 }
 
 bool AbstractUSBDevice::WriteAddressed(const std::uint8_t *data, std::uint32_t length)
@@ -630,26 +651,21 @@ bool AbstractUSBDevice::WriteBootImageRecords(const std::uint8_t *image, std::ui
         if (!put(byte))
             return false;
     }
-    std::uint32_t offset = 0;
-    while (offset < size) {
-        if (size - offset < 5)
-            return false;
-        const std::uint8_t length = image[offset];
-        const std::uint8_t type = image[offset + 3];
-        if (size - offset < static_cast<std::uint32_t>(length) + 5)
-            return false;
-        if (type == 1)
-            break;
-        if (length != 0 && type == 0) {
-            if (!put(0x00) || !put(length) || !put(image[offset + 1]) || !put(image[offset + 2]))
+    const bool written =
+        forEachImageRecord(image, size, [&](std::uint16_t at, std::uint8_t length, const std::uint8_t *data) {
+            if (length == 0)
+                return true;
+            if (!put(0x00) || !put(length) || !put(static_cast<std::uint8_t>(at >> 8)) ||
+                !put(static_cast<std::uint8_t>(at)))
                 return false;
             for (std::uint32_t i = 0; i < length; ++i) {
-                if (!put(image[offset + 4 + i]))
+                if (!put(data[i]))
                     return false;
             }
-        }
-        offset += length + 5;
-    }
+            return true;
+        });
+    if (!written)
+        return false;
     // Last record: write 0 to CPUCS, which starts the 8051.
     for (std::uint8_t byte : {0x80, 0x01, 0xE6, 0x00, 0x00}) {
         if (!put(byte))

@@ -127,6 +127,10 @@ public:
     // Reads flash back and compares it with what was written.
     bool VerifyFlash(std::uint32_t address, const std::uint8_t *data, std::uint32_t length);
     bool WaitReady(unsigned tries, unsigned pauseMs);
+    // Page by page: request 0xDE with the page's big-endian address, a bulk
+    // write of the page (the last one zero-padded), then the ready flag.
+    bool WritePagesAt(std::uint32_t start, const std::uint8_t *data, std::uint32_t length,
+                      std::uint32_t pageSize, std::uint32_t addressLength, unsigned readyTries);
     bool WriteEepromByteVerified(std::uint16_t address, std::uint8_t value);
     bool WriteEepromBytesVerified(const std::uint8_t *bytes, std::uint32_t length);
     bool FillBootHeader(std::uint8_t *buffer, std::uint32_t length);

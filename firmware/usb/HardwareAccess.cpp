@@ -81,18 +81,9 @@ bool NorFlashHardwareAccess::Write(const std::uint8_t *data, std::uint32_t lengt
         return false;
     const std::uint32_t start = writeAddress_;
     writeAddress_ += length;
-    std::vector<std::uint8_t> page(kPageSize);
-    for (std::uint32_t offset = 0; offset < length; offset += kPageSize) {
-        const std::uint32_t n = std::min(kPageSize, length - offset);
-        std::fill(page.begin(), page.end(), 0);
-        std::memcpy(page.data(), data + offset, n);
-        std::vector<std::uint8_t> address = bigEndian(start + offset, 4);
-        if (!owner_->VendorRequest(0, kFx2PageAddress, 0, 0, address.data(), 4) ||
-            !owner_->WriteBulk(page.data(), kPageSize) || !WaitReady(60, 1))
-            return false;
-    }
     // Read the piece back: a write that did not land is reported here.
-    return owner_->VerifyFlash(start, data, length);
+    return owner_->WritePagesAt(start, data, length, kPageSize, 4, 60) &&
+           owner_->VerifyFlash(start, data, length);
 }
 
 bool NorFlashHardwareAccess::EndWrite()
@@ -140,18 +131,8 @@ bool AtmelAT25HardwareAccess::Write(const std::uint8_t *data, std::uint32_t leng
         return false; // offsets are 16 bits
     const std::uint32_t start = writeOffset_;
     writeOffset_ += length;
-    std::vector<std::uint8_t> chunk(pageSize);
-    for (std::uint32_t offset = 0; offset < length; offset += pageSize) {
-        const std::uint32_t n = std::min(pageSize, length - offset);
-        std::fill(chunk.begin(), chunk.end(), 0);
-        std::memcpy(chunk.data(), data + offset, n);
-        std::vector<std::uint8_t> address = bigEndian(start + offset, 2);
-        if (!owner_->VendorRequest(0, kFx2PageAddress, 0, 0, address.data(), 2) ||
-            !owner_->WriteBulk(chunk.data(), pageSize) || !WaitReady(20, 1))
-            return false;
-    }
-    std::vector<std::uint8_t> back(length);
-    return Read(start, back.data(), length) && std::memcmp(back.data(), data, length) == 0;
+    return owner_->WritePagesAt(start, data, length, pageSize, 2, 20) &&
+           owner_->VerifyFlash(start, data, length);
 }
 
 bool AtmelAT25HardwareAccess::Read(std::uint32_t address, std::uint8_t *buffer, std::uint32_t length)

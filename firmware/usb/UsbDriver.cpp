@@ -25,13 +25,11 @@ void QZNUsb_MakeVendorRequest(USBDeviceRequest *request, int direction, std::uin
 
 namespace {
 
-class CUSBDevice;
-
-class CUSBInterface : public IUSBInterface
+// Atomic reference counting for the objects handed out: they start with one
+// reference for their creator and delete themselves at the last Release.
+template <class Interface> class RefCounted : public Interface
 {
 public:
-    CUSBInterface(CUSBDevice *device, PlatformUsb::InterfaceId id);
-
     std::uint32_t AddRef() override { return ++refs_; }
     std::uint32_t Release() override
     {
@@ -40,6 +38,18 @@ public:
             delete this;
         return left;
     }
+
+private:
+    std::atomic<std::uint32_t> refs_{1};
+};
+
+class CUSBDevice;
+
+class CUSBInterface : public RefCounted<IUSBInterface>
+{
+public:
+    CUSBInterface(CUSBDevice *device, PlatformUsb::InterfaceId id);
+
     int GetInterfaceByte830(std::uint8_t *value) override { return modelByte(value, 0); }
     int GetInterfaceNumber(std::uint8_t *number) override;
     int GetInterfaceByte832(std::uint8_t *value) override { return modelByte(value, 1); }
@@ -87,7 +97,6 @@ private:
         return std::max(noData, completion);
     }
 
-    std::atomic<std::uint32_t> refs_{1};
     CUSBDevice *device_;
     PlatformUsb::InterfaceId id_;
     bool open_ = false;
@@ -95,19 +104,11 @@ private:
     std::uint32_t message_ = 0;
 };
 
-class CUSBDevice : public IUSBDevice
+class CUSBDevice : public RefCounted<IUSBDevice>
 {
 public:
     explicit CUSBDevice(std::shared_ptr<UsbDevice> device) : device_(std::move(device)) {}
 
-    std::uint32_t AddRef() override { return ++refs_; }
-    std::uint32_t Release() override
-    {
-        const std::uint32_t left = --refs_;
-        if (left == 0)
-            delete this;
-        return left;
-    }
     int DeviceRequest(USBDeviceRequest *request) override;
     int GetDeviceByte823(std::uint8_t *value) override
     {
@@ -206,28 +207,19 @@ private:
         return kUsbSuccess;
     }
 
-    std::atomic<std::uint32_t> refs_{1};
     std::shared_ptr<UsbDevice> device_;
     std::vector<CUSBInterface *> open_;
     QObject *receiver_ = nullptr;
     std::uint32_t message_ = 0;
 };
 
-class CUSBInterfaceIterator : public IUSBInterfaceIterator
+class CUSBInterfaceIterator : public RefCounted<IUSBInterfaceIterator>
 {
 public:
     CUSBInterfaceIterator(CUSBDevice *device, std::vector<PlatformUsb::InterfaceId> ids)
         : device_(device), ids_(std::move(ids))
     {
         device_->AddRef();
-    }
-    std::uint32_t AddRef() override { return ++refs_; }
-    std::uint32_t Release() override
-    {
-        const std::uint32_t left = --refs_;
-        if (left == 0)
-            delete this;
-        return left;
     }
     bool Next(IUSBInterface **iface) override
     {
@@ -239,7 +231,6 @@ public:
 
 private:
     ~CUSBInterfaceIterator() override { device_->Release(); }
-    std::atomic<std::uint32_t> refs_{1};
     CUSBDevice *device_;
     std::vector<PlatformUsb::InterfaceId> ids_;
     size_t next_ = 0;

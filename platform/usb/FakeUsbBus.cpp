@@ -63,37 +63,35 @@ int FakeUsbDevice::controlTransfer(const ControlSetup &setup, std::uint8_t *data
     return rec.result;
 }
 
-int FakeUsbDevice::doSetConfiguration(std::uint8_t value)
+int FakeUsbDevice::simpleOperation(TransferRecord::Kind kind, std::uint8_t value, bool injectable)
 {
     TransferRecord rec;
-    rec.kind = TransferRecord::Kind::SetConfiguration;
+    rec.kind = kind;
     rec.path = path();
     rec.endpoint = value;
-    rec.result = isGone() ? kDeviceGone : (!isOpen() ? kFailure : bus_.checkInjected(rec));
+    if (isGone())
+        rec.result = kDeviceGone;
+    else if (!injectable)
+        rec.result = kSuccess;
+    else
+        rec.result = !isOpen() ? kFailure : bus_.checkInjected(rec);
     bus_.record(rec);
     return rec.result;
+}
+
+int FakeUsbDevice::doSetConfiguration(std::uint8_t value)
+{
+    return simpleOperation(TransferRecord::Kind::SetConfiguration, value, true);
 }
 
 int FakeUsbDevice::doClaim(std::uint8_t number, std::uint8_t)
 {
-    TransferRecord rec;
-    rec.kind = TransferRecord::Kind::Claim;
-    rec.path = path();
-    rec.endpoint = number;
-    rec.result = isGone() ? kDeviceGone : (!isOpen() ? kFailure : bus_.checkInjected(rec));
-    bus_.record(rec);
-    return rec.result;
+    return simpleOperation(TransferRecord::Kind::Claim, number, true);
 }
 
 int FakeUsbDevice::doRelease(std::uint8_t number)
 {
-    TransferRecord rec;
-    rec.kind = TransferRecord::Kind::Release;
-    rec.path = path();
-    rec.endpoint = number;
-    rec.result = isGone() ? kDeviceGone : kSuccess;
-    bus_.record(rec);
-    return rec.result;
+    return simpleOperation(TransferRecord::Kind::Release, number, false);
 }
 
 int FakeUsbDevice::doBulk(std::uint8_t endpoint, std::uint8_t *data, std::uint32_t &length,
@@ -131,13 +129,7 @@ int FakeUsbDevice::doBulk(std::uint8_t endpoint, std::uint8_t *data, std::uint32
 
 int FakeUsbDevice::doClearHalt(std::uint8_t endpoint)
 {
-    TransferRecord rec;
-    rec.kind = TransferRecord::Kind::ClearHalt;
-    rec.path = path();
-    rec.endpoint = endpoint;
-    rec.result = isGone() ? kDeviceGone : (!isOpen() ? kFailure : bus_.checkInjected(rec));
-    bus_.record(rec);
-    return rec.result;
+    return simpleOperation(TransferRecord::Kind::ClearHalt, endpoint, true);
 }
 
 FakeUsbBus::FakeUsbBus() = default;

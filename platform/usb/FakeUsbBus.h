@@ -78,6 +78,7 @@ protected:
 
 private:
     friend class FakeUsbBus;
+    int simpleOperation(TransferRecord::Kind kind, std::uint8_t value, bool injectable);
     FakeUsbBus &bus_;
     std::shared_ptr<FakeDeviceBehaviour> behaviour_;
     mutable std::mutex stateMutex_;

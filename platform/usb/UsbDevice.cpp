@@ -177,32 +177,30 @@ int UsbDevice::releaseInterface(InterfaceId id)
     return doRelease(iface.number);
 }
 
-int UsbDevice::bulkWrite(InterfaceId id, std::uint8_t pipe, const std::uint8_t *data, std::uint32_t length,
-                         unsigned timeoutMs)
+int UsbDevice::bulk(InterfaceId id, std::uint8_t pipe, bool in, std::uint8_t *data, std::uint32_t &length,
+                    unsigned timeoutMs)
 {
     if (length > 0 && !data)
         return kInvalidArgument;
     std::uint8_t endpoint = 0;
-    int result = endpointFor(id, pipe, false, endpoint);
+    const int result = endpointFor(id, pipe, in, endpoint);
     if (result != kSuccess)
         return result;
+    return doBulk(endpoint, data, length, timeoutMs);
+}
+
+int UsbDevice::bulkWrite(InterfaceId id, std::uint8_t pipe, const std::uint8_t *data, std::uint32_t length,
+                         unsigned timeoutMs)
+{
     std::uint32_t done = length;
-    result = doBulk(endpoint, const_cast<std::uint8_t *>(data), done, timeoutMs);
-    if (result == kSuccess && done != length)
-        return kFailure;
-    return result;
+    const int result = bulk(id, pipe, false, const_cast<std::uint8_t *>(data), done, timeoutMs);
+    return result == kSuccess && done != length ? kFailure : result;
 }
 
 int UsbDevice::bulkRead(InterfaceId id, std::uint8_t pipe, std::uint8_t *buffer, std::uint32_t &length,
                         unsigned timeoutMs)
 {
-    if (length > 0 && !buffer)
-        return kInvalidArgument;
-    std::uint8_t endpoint = 0;
-    const int result = endpointFor(id, pipe, true, endpoint);
-    if (result != kSuccess)
-        return result;
-    return doBulk(endpoint, buffer, length, timeoutMs);
+    return bulk(id, pipe, true, buffer, length, timeoutMs);
 }
 
 int UsbDevice::clearHalt(InterfaceId id, std::uint8_t pipe)

@@ -144,6 +144,8 @@ protected:
 private:
     const ConfigurationModel *activeConfiguration() const;
     const InterfaceModel *findInterface(InterfaceId id) const;
+    int bulk(InterfaceId id, std::uint8_t pipe, bool in, std::uint8_t *data, std::uint32_t &length,
+             unsigned timeoutMs);
     int endpointFor(InterfaceId id, std::uint8_t pipe, bool wantIn, std::uint8_t &endpoint) const;
 
     std::string path_;

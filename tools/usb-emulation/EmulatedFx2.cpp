@@ -15,13 +15,13 @@ std::shared_ptr<EmulatedFx2> EmulatedFx2::create(FakeUsbBus &bus, Config config)
 }
 
 EmulatedFx2::EmulatedFx2(FakeUsbBus &bus, Config config)
-    : bus_(bus), config_(config), firmwareLoaded_(config.firmwareLoaded), ram_(0x10000, 0),
+    : EmulatedDevice(bus), config_(config), firmwareLoaded_(config.firmwareLoaded), ram_(0x10000, 0),
       bootEeprom_(config.bootEepromSize, 0xFF)
 {
     registers_[0] = 0xAA;
 }
 
-DeviceModel EmulatedFx2::model() const
+DeviceModel EmulatedFx2::modelLocked() const
 {
     DeviceModel m;
     m.vendorId = config_.vendorId;
@@ -32,26 +32,6 @@ DeviceModel EmulatedFx2::model() const
     c.interfaces.push_back(makeVendorInterface(0, 0xFF, 0x02, 0x06, 512));
     m.configurations.push_back(c);
     return m;
-}
-
-std::shared_ptr<FakeUsbDevice> EmulatedFx2::plug()
-{
-    DeviceModel m;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        m = model();
-    }
-    auto device = bus_.plug(m, shared_from_this());
-    if (device) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        path_ = device->path();
-    }
-    return device;
-}
-
-void EmulatedFx2::unplug()
-{
-    bus_.unplug(path_);
 }
 
 void EmulatedFx2::addChip(std::uint8_t transactionValue, std::size_t size, std::uint32_t eraseBlock,
@@ -265,14 +245,7 @@ int EmulatedFx2::control(const ControlSetup &setup, std::uint8_t *data, unsigned
     }
     if (restartWithFirmware) {
         // The 8051 runs the downloaded firmware, which re-enumerates.
-        DeviceModel m;
-        std::string path;
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            m = model();
-            path = path_;
-        }
-        bus_.reenumerate(path, m);
+        reenumerate();
     }
     return kSuccess;
 }

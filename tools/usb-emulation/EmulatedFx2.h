@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FakeUsbBus.h"
+#include "EmulatedDevice.h"
 #include "MakerUsbVendor.h"
 
 #include <cstdint>
@@ -16,7 +16,7 @@ namespace UsbEmulation {
 // been downloaded and started; then it re-enumerates with its firmware and
 // offers registers, the boot EEPROM and flash chips selected by transaction
 // value, written in pages through its bulk OUT pipe and read back with 0xCF.
-class EmulatedFx2 : public PlatformUsb::FakeDeviceBehaviour, public std::enable_shared_from_this<EmulatedFx2>
+class EmulatedFx2 : public EmulatedDevice
 {
 public:
     struct Config
@@ -40,11 +40,6 @@ public:
     static std::shared_ptr<EmulatedFx2> create(PlatformUsb::FakeUsbBus &bus, Config config);
     static std::shared_ptr<EmulatedFx2> create(PlatformUsb::FakeUsbBus &bus) { return create(bus, Config()); }
 
-    // Puts the device on the bus (at a fresh path).
-    std::shared_ptr<PlatformUsb::FakeUsbDevice> plug();
-    void unplug();
-    const std::string &path() const { return path_; }
-
     void addChip(std::uint8_t transactionValue, std::size_t size, std::uint32_t eraseBlock,
                  bool programClearsBits = true);
     std::vector<std::uint8_t> chipData(std::uint8_t transactionValue) const;
@@ -63,20 +58,18 @@ public:
     void corruptNextPageWrite();
     void dropNextEepromWrite();
 
-    PlatformUsb::DeviceModel model() const;
-
     int control(const PlatformUsb::ControlSetup &setup, std::uint8_t *data, unsigned &transferred) override;
     int bulkOut(std::uint8_t endpoint, const std::uint8_t *data, std::uint32_t length) override;
+
+protected:
+    PlatformUsb::DeviceModel modelLocked() const override;
 
 private:
     EmulatedFx2(PlatformUsb::FakeUsbBus &bus, Config config);
     std::uint32_t bigEndian(const std::uint8_t *data, unsigned length) const;
     bool busy() const;
 
-    PlatformUsb::FakeUsbBus &bus_;
     Config config_;
-    mutable std::mutex mutex_;
-    std::string path_;
     bool firmwareLoaded_;
     bool cpuHeld_ = false;
     std::vector<std::uint8_t> ram_;

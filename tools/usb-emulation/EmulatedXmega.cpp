@@ -28,7 +28,7 @@ std::shared_ptr<EmulatedXmega> EmulatedXmega::create(FakeUsbBus &bus, Config con
 }
 
 EmulatedXmega::EmulatedXmega(FakeUsbBus &bus, Config config)
-    : bus_(bus), config_(config), bootVendorId_(config.vendorId), bootProductId_(config.productId),
+    : EmulatedDevice(bus), config_(config), bootVendorId_(config.vendorId), bootProductId_(config.productId),
       memory_(0x20000, 0)
 {
     application_.assign(areaSize(), 0xFF);
@@ -47,7 +47,7 @@ std::uint32_t EmulatedXmega::checksum(const std::uint8_t *data, std::size_t size
     return hash;
 }
 
-DeviceModel EmulatedXmega::model() const
+DeviceModel EmulatedXmega::modelLocked() const
 {
     DeviceModel m;
     m.vendorId = config_.inBootloader ? bootVendorId_ : config_.vendorId;
@@ -58,32 +58,6 @@ DeviceModel EmulatedXmega::model() const
         makeVendorInterface(config_.interfaceNumber, 0xFF, 0x02, 0x01, config_.packetSize));
     m.configurations.push_back(c);
     return m;
-}
-
-std::shared_ptr<FakeUsbDevice> EmulatedXmega::plug()
-{
-    DeviceModel m;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        m = model();
-    }
-    auto device = bus_.plug(m, shared_from_this());
-    if (device) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        path_ = device->path();
-    }
-    return device;
-}
-
-void EmulatedXmega::unplug()
-{
-    bus_.unplug(path());
-}
-
-std::string EmulatedXmega::path() const
-{
-    std::lock_guard<std::mutex> lock(mutex_);
-    return path_;
 }
 
 void EmulatedXmega::addChip(std::uint16_t chip, std::size_t size, std::uint32_t sectorSize,
@@ -200,8 +174,6 @@ int EmulatedXmega::control(const ControlSetup &setup, std::uint8_t *data, unsign
             transferred = setup.length;
     }
     if (result == kSuccess && restartMode >= 0) {
-        DeviceModel m;
-        std::string path;
         {
             std::lock_guard<std::mutex> lock(mutex_);
             config_.inBootloader = restartMode == 1;
@@ -209,10 +181,8 @@ int EmulatedXmega::control(const ControlSetup &setup, std::uint8_t *data, unsign
             sessionOpen_ = false;
             writing_ = false;
             bank_ = 0;
-            m = model();
-            path = path_;
         }
-        bus_.reenumerate(path, m);
+        reenumerate();
     }
     return result;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FakeUsbBus.h"
+#include "EmulatedDevice.h"
 #include "MakerUsbVendor.h"
 
 #include <array>
@@ -16,8 +16,7 @@ namespace UsbEmulation {
 // reports geometry and writes, reads and checksums the application flash,
 // and an application with EEPROM chips, banked device memory and the
 // restart requests, after which the unit re-enumerates on the bus.
-class EmulatedXmega : public PlatformUsb::FakeDeviceBehaviour,
-                      public std::enable_shared_from_this<EmulatedXmega>
+class EmulatedXmega : public EmulatedDevice
 {
 public:
     struct Config
@@ -49,10 +48,6 @@ public:
         return create(bus, Config());
     }
 
-    std::shared_ptr<PlatformUsb::FakeUsbDevice> plug();
-    void unplug();
-    std::string path() const;
-
     void addChip(std::uint16_t chip, std::size_t size, std::uint32_t sectorSize, std::uint32_t pageSize,
                  std::uint64_t reportedSize = 0);
     std::vector<std::uint8_t> chipData(std::uint16_t chip) const;
@@ -76,20 +71,18 @@ public:
     // binary shorter than the area is padded with 0xFF.
     static std::uint32_t checksum(const std::uint8_t *data, std::size_t size, std::size_t area);
 
-    PlatformUsb::DeviceModel model() const;
-
     int control(const PlatformUsb::ControlSetup &setup, std::uint8_t *data, unsigned &transferred) override;
     int bulkOut(std::uint8_t endpoint, const std::uint8_t *data, std::uint32_t length) override;
+
+protected:
+    PlatformUsb::DeviceModel modelLocked() const override;
 
 private:
     EmulatedXmega(PlatformUsb::FakeUsbBus &bus, Config config);
     int controlLocked(const PlatformUsb::ControlSetup &setup, std::uint8_t *data, int &restartMode);
     std::size_t areaSize() const { return static_cast<std::size_t>(config_.pageSize) * config_.pageCount; }
 
-    PlatformUsb::FakeUsbBus &bus_;
     Config config_;
-    mutable std::mutex mutex_;
-    std::string path_;
     std::vector<std::uint8_t> application_;
     std::uint32_t storedChecksum_ = 0;
     std::uint16_t bootVendorId_;
