@@ -4,6 +4,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=$1; shift
 jobs=${PM_JOBS:-$(nproc)}
+# Let ccache share results between checkouts in different folders (CI builds a
+# fresh clone each time).
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
+export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
 if [ ! -f "$dir/build.ninja" ]; then
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="${PM_BUILD_TYPE:-RelWithDebInfo}" "$@"
 else
