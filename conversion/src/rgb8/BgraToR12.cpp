@@ -11,16 +11,34 @@
 namespace rgb8 {
 namespace {
 
-inline uint32_t scaleTo12Bit(uint8_t c)
+// The single-precision steps of the scaling, rounding to nearest at each step: c / 255, times
+// 4095, clamped to 0..4095, truncated.
+constexpr uint16_t scaleTo12Bit(int c)
 {
-    float v = float(c) / 255.0f;
+    float v = float(c) / kFloat255;
     v = v * kFloat4095;
     if (v < 0.0f)
         v = 0.0f;
     if (v > kFloat4095)
         v = kFloat4095;
-    return uint32_t(v);
+    return uint16_t(v);
 }
+
+// The 256 results, made at compile time by the same steps.
+struct Scale12Table
+{
+    uint16_t value[256];
+};
+constexpr Scale12Table makeScale12Table()
+{
+    Scale12Table t{};
+    for (int c = 0; c < 256; ++c)
+        t.value[c] = scaleTo12Bit(c);
+    return t;
+}
+inline constexpr Scale12Table kScale12 = makeScale12Table();
+static_assert(kScale12.value[1] == 16 && kScale12.value[128] == 2055 && kScale12.value[254] == 4078 &&
+              kScale12.value[255] == 4095);
 
 inline uint32_t byteSwap(uint32_t x)
 {
@@ -41,17 +59,20 @@ template <bool BigEndian> struct ToR12
 
     static void block(const uint8_t *source, uint8_t *destination, State &, bool)
     {
-        uint32_t words[9] = {};
+        uint32_t f[24]; // R0, G0, B0, ... B7
         for (size_t k = 0; k < 8; ++k) {
             const uint8_t *p = source + 4 * k;
-            const uint32_t fields[3] = {scaleTo12Bit(p[2]), scaleTo12Bit(p[1]), scaleTo12Bit(p[0])};
-            for (size_t f = 0; f < 3; ++f) {
-                const size_t bit = (3 * k + f) * 12;
-                const size_t word = bit / 32, shift = bit % 32;
-                words[word] |= fields[f] << shift;
-                if (shift > 20)
-                    words[word + 1] |= fields[f] >> (32 - shift);
-            }
+            f[3 * k] = kScale12.value[p[2]];
+            f[3 * k + 1] = kScale12.value[p[1]];
+            f[3 * k + 2] = kScale12.value[p[0]];
+        }
+        // Eight fields fill three words exactly; the pattern repeats three times.
+        uint32_t words[9];
+        for (size_t g = 0; g < 3; ++g) {
+            const uint32_t *x = f + 8 * g;
+            words[3 * g] = x[0] | x[1] << 12 | x[2] << 24;
+            words[3 * g + 1] = x[2] >> 8 | x[3] << 4 | x[4] << 16 | x[5] << 28;
+            words[3 * g + 2] = x[5] >> 4 | x[6] << 8 | x[7] << 20;
         }
         if (BigEndian)
             for (uint32_t &w : words)

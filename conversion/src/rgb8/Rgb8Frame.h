@@ -7,10 +7,10 @@
 //
 // A kernel type K provides:
 //   kBlock, kSourceBlockBytes, kDestinationBlockBytes, kSourceBytesPerPixel, kDestination,
-//   kPrefetch (bytes ahead of the block being read), kReplicateOddTail (a row of odd width
-//   gets a copy of its last pixel as the right neighbour in the chroma filter),
-//   State (carried from block to block within a row, value-initialised per row) and
-//   block(source, destination, state, firstOfRow).
+//   kPrefetch (distance ahead of the block being read; one hint per 64 bytes of block), kReplicateOddTail (a
+//   row of odd width gets a copy of its last pixel as the right neighbour in the chroma filter), State
+//   (carried from block to block within a row, value-initialised per row) and block(source, destination,
+//   state, firstOfRow).
 #pragma once
 
 #include "BlockRoutines.h"
@@ -20,6 +20,13 @@
 #include <cstring>
 
 namespace rgb8 {
+
+// Non-temporal prefetch hints for the block kPrefetch bytes ahead (hints never fault).
+template <class K> inline void prefetchBlock(const uint8_t *s)
+{
+    for (size_t offset = 0; offset < K::kSourceBlockBytes; offset += 64)
+        prefetchSource(s + K::kPrefetch + offset);
+}
 
 template <class K>
 void wholeKernel(const uint8_t *source, int32_t sourceRowBytes, uint8_t *destination,
@@ -33,7 +40,7 @@ void wholeKernel(const uint8_t *source, int32_t sourceRowBytes, uint8_t *destina
         uint8_t *d = rowPointer(destination, destinationRowBytes, row);
         typename K::State state{};
         for (uint32_t b = 0; b < blocks; ++b) {
-            prefetchSource(s + K::kPrefetch);
+            prefetchBlock<K>(s);
             K::block(s, d, state, b == 0);
             s += K::kSourceBlockBytes;
             d += K::kDestinationBlockBytes;
@@ -57,7 +64,7 @@ void tailKernel(const uint8_t *source, int32_t sourceRowBytes, uint8_t *destinat
         uint8_t *d = rowPointer(destination, destinationRowBytes, row);
         typename K::State state{};
         for (uint32_t b = 0; b < blocks; ++b) {
-            prefetchSource(s + K::kPrefetch);
+            prefetchBlock<K>(s);
             K::block(s, d, state, b == 0);
             s += K::kSourceBlockBytes;
             d += K::kDestinationBlockBytes;
