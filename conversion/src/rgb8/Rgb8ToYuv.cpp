@@ -10,8 +10,6 @@
 #include "rgb8/Rgb8Frame.h"
 #include "rgb8/Rgb8Pixels.h"
 
-#include <cstring>
-
 namespace rgb8 {
 namespace {
 
@@ -82,7 +80,7 @@ inline __m128i packV210Group(__m128i d0, __m128i d1, __m128i d2)
 
 template <class Source, size_t Block> struct YuvKernelBase
 {
-    static_assert(Block % Source::kPixelsPerLoad == 0, "a block is whole loads");
+    static_assert(Block % Source::kPixelsPerLoad == 0 && Block % 2 == 0, "a block is whole loads and pairs");
     static constexpr uint32_t kBlock = Block;
     static constexpr size_t kSourceBytesPerPixel = Source::kBytesPerPixel;
     static constexpr size_t kSourceBlockBytes = Block * Source::kBytesPerPixel;
