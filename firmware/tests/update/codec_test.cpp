@@ -6,6 +6,8 @@
 #include "update/UpdateProtocolEncoder.h"
 #include "update/UpdateProtocolSignature.h"
 
+#include <QLocale>
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -126,6 +128,22 @@ std::vector<std::string> decode(int context, const std::string &line,
 const std::string kInfo =
     "ok: protocolVersion=2 productIdType=\"USB\" productId=0000BD6C uniqueId=\"ABC 123\" "
     "challenge=000102030405060708090a0b0c0d0e0f10111213";
+
+TEST(UpdateProtocolEncoder, NumbersIgnoreTheUserLocale)
+{
+    // A decimal-comma locale with digit grouping must not reach the wire.
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const char *c = std::setlocale(LC_ALL, "de_DE.UTF-8");
+    RecordingSender sender;
+    UpdateProtocolClientEncoder enc(&sender);
+    EXPECT_TRUE(enc.sendImageData(1234567));
+    EXPECT_EQ(sender.all(), "imageData 1234567\r\n");
+    EXPECT_EQ(decode(4, "status: erase=1234"), std::vector<std::string>{"erase:1234"});
+    std::setlocale(LC_ALL, "C");
+    QLocale::setDefault(saved);
+    (void)c;
+}
 
 TEST(UpdateProtocolDecoder, RepliesByContext)
 {

@@ -1,7 +1,9 @@
 // The update-protocol connection against a peer scripted line by line on
 // loopback (an ephemeral port per test).
 
+#include "update/UpdateProtocolController.h"
 #include "update/UpdateProtocolNetworkConnection.h"
+#include "update/UpdateProtocolSignature.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -12,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -254,6 +258,104 @@ TEST_F(ConnectionTest, DisconnectStaysDisconnected)
     QTest::qWait(150);
     EXPECT_FALSE(peer.server.hasPendingConnections());
     EXPECT_FALSE(c->commit());
+}
+
+// Records the controller's reports.
+struct RecordingDelegate : IUpdateProtocolControllerDelegate
+{
+    void deviceInfoReceived(const UpdateProtocolDeviceInfo &) override { calls.push_back("info"); }
+    void connectionLost() override { calls.push_back("lost"); }
+    void imageSendProgress(uint32_t) override {}
+    void imageVerifyProgress(uint32_t p) override { calls.push_back("verify " + std::to_string(p)); }
+    void imageAccepted() override { calls.push_back("accepted"); }
+    void imageFailed(int code) override { calls.push_back("image failed " + std::to_string(code)); }
+    void commitEraseProgress(uint32_t p) override { calls.push_back("erase " + std::to_string(p)); }
+    void commitWriteProgress(uint32_t p) override { calls.push_back("write " + std::to_string(p)); }
+    void commitSucceeded() override { calls.push_back("committed"); }
+    void commitFailed(int code) override { calls.push_back("commit failed " + std::to_string(code)); }
+    void finishSucceeded() override { calls.push_back("finished"); }
+    void textSent(const QString &) override {}
+    void textReceived(const QString &) override {}
+    std::vector<std::string> calls;
+};
+
+using ControllerTest = ConnectionTest;
+
+TEST_F(ControllerTest, StatesOfAnExchange)
+{
+    RecordingDelegate d;
+    UpdateProtocolController ctl(&d, settings);
+    EXPECT_TRUE(ctl.finish()) << "nothing to finish before the device information";
+    const uint8_t loopback[4] = {127, 0, 0, 1};
+    ASSERT_TRUE(ctl.connectToDevice(loopback));
+    ASSERT_TRUE(peer.accept());
+    peer.send("Update Protocol Version: 1.0\r\n");
+    ASSERT_TRUE(peer.expect("deviceInfo\r\n"));
+    // A reply without the challenge leaves the controller waiting.
+    peer.send("ok: protocolVersion=1\r\n");
+    QTest::qWait(50);
+    EXPECT_EQ(ctl.state(), UpdateProtocolController::StateWaitingForDeviceInfo);
+    EXPECT_TRUE(d.calls.empty());
+    EXPECT_TRUE(ctl.finish());
+    QTest::qWait(30);
+    EXPECT_TRUE(peer.socket->readAll().isEmpty());
+
+    // A fresh session brings the device information.
+    ASSERT_TRUE(ctl.connectToDevice(loopback));
+    ASSERT_TRUE(peer.accept());
+    peer.send("Update Protocol Version: 1.0\r\n");
+    ASSERT_TRUE(peer.expect("deviceInfo\r\n"));
+    peer.send(kInfo);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ctl.isReady(); }, 3000));
+    EXPECT_FALSE(ctl.commit()) << "nothing accepted yet";
+    EXPECT_FALSE(ctl.sendImage(nullptr, 10, 0, 0)) << "no image";
+
+    const QByteArray image = "IMAGE";
+    const auto *bytes = reinterpret_cast<const uint8_t *>(image.constData());
+    ASSERT_TRUE(ctl.sendImage(bytes, 5, 1, 0));
+    uint8_t challenge[20];
+    for (int i = 0; i < 20; ++i)
+        challenge[i] = uint8_t(i + 1);
+    uint8_t sig[20];
+    signUpdateImage(challenge, FirmwareKeys::updateSignatureKey(), bytes, 5, sig);
+    ASSERT_TRUE(peer.expect("prepare: chipId=1 address=0 size=5 signature=" +
+                            QByteArray(reinterpret_cast<char *>(sig), 20).toHex().toUpper() + "\r\n"));
+    EXPECT_FALSE(ctl.connectToDevice(loopback)) << "not while an image is offered";
+    peer.send("ok\r\n");
+    ASSERT_TRUE(peer.expect(image));
+    EXPECT_EQ(ctl.state(), UpdateProtocolController::StateUploading);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(ctl.sendImage(bytes, 5, 1, 0));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "wrong state: 5\n");
+    peer.send("status: verify=100\r\nok\r\n");
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return ctl.state() == UpdateProtocolController::StateImageAccepted; }, 3000));
+
+    // A refused second image keeps the first: commit is still possible.
+    ASSERT_TRUE(ctl.sendImage(bytes, 5, 2, 64));
+    ASSERT_TRUE(peer.expect("prepare: chipId=2 address=64 size=5 "));
+    peer.send("error: checksum mismatch\r\n");
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return ctl.state() == UpdateProtocolController::StateImageAccepted; }, 3000));
+    peer.received.clear();
+    peer.socket->readAll();
+    ASSERT_TRUE(ctl.commit());
+    ASSERT_TRUE(peer.expect("commit\r\n"));
+    EXPECT_FALSE(ctl.connectToDevice(loopback)) << "not during a commit";
+    EXPECT_FALSE(ctl.disconnectFromDevice());
+    peer.send("status: erase=100 write=40\r\nok\r\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ctl.isReady(); }, 3000));
+    ASSERT_TRUE(ctl.finish());
+    ASSERT_TRUE(peer.expect("finish\r\n"));
+    peer.send("ok\r\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !d.calls.empty() && d.calls.back() == "finished"; }, 3000));
+    EXPECT_EQ(d.calls, (std::vector<std::string>{"info", "verify 100", "accepted", "image failed 5",
+                                                 "erase 100", "write 40", "committed", "finished"}));
+
+    // Losing the device after the device information is reported.
+    peer.socket->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return d.calls.back() == "lost"; }, 3000));
+    EXPECT_EQ(ctl.state(), UpdateProtocolController::StateNotConnected);
 }
 
 } // namespace
