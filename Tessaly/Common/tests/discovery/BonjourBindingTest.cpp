@@ -276,3 +276,22 @@ TEST_F(BonjourBindingTest, MetaTypesAreRegisteredForQueuedReceivers)
 }
 
 } // namespace
+
+namespace {
+
+// The client library itself, with no daemon to reach.
+TEST(BonjourWithoutDaemon, OperationFailsWithTheEnginesCode)
+{
+    app();
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/pm-discovery-test-bus");
+    BonjourBrowser browser;
+    QSignalSpy found(&browser, &BonjourBrowser::found);
+    EXPECT_FALSE(browser.browse("_pellomaris._tcp"));
+    EXPECT_NE(browser.lastError(), kDNSServiceErr_NoError);
+    BonjourQuery query;
+    EXPECT_FALSE(query.query(studio));
+    EXPECT_NE(query.lastError(), kDNSServiceErr_NoError);
+    qunsetenv("DBUS_SYSTEM_BUS_ADDRESS");
+}
+
+} // namespace

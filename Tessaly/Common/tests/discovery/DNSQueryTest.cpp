@@ -15,6 +15,7 @@
 #include <cctype>
 #include <cstring>
 #include <memory>
+#include <ostream>
 
 namespace {
 
@@ -166,11 +167,11 @@ class DNSQueryTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        app();
         query.setPort(responder.port());
         query.setRepeatInterval(repeatMs);
     }
 
+    QCoreApplication *application = app(); // before any socket or timer
     Responder responder;
     BonjourInfoQuery query;
 };
@@ -219,6 +220,11 @@ struct ReplyCase
     const char *instance;
     int txtEntries;
 };
+
+void PrintTo(const ReplyCase &c, std::ostream *os)
+{
+    *os << c.what;
+}
 
 class DNSReplyCases : public DNSQueryTest, public ::testing::WithParamInterface<ReplyCase>
 {};

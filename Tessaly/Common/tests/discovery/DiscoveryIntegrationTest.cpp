@@ -1,0 +1,208 @@
+// Discovery against a real avahi-daemon: a device namespace publishes the
+// device service, the host namespace's daemon (on its own system bus) serves
+// the binding; the add-by-address question goes to the device's port 5353.
+// Skips where network namespaces cannot be made (not root).
+#include "BonjourBrowser.h"
+#include "BonjourHostnameLookup.h"
+#include "BonjourInfo.h"
+#include "BonjourInfoQuery.h"
+#include "BonjourQuery.h"
+#include "BonjourResolver.h"
+
+#include <QCoreApplication>
+#include <QMap>
+#include <QProcess>
+#include <QSignalSpy>
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <unistd.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int discoveryWaitMs = 15000;
+constexpr int skipExitCode = 77;
+
+QCoreApplication *app()
+{
+    static int argc = 1;
+    static char name[] = "discovery_integration_test";
+    static char *argv[] = {name, nullptr};
+    static QCoreApplication *instance = new QCoreApplication(argc, argv);
+    return instance;
+}
+
+QString netnsScript()
+{
+    return qEnvironmentVariable("PM_AVAHI_NETNS");
+}
+
+// Two namespaces with real daemons, made by the project's namespace script.
+class AvahiNamespaces
+{
+public:
+    // Empty when the set-up worked; otherwise why not. skipped tells whether
+    // the script found that namespaces cannot be made here.
+    QString up(const QStringList &deviceArgs, bool *skipped)
+    {
+        QProcess script;
+        QStringList args{QStringLiteral("up"), QStringLiteral("--owner"),
+                         QString::number(QCoreApplication::applicationPid())};
+        script.start(netnsScript(), args + deviceArgs);
+        if (!script.waitForFinished(60000)) {
+            script.kill();
+            script.waitForFinished(5000);
+            return QStringLiteral("the namespace script did not finish in time");
+        }
+        const QString err = QString::fromUtf8(script.readAllStandardError());
+        *skipped = script.exitStatus() == QProcess::NormalExit && script.exitCode() == skipExitCode;
+        if (script.exitStatus() != QProcess::NormalExit || script.exitCode() != 0)
+            return err.isEmpty() ? QStringLiteral("the namespace script failed") : err;
+        for (const QString &line : QString::fromUtf8(script.readAllStandardOutput()).split('\n')) {
+            const int eq = line.indexOf('=');
+            if (eq > 0)
+                values.insert(line.left(eq), line.mid(eq + 1));
+        }
+        return QString();
+    }
+
+    void down()
+    {
+        if (values.value("PM_NETNS_ID").isEmpty())
+            return;
+        QProcess script;
+        script.start(netnsScript(), {QStringLiteral("down"), values.value("PM_NETNS_ID")});
+        script.waitForFinished(30000);
+        values.clear();
+    }
+
+    QMap<QString, QString> values;
+};
+
+// Runs the calling thread in the host namespace while it exists, so that the
+// sockets it creates meanwhile belong there.
+class InHostNamespace
+{
+public:
+    explicit InHostNamespace(const QString &name)
+    {
+        m_own = ::open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC);
+        const int target =
+            ::open(QByteArray("/run/netns/" + name.toUtf8()).constData(), O_RDONLY | O_CLOEXEC);
+        m_entered = m_own >= 0 && target >= 0 && ::setns(target, CLONE_NEWNET) == 0;
+        if (target >= 0)
+            ::close(target);
+    }
+    ~InHostNamespace()
+    {
+        if (m_entered)
+            ::setns(m_own, CLONE_NEWNET);
+        if (m_own >= 0)
+            ::close(m_own);
+    }
+    bool entered() const { return m_entered; }
+
+private:
+    int m_own = -1;
+    bool m_entered = false;
+};
+
+class DiscoveryIntegrationTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        app();
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "network namespaces need root; real-daemon discovery test skipped";
+        ASSERT_FALSE(netnsScript().isEmpty()) << "PM_AVAHI_NETNS is not set";
+        bool skipped = false;
+        const QString failure =
+            namespaces.up({"--device", "Studio Vorlant", "--class", "VorlantMini", "--port", "9995", "--txt",
+                           "name=Vorlant Tovel", "--txt", "internal version=3.1.7", "--txt",
+                           "release version=3.1", "--txt", "unique id=7f3a-11"},
+                          &skipped);
+        if (skipped)
+            GTEST_SKIP() << failure.trimmed().toStdString();
+        ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+        // The binding reaches the host namespace's daemon through its private bus.
+        qputenv("DBUS_SYSTEM_BUS_ADDRESS", namespaces.values.value("PM_NETNS_DBUS").toUtf8());
+    }
+    void TearDown() override
+    {
+        namespaces.down();
+        qunsetenv("DBUS_SYSTEM_BUS_ADDRESS");
+    }
+
+    QString value(const char *key) const { return namespaces.values.value(QLatin1String(key)); }
+
+    AvahiNamespaces namespaces;
+};
+
+TEST_F(DiscoveryIntegrationTest, BrowseResolveLookUpAndReadTheTxtRecord)
+{
+    BonjourBrowser browser;
+    QSignalSpy found(&browser, &BonjourBrowser::found);
+    ASSERT_TRUE(browser.browse("_pellomaris._tcp")) << "engine code " << browser.lastError();
+    ASSERT_TRUE(found.wait(discoveryWaitMs)) << "the device's service was not found";
+    const BonjourDevice device = found.at(0).at(0).value<BonjourDevice>();
+    EXPECT_EQ(device.name(), "Studio Vorlant");
+    EXPECT_EQ(device.type(), "_pellomaris._tcp.");
+    EXPECT_EQ(device.domain(), "local.");
+
+    BonjourResolver resolver;
+    QSignalSpy resolved(&resolver, &BonjourResolver::resolved);
+    ASSERT_TRUE(resolver.resolve(device));
+    ASSERT_TRUE(resolved.wait(discoveryWaitMs)) << "the instance was not resolved";
+    const QString host = resolved.at(0).at(1).toString();
+    EXPECT_EQ(host, value("PM_NETNS_DEVICE0_HOSTNAME") + "."); // the daemon reports the full name
+    EXPECT_EQ(resolved.at(0).at(2).value<uint16_t>(), 9995);
+
+    BonjourHostnameLookup lookup;
+    QSignalSpy lookedUp(&lookup, &BonjourHostnameLookup::lookedUp);
+    ASSERT_TRUE(lookup.lookup(host, host));
+    ASSERT_TRUE(lookedUp.wait(discoveryWaitMs)) << "the host name was not looked up";
+    EXPECT_EQ(lookedUp.at(0).at(0).toString(), host);
+    EXPECT_EQ(lookedUp.at(0).at(1).toString(), value("PM_NETNS_DEVICE0_ADDR"));
+
+    BonjourQuery query;
+    QSignalSpy queried(&query, &BonjourQuery::queried);
+    ASSERT_TRUE(query.query(device));
+    ASSERT_TRUE(queried.wait(discoveryWaitMs)) << "the TXT record was not read";
+    BonjourInfo info(device, QString());
+    const QByteArray data = queried.at(0).at(2).toByteArray();
+    info.parseTxtRecord(data.constData(), queried.at(0).at(1).value<uint16_t>());
+    EXPECT_EQ(info.deviceClass(), QStringLiteral("VorlantMini"));
+    EXPECT_EQ(info.name(), QStringLiteral("Vorlant Tovel"));
+    EXPECT_EQ(info.internalVersion(), QStringLiteral("3.1.7"));
+    EXPECT_EQ(info.releaseVersion(), QStringLiteral("3.1"));
+    EXPECT_EQ(info.txtValue(QStringLiteral("unique id")), QStringLiteral("7f3a-11"));
+}
+
+TEST_F(DiscoveryIntegrationTest, AddByAddressAsksTheDeviceDirectly)
+{
+    std::unique_ptr<BonjourInfoQuery> query;
+    {
+        InHostNamespace inHost(value("PM_NETNS_HOST"));
+        ASSERT_TRUE(inHost.entered()) << "cannot enter the host namespace";
+        query = std::make_unique<BonjourInfoQuery>(); // its socket lives in the host namespace
+    }
+    QSignalSpy received(query.get(), &BonjourInfoQuery::bonjourInfoQueryReceived);
+    const QHostAddress device(value("PM_NETNS_DEVICE0_ADDR"));
+    ASSERT_TRUE(query->start(device));
+    ASSERT_TRUE(received.wait(discoveryWaitMs)) << "no reply from " << device.toString().toStdString();
+    ASSERT_TRUE(received.at(0).at(0).toBool());
+    const BonjourInfo &info = query->info();
+    EXPECT_EQ(info.device().name(), "Studio Vorlant");
+    EXPECT_EQ(info.device().type(), "_pellomaris._tcp.");
+    EXPECT_EQ(info.device().domain(), "local.");
+    EXPECT_EQ(info.addressText(), device.toString());
+    EXPECT_EQ(info.deviceClass(), QStringLiteral("VorlantMini"));
+    EXPECT_EQ(info.name(), QStringLiteral("Vorlant Tovel"));
+    EXPECT_EQ(info.txtValue(QStringLiteral("unique id")), QStringLiteral("7f3a-11"));
+}
+
+} // namespace
