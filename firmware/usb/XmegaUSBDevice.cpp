@@ -2,6 +2,11 @@
 
 #include "UsbClock.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QObject>
+#include <QThread>
+
 #include <algorithm>
 #include <cstring>
 
@@ -633,11 +638,44 @@ void XmegaBinaryLoader::start(XmegaUSBDevice *device)
     }
 }
 
-void XmegaBinaryLoader::load(XmegaUSBDevice *device)
+bool XmegaBinaryLoader::writeBinary(XmegaUSBDevice *device, const std::uint8_t *data, std::uint32_t size,
+                                    std::uint32_t expected)
 {
     std::uint32_t stored = 0, current = 0;
-    if (!device->writeAndVerify(size_, data_) || !device->readChecksums(&stored, &current) ||
-        current != stored || current != expected_) {
+    return device->writeAndVerify(size, data) && device->readChecksums(&stored, &current) &&
+           current == stored && current == expected;
+}
+
+void XmegaBinaryLoader::load(XmegaUSBDevice *device)
+{
+    if (!context_) {
+        loaded(device, writeBinary(device, data_, size_, expected_));
+        return;
+    }
+    if (worker_.joinable())
+        worker_.join();
+    loading_ = true;
+    device->addRef(); // the worker's own reference
+    QObject *context = context_;
+    worker_ = std::thread([this, device, context]() {
+        const bool ok = writeBinary(device, data_, size_, expected_);
+        QMetaObject::invokeMethod(
+            context,
+            [this, device, ok]() {
+                loaded(device, ok);
+                device->release();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void XmegaBinaryLoader::loaded(XmegaUSBDevice *device, bool ok)
+{
+    loading_ = false;
+    if (worker_.joinable() && worker_.get_id() != std::this_thread::get_id())
+        worker_.join();
+    if (!ok) {
+        releaseDevice();
         finish(nullptr);
         return;
     }
@@ -654,6 +692,8 @@ bool XmegaBinaryLoader::onDeviceArrived(XmegaUSBDevice *device)
     XmegaUuid uuid;
     if (!device || !device->readUuid(&uuid) || uuid != uuid_)
         return false;
+    if (loading_)
+        return true; // the unit being written: nothing else may use it now
     bool inBootloader = false;
     if (!device->isInBootloader(&inBootloader)) {
         finish(nullptr);

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <thread>
 #include <vector>
 
 namespace QZN {
@@ -213,7 +214,10 @@ public:
 
 // Replaces a unit's application binary when its checksum is not the
 // expected one: restart into the bootloader, write and verify, restart into
-// the application, and report the unit as it comes back.
+// the application, and report the unit as it comes back. Made on a thread
+// with a Qt event loop (the GUI thread), it writes and verifies on a worker
+// thread and continues on its own thread, so the event loop never waits for
+// the unit; the delegate is called on the loader's thread.
 class XmegaBinaryLoader
 {
 public:
@@ -234,9 +238,14 @@ public:
     bool onDeviceRemoved(XmegaUSBDevice *device);
     void releaseDevice();
     State state() const { return state_; }
+    // True while the binary is being written on the worker.
+    bool isLoading() const { return loading_; }
 
 private:
     void load(XmegaUSBDevice *device);
+    void loaded(XmegaUSBDevice *device, bool ok);
+    static bool writeBinary(XmegaUSBDevice *device, const std::uint8_t *data, std::uint32_t size,
+                            std::uint32_t expected);
     void finish(XmegaUSBDevice *device);
     void hold(XmegaUSBDevice *device);
 
@@ -247,6 +256,9 @@ private:
     XmegaUuid uuid_;
     XmegaUSBDevice *device_ = nullptr;
     Delegate *delegate_;
+    bool loading_ = false;
+    std::thread worker_;
+    QObject *context_ = nullptr; // receives the worker's result on the loader's thread
 };
 
 } // namespace USB

@@ -12,6 +12,7 @@ HotplugMonitor::HotplugMonitor(UsbBus &bus, std::vector<std::uint16_t> vendorIds
                                std::vector<std::uint16_t> productIds, QObject *parent)
     : QObject(parent), bus_(bus), vendorIds_(std::move(vendorIds)), productIds_(std::move(productIds))
 {
+    qRegisterMetaType<DeviceChangeMessage>("DeviceChangeMessage");
 }
 
 HotplugMonitor::~HotplugMonitor()

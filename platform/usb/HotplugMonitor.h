@@ -2,6 +2,7 @@
 
 #include "DeviceChangeMessage.h"
 
+#include <QMetaType>
 #include <QObject>
 
 #include <functional>
@@ -50,3 +51,7 @@ private:
 };
 
 } // namespace PlatformUsb
+
+// DeviceChangeMessage can travel through queued signals and QVariant; the
+// monitor registers it when the first one is made.
+Q_DECLARE_METATYPE(DeviceChangeMessage)

@@ -45,6 +45,12 @@ void EmulatedFx2::addChip(std::uint8_t transactionValue, std::size_t size, std::
     chips_[transactionValue] = std::move(chip);
 }
 
+void EmulatedFx2::attachDebugTarget(std::uint8_t transactionValue, std::shared_ptr<EmulatedLpcTarget> target)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    debugTargets_[transactionValue] = std::move(target);
+}
+
 std::vector<std::uint8_t> EmulatedFx2::chipData(std::uint8_t transactionValue) const
 {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -195,7 +201,8 @@ int EmulatedFx2::control(const ControlSetup &setup, std::uint8_t *data, unsigned
                 registers_[setup.index >> 8] = static_cast<std::uint8_t>(setup.index);
                 break;
             case 0xDB:
-                if (in || chips_.count(static_cast<std::uint8_t>(setup.index)) == 0)
+                if (in || (chips_.count(static_cast<std::uint8_t>(setup.index)) == 0 &&
+                           debugTargets_.count(static_cast<std::uint8_t>(setup.index)) == 0))
                     return kStall;
                 transaction_ = setup.index;
                 pageAddressSet_ = false;
@@ -225,6 +232,28 @@ int EmulatedFx2::control(const ControlSetup &setup, std::uint8_t *data, unsigned
                 const std::size_t end = std::min<std::size_t>(chip.data.size(), address + chip.eraseBlock);
                 std::fill(chip.data.begin() + address, chip.data.begin() + end, 0xFF);
                 busyUntil_ = usbClock().nowMs() + config_.eraseBusyMs;
+                break;
+            }
+            case 0xC0:
+            case 0xC1: {
+                auto target = debugTargets_.find(static_cast<std::uint8_t>(transaction_));
+                if (transaction_ < 0 || target == debugTargets_.end() || setup.length != 4 ||
+                    in != (setup.request == 0xC1) || (setup.index & ~0x10Cu) != 0)
+                    return kStall;
+                const bool accessPort = (setup.index & 0x100) != 0;
+                const auto reg = static_cast<std::uint8_t>(setup.index & 0xC);
+                if (in) {
+                    std::uint32_t value = 0;
+                    if (!target->second->readRegister(accessPort, reg, value))
+                        return kStall;
+                    for (int i = 0; i < 4; ++i)
+                        data[i] = static_cast<std::uint8_t>(value >> (8 * (3 - i)));
+                } else {
+                    const std::uint32_t value =
+                        static_cast<std::uint32_t>(data[0]) << 24 | data[1] << 16 | data[2] << 8 | data[3];
+                    if (!target->second->writeRegister(accessPort, reg, value))
+                        return kStall;
+                }
                 break;
             }
             case 0xCF: {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EmulatedDevice.h"
+#include "EmulatedLpcTarget.h"
 #include "MakerUsbVendor.h"
 
 #include <cstdint>
@@ -42,6 +43,9 @@ public:
 
     void addChip(std::uint8_t transactionValue, std::size_t size, std::uint32_t eraseBlock,
                  bool programClearsBits = true);
+    // A microcontroller behind the debug port, reached with requests 0xC0
+    // and 0xC1 while a transaction with this value is open.
+    void attachDebugTarget(std::uint8_t transactionValue, std::shared_ptr<EmulatedLpcTarget> target);
     std::vector<std::uint8_t> chipData(std::uint8_t transactionValue) const;
     std::vector<std::uint8_t> bootEeprom() const;
     void setBootEepromByte(std::size_t address, std::uint8_t value);
@@ -78,6 +82,7 @@ private:
     std::vector<std::uint8_t> bootEeprom_;
     std::uint8_t registers_[256] = {};
     std::map<std::uint8_t, Chip> chips_;
+    std::map<std::uint8_t, std::shared_ptr<EmulatedLpcTarget>> debugTargets_;
     int transaction_ = -1; // transaction value, −1 when none is open
     bool pageAddressSet_ = false;
     std::uint32_t pageAddress_ = 0;

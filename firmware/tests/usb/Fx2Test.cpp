@@ -2,6 +2,7 @@
 // re-enumeration, boot EEPROM formats, flash transactions, NOR and AT25.
 
 #include "EmulatedFx2.h"
+#include "EmulatedLpcTarget.h"
 #include "UsbTestSupport.h"
 #include "usb/AbstractUSBDevice.h"
 #include "usb/HardwareAccess.h"
@@ -366,13 +367,66 @@ TEST_F(Fx2Test, At25WritesInPagesAndReadsBack)
     device->Release();
 }
 
-TEST_F(Fx2Test, DebugPortBlockWriteNeedsProgramming)
+TEST_F(Fx2Test, DebugPortProgramsAndVerifiesTheMicrocontroller)
 {
     TestFx2Device *device = openDevice();
+    auto target = std::make_shared<UsbEmulation::EmulatedLpcTarget>();
+    fx2->attachDebugTarget(7, target); // chip 6
     NxpLpcHardwareAccess lpc(device);
-    const auto block = pattern(512, 0);
+    const auto image = pattern(1300, 8);
+    ASSERT_TRUE(device->SetChip(6));
+    ASSERT_TRUE(lpc.BeginProgramming(static_cast<std::uint32_t>(image.size())));
+    for (std::uint32_t offset = 0; offset < image.size(); offset += 512) {
+        const std::uint32_t n =
+            std::min<std::uint32_t>(512, static_cast<std::uint32_t>(image.size()) - offset);
+        ASSERT_TRUE(lpc.WriteBlock(image.data() + offset, n));
+        ASSERT_TRUE(lpc.VerifyBlock(image.data() + offset, offset, n));
+    }
+    ASSERT_TRUE(lpc.EndProgramming());
+    const auto flash = target->flash();
+    EXPECT_TRUE(std::equal(image.begin(), image.end(), flash.begin()));
+    EXPECT_TRUE(
+        std::all_of(flash.begin() + 1300, flash.begin() + 1536, [](std::uint8_t b) { return b == 0; }));
+    EXPECT_EQ(flash[1536], 0xFF);
+    EXPECT_EQ(target->commands(), std::vector<std::uint32_t>({50, 52, 50, 51, 56, 50, 51, 56, 50, 51, 56}));
+    device->Release();
+}
+
+TEST_F(Fx2Test, DebugPortStatusWordsDecide)
+{
+    TestFx2Device *device = openDevice();
+    auto target = std::make_shared<UsbEmulation::EmulatedLpcTarget>();
+    fx2->attachDebugTarget(7, target);
+    NxpLpcHardwareAccess lpc(device);
+    const auto block = pattern(512, 1);
+
+    // A block written before programming began is refused at once.
+    bus.clearLog();
     EXPECT_FALSE(lpc.WriteBlock(block.data(), 512));
     EXPECT_TRUE(bus.log().empty());
+
+    // More than eight 4 KiB sectors: refused before any programming call.
+    ASSERT_TRUE(device->SetChip(6));
+    EXPECT_FALSE(lpc.EraseFlash(32769));
+    EXPECT_TRUE(target->commands().empty());
+
+    // A refused erase is not reported as done.
+    ASSERT_TRUE(device->SetChip(6));
+    target->failNextCommand(52, 9);
+    EXPECT_FALSE(lpc.EraseFlash(4096));
+
+    // A refused copy fails the block; a mismatch fails the verify.
+    ASSERT_TRUE(device->SetChip(6));
+    ASSERT_TRUE(lpc.BeginProgramming(4096));
+    target->failNextCommand(51, 9);
+    EXPECT_FALSE(lpc.WriteBlock(block.data(), 512));
+    ASSERT_TRUE(lpc.EndProgramming());
+    ASSERT_TRUE(device->SetChip(6));
+    ASSERT_TRUE(lpc.BeginProgramming(4096));
+    ASSERT_TRUE(lpc.WriteBlock(block.data(), 512));
+    target->setFlash(100, {0x00});
+    EXPECT_FALSE(lpc.VerifyBlock(block.data(), 0, 512));
+    lpc.EndProgramming();
     device->Release();
 }
 

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 #include <vector>
 
 namespace UsbTest {
@@ -28,6 +30,17 @@ inline void pumpEvents()
 {
     for (int i = 0; i < 10; ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+// Runs the event loop until `done` holds, for at most about `ms` ms.
+template <class Pred> bool pumpUntil(Pred done, int ms = 5000)
+{
+    for (int i = 0; i < ms / 5 && !done(); ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (!done())
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return done();
 }
 
 // The family's stand-in for its device-change window: it hands every message

@@ -421,9 +421,10 @@ TEST_F(XmegaNotifierTest, BinaryLoaderReloadsTheApplicationAcrossTwoRestarts)
     family.loader = &loader;
     loader.start(family.arrivals[0]);
     EXPECT_EQ(loader.state(), XmegaBinaryLoader::kWaitingForBootloader);
-    pumpEvents(); // bootloader arrives: load, restart into the application
-    pumpEvents(); // application arrives: finished
-    ASSERT_TRUE(family.finishedCalled);
+    // The bootloader arrives; the binary is written on a worker while the
+    // event loop keeps running; then the application arrives.
+    ASSERT_TRUE(UsbTest::pumpUntil([&] { return loader.isLoading() || family.finishedCalled; }));
+    ASSERT_TRUE(UsbTest::pumpUntil([&] { return family.finishedCalled; }));
     ASSERT_NE(family.finishedDevice, nullptr);
     std::uint32_t stored = 0, current = 0;
     ASSERT_TRUE(family.finishedDevice->readChecksums(&stored, &current));
@@ -445,9 +446,7 @@ TEST_F(XmegaNotifierTest, BinaryLoaderReportsNoDeviceWhenTheChecksumDoesNotMatch
     XmegaBinaryLoader loader(binary.data(), static_cast<std::uint32_t>(binary.size()), 0x12345678, &family);
     family.loader = &loader;
     loader.start(family.arrivals[0]);
-    pumpEvents();
-    pumpEvents();
-    EXPECT_TRUE(family.finishedCalled);
+    ASSERT_TRUE(UsbTest::pumpUntil([&] { return family.finishedCalled; }));
     EXPECT_EQ(family.finishedDevice, nullptr);
     EXPECT_TRUE(unit->inBootloader()); // left in its bootloader, not restarted into a bad binary
     family.loader = nullptr;
