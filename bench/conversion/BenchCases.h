@@ -59,6 +59,11 @@ namespace peers {
 using YuvPacked = int (*)(const uint8_t *, int, uint8_t *, int, int, int);
 Peer libyuv(const std::string &name, YuvPacked fn, uint64_t destinationBytesPerRowPerPixel);
 Peer libyuvSsse3(const std::string &name, YuvPacked fn, uint64_t destinationBytesPerRowPerPixel);
+// libyuv in two stages through an intermediate ARGB frame (its time includes that frame).
+Peer libyuvTwoStage(const std::string &name, YuvPacked toArgb, YuvPacked fromArgb, uint64_t dstBytesPerPixel,
+                    bool ssse3Only);
+// libyuv UYVYToI422 then H422ToARGB (BT.709), through intermediate planes.
+Peer libyuvUyvyToArgb709(bool ssse3Only);
 // swscale between packed formats (AVPixelFormat values), single-threaded; colorspace is an
 // SWS_CS_* value, ranges 1 for full range.
 Peer sws(int srcFormat, int dstFormat, int colorspace, int srcFullRange, int dstFullRange);

@@ -7,12 +7,17 @@ extern "C" {
 #include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
+#include <libyuv/convert_argb.h>
 #include <libyuv/cpu_id.h>
+#include <libyuv/planar_functions.h>
 
 #include <memory>
 
 namespace peers {
 namespace {
+constexpr int kSsse3Mask =
+    libyuv::kCpuInitialized | libyuv::kCpuHasX86 | libyuv::kCpuHasSSE2 | libyuv::kCpuHasSSSE3;
+
 Peer yuvPeer(const std::string &kind, const std::string &name, YuvPacked fn, uint64_t dstBytesPerPixel,
              int mask)
 {
@@ -52,9 +57,44 @@ Peer libyuv(const std::string &name, YuvPacked fn, uint64_t dstBytesPerPixel)
 
 Peer libyuvSsse3(const std::string &name, YuvPacked fn, uint64_t dstBytesPerPixel)
 {
-    using namespace libyuv;
-    return yuvPeer("libyuv-ssse3", name, fn, dstBytesPerPixel,
-                   kCpuInitialized | kCpuHasX86 | kCpuHasSSE2 | kCpuHasSSSE3);
+    return yuvPeer("libyuv-ssse3", name, fn, dstBytesPerPixel, kSsse3Mask);
+}
+
+Peer libyuvTwoStage(const std::string &name, YuvPacked toArgb, YuvPacked fromArgb, uint64_t dstBytesPerPixel,
+                    bool ssse3Only)
+{
+    const int mask = ssse3Only ? kSsse3Mask : -1;
+    return {ssse3Only ? "libyuv-ssse3" : "libyuv", name, [=](const BenchFrame &src) -> std::function<void()> {
+                const int w = int(src.width), h = src.height;
+                auto argb = std::make_shared<std::vector<uint8_t>>(size_t(4) * w * h);
+                auto dst = std::make_shared<std::vector<uint8_t>>(size_t(dstBytesPerPixel) * w * h);
+                libyuv::MaskCpuFlags(mask);
+                const BenchFrame *s = &src;
+                return [=] {
+                    toArgb(s->data(), s->rowBytes, argb->data(), 4 * w, w, h);
+                    fromArgb(argb->data(), 4 * w, dst->data(), int(dstBytesPerPixel) * w, w, h);
+                };
+            }};
+}
+
+Peer libyuvUyvyToArgb709(bool ssse3Only)
+{
+    const int mask = ssse3Only ? kSsse3Mask : -1;
+    return {ssse3Only ? "libyuv-ssse3" : "libyuv", "UYVYToI422 + H422ToARGB",
+            [=](const BenchFrame &src) -> std::function<void()> {
+                const int w = int(src.width), h = src.height, cw = (w + 1) / 2;
+                auto planes = std::make_shared<std::vector<uint8_t>>(size_t(w) * h + 2 * size_t(cw) * h);
+                auto dst = std::make_shared<std::vector<uint8_t>>(size_t(4) * w * h);
+                libyuv::MaskCpuFlags(mask);
+                const BenchFrame *s = &src;
+                return [=] {
+                    uint8_t *y = planes->data();
+                    uint8_t *u = y + size_t(w) * h;
+                    uint8_t *v = u + size_t(cw) * h;
+                    libyuv::UYVYToI422(s->data(), s->rowBytes, y, w, u, cw, v, cw, w, h);
+                    libyuv::H422ToARGB(y, w, u, cw, v, cw, dst->data(), 4 * w, w, h);
+                };
+            }};
 }
 
 Peer sws(int srcFormat, int dstFormat, int colorspace, int srcFullRange, int dstFullRange)

@@ -191,6 +191,8 @@ void copy_v212_v216(uint32_t width, int32_t height, uint8_t *destination, int32_
                     const uint8_t *source, int32_t sourceRowBytes)
 {
     const size_t rowLength = 4 * size_t(width);
+    if (rowLength == 0)
+        return;
     for (int32_t row = 0; row < height; ++row)
         std::memmove(rowPointer(destination, destinationRowBytes, row),
                      rowPointer(source, sourceRowBytes, row), rowLength);

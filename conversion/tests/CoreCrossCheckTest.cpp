@@ -124,6 +124,34 @@ TEST(TwoVuyCrossCheck, RgbWithinTwoCodesOfSwscale)
     EXPECT_LE(maxColourDifference(ours(kARGB32, 0, f), swscale(f, AV_PIX_FMT_ARGB, SWS_CS_ITU601), 0), 2);
 }
 
+// 10-bit RGB: our R210 word is swscale's x2rgb10le word stored big-endian. swscale's packed
+// 10-bit output path is the less precise one here (BT.709, Cb 72, Y 121, Cr 100 gives R 278 where
+// the exact value is 288.9 and ours 288), so the bound is three 8-bit codes: 12.
+TEST(TwoVuyCrossCheck, R210WithinTwelveCodesOfSwscale)
+{
+    const FlatChromaFrame f = flatChromaFrame();
+    for (auto [m, colorspace] : {std::pair{0u, SWS_CS_ITU601}, {1u, SWS_CS_ITU709}}) {
+        const Bytes mine = ours(kR210, m, f);
+        const Bytes theirs = swscale(f, AV_PIX_FMT_X2RGB10LE, colorspace);
+        int worst = 0;
+        for (size_t p = 0; p + 4 <= mine.size(); p += 4) {
+            const uint32_t a = uint32_t(mine[p]) << 24 | uint32_t(mine[p + 1]) << 16 |
+                               uint32_t(mine[p + 2]) << 8 | mine[p + 3];
+            const uint32_t b = uint32_t(theirs[p + 3]) << 24 | uint32_t(theirs[p + 2]) << 16 |
+                               uint32_t(theirs[p + 1]) << 8 | theirs[p];
+            bool inside = true;
+            for (int shift : {0, 10, 20})
+                if (((a >> shift) & 0x3FF) < 12 || ((a >> shift) & 0x3FF) > 1011)
+                    inside = false;
+            if (!inside)
+                continue;
+            for (int shift : {0, 10, 20})
+                worst = std::max(worst, std::abs(int((a >> shift) & 0x3FF) - int((b >> shift) & 0x3FF)));
+        }
+        EXPECT_LE(worst, 12) << "matrix " << m;
+    }
+}
+
 // FFmpeg's v210 encoder, fed the 2vuy samples × 4 as planar 4:2:2, writes the same groups as
 // our 2vuy to v210 (samples kept inside 1..254, where the encoder's clip to 4..1019 is idle).
 TEST(TwoVuyCrossCheck, V210PackingEqualsFfmpegEncoder)
