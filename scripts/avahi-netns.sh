@@ -33,7 +33,7 @@ set -euo pipefail
 SKIP=77
 SERVICE_TYPE=_pellomaris._tcp
 STATE_ROOT=${TMPDIR:-/tmp}
-WAIT_STEPS=100 # 100 x 0.1 s
+WAIT_STEPS=200 # 200 x 0.1 s
 
 die() { echo "avahi-netns: $*" >&2; exit 1; }
 skip() { echo "avahi-netns: skipped: $*" >&2; exit $SKIP; }
@@ -88,16 +88,16 @@ enable-reflector=no
 EOF
 }
 
-# Starts a daemon in namespace $1 inside its own mount namespace, with private
-# tmpfs mounts on /run/avahi-daemon and /run/dbus and the given services
-# directory bound on /etc/avahi/services. Remembers its pid in $dir/pids.
+# Starts a daemon in namespace $1 inside its own mount namespace, with a
+# private tmpfs on /run (so its pid files and sockets never meet the
+# machine's /run/avahi-daemon or /run/dbus) and the given services directory
+# bound on /etc/avahi/services. Remembers its pid in $dir/pids.
 start_daemon() { # netns services-dir log env-assignment command...
     local ns=$1 services=$2 log=$3 envset=$4
     shift 4
     ip netns exec "$ns" unshare -m --propagation private \
-        sh -c 'mkdir -p /run/avahi-daemon /run/dbus 2>/dev/null || true
-               mount -t tmpfs -o mode=0755 pm-run /run/avahi-daemon &&
-               mount -t tmpfs -o mode=0755 pm-run /run/dbus &&
+        sh -c 'mount -t tmpfs -o mode=0755 pm-run /run &&
+               mkdir -p /run/avahi-daemon /run/dbus &&
                mount --bind "$0" /etc/avahi/services &&
                exec env "$@"' "$services" "$envset" "$@" \
         </dev/null >"$log" 2>&1 &
@@ -171,7 +171,10 @@ cmd_up() {
     [ -n "$id" ] || die "cannot create a state directory under $STATE_ROOT"
     dir=$(state_dir "$id")
     chmod 0755 "$dir"
-    trap 'cmd_down "$id"' ERR
+    # Whatever goes wrong from here on, nothing is left behind.
+    UP_ID=$id
+    UP_READY=0
+    trap '[ "$UP_READY" = 1 ] || cmd_down "$UP_ID"' EXIT
 
     local hostns="${id}h"
     if ! ip netns add "$hostns" 2>"$dir/ip.err"; then
@@ -262,13 +265,13 @@ cmd_up() {
     if [ -n "$owner" ]; then
         # Tears everything down once the owner has gone, even if it crashed.
         (
-            trap - ERR
+            trap - EXIT
             while kill -0 "$owner" 2>/dev/null && [ -d "$dir" ]; do sleep 0.5; done
             cmd_down "$id"
         ) </dev/null >/dev/null 2>&1 &
         echo $! >"$dir/watcher"
     fi
-    trap - ERR
+    UP_READY=1
     # The same lines, quoted for the shell, for the other commands.
     local key value
     while IFS='=' read -r key value; do printf '%s=%q\n' "$key" "$value"; done <"$envfile" >"$dir/env.sh"
