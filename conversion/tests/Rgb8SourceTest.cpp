@@ -707,4 +707,37 @@ TEST(Rgb8CrossCheck, BgraTo2vuyAgreesWithSwscaleWithinTwoCodes)
         EXPECT_LE(maxDifferenceInsidePatches(ours, theirs), 2) << "matrix " << m;
     }
 }
+
+TEST(Rgb8CrossCheck, BgraToV210AgreesWithSwscaleWithinFourCodes)
+{
+    const uint32_t width = 640;
+    const std::vector<Rgb> px = crossCheckRow(width, 33);
+    const Bytes bgra = encode(kBGRA, px);
+    for (ColorMatrix m : {0u, 1u}) {
+        const std::vector<int> ours = v210Samples(convert(kBGRA, kv210, m, px));
+        SwsContext *ctx =
+            sws_getContext(int(width), 1, AV_PIX_FMT_BGRA, int(width), 1, AV_PIX_FMT_YUV422P10LE,
+                           SWS_POINT | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
+        ASSERT_NE(ctx, nullptr);
+        const int *coefficients = sws_getCoefficients(m == 0 ? SWS_CS_ITU601 : SWS_CS_ITU709);
+        sws_setColorspaceDetails(ctx, coefficients, 1, coefficients, 0, 0, 1 << 16, 1 << 16);
+        std::vector<uint16_t> y(width), cb(width / 2), cr(width / 2);
+        const uint8_t *srcPlanes[4] = {bgra.data(), nullptr, nullptr, nullptr};
+        const int srcStrides[4] = {int(bgra.size()), 0, 0, 0};
+        uint8_t *dstPlanes[4] = {reinterpret_cast<uint8_t *>(y.data()),
+                                 reinterpret_cast<uint8_t *>(cb.data()),
+                                 reinterpret_cast<uint8_t *>(cr.data()), nullptr};
+        const int dstStrides[4] = {int(2 * width), int(width), int(width), 0};
+        sws_scale(ctx, srcPlanes, srcStrides, 0, 1, dstPlanes, dstStrides);
+        sws_freeContext(ctx);
+        int worst = 0;
+        for (uint32_t i = 0; i < width; i += 2) {
+            if (i % 32 < 2 || i % 32 > 28)
+                continue; // patch edges: the chroma filters differ by design
+            worst = std::max({worst, std::abs(yOf(ours, i) - y[i]), std::abs(yOf(ours, i + 1) - y[i + 1]),
+                              std::abs(cbOf(ours, i) - cb[i / 2]), std::abs(crOf(ours, i) - cr[i / 2])});
+        }
+        EXPECT_LE(worst, 4) << "matrix " << m;
+    }
+}
 #endif
