@@ -1,6 +1,6 @@
 // Every dispatcher row whose converter is built runs on random frames at every test width, with
 // top-down and bottom-up rows, inside guard pages, and must give the reference's bytes exactly.
-#include "ConverterRows.h"
+#include "support/ConverterRowList.h"
 #include "support/GuardedFrame.h"
 #include "support/Reference.h"
 #include "support/TestFrames.h"
@@ -16,12 +16,9 @@ namespace {
 std::vector<const ConverterRow *> builtRows()
 {
     std::vector<const ConverterRow *> rows;
-    size_t count = 0;
-    const ConverterRowTable *const *tables = converterRowTables(&count);
-    for (size_t t = 0; t < count; ++t)
-        for (size_t i = 0; i < tables[t]->count; ++i)
-            if (tables[t]->rows[i].converter)
-                rows.push_back(&tables[t]->rows[i]);
+    for (const ConverterRow *row : allConverterRows())
+        if (row->converter)
+            rows.push_back(row);
     return rows;
 }
 

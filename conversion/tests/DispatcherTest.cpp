@@ -1,7 +1,7 @@
 // The dispatcher answers exactly the supported (source, destination, matrix) triples, each with
 // the converter of the expected name, and nothing else.
-#include "ConverterRows.h"
 #include "conversion/PixelConverter.h"
+#include "support/ConverterRowList.h"
 
 #include <gtest/gtest.h>
 
@@ -112,11 +112,6 @@ std::string expectedName(std::string src, const std::string &dst, int matrix)
     return name;
 }
 
-struct Expected
-{
-    std::string name;
-};
-
 // (source, destination, matrix or -1) → converter name.
 std::map<std::tuple<PixelFormatCode, PixelFormatCode, int64_t>, std::string> expectedRows()
 {
@@ -135,22 +130,12 @@ std::map<std::tuple<PixelFormatCode, PixelFormatCode, int64_t>, std::string> exp
     return rows;
 }
 
-std::vector<const ConverterRow *> allRows()
-{
-    std::vector<const ConverterRow *> rows;
-    size_t count = 0;
-    const ConverterRowTable *const *tables = converterRowTables(&count);
-    for (size_t t = 0; t < count; ++t)
-        for (size_t i = 0; i < tables[t]->count; ++i)
-            rows.push_back(&tables[t]->rows[i]);
-    return rows;
-}
 } // namespace
 
 TEST(Dispatcher, TableHoldsExactlyTheSupportedRowsWithTheirConverters)
 {
     const auto expected = expectedRows();
-    const auto rows = allRows();
+    const auto rows = allConverterRows();
     std::set<std::pair<PixelFormatCode, PixelFormatCode>> pairs;
     std::set<std::string> names;
     std::map<std::string, PixelConverterFn> byName;
