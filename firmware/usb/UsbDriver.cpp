@@ -4,10 +4,19 @@
 #include "UsbBus.h"
 #include "UsbDevice.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QObject>
+#include <QThread>
+
 #include <algorithm>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <list>
+#include <mutex>
+#include <thread>
 
 namespace QZN {
 namespace USB {
@@ -62,32 +71,27 @@ public:
                  std::uint32_t completionTimeoutMs) override;
     int WritePipe(std::uint8_t pipe, const void *data, std::uint32_t length, std::uint32_t noDataTimeoutMs,
                   std::uint32_t completionTimeoutMs) override;
-    // Overlapped transfers are not offered by this build: nothing uses them,
-    // so they report that the transfer could not be started.
-    int ReadPipeAsync(std::uint8_t, void *, std::uint32_t, USBTransferCallback, void *) override
-    {
-        return kUsbFailure;
-    }
-    int WritePipeAsync(std::uint8_t, const void *, std::uint32_t, USBTransferCallback, void *) override
-    {
-        return kUsbFailure;
-    }
+    int ReadPipeAsync(std::uint8_t pipe, void *buffer, std::uint32_t length, USBTransferCallback callback,
+                      void *userData) override;
+    int WritePipeAsync(std::uint8_t pipe, const void *data, std::uint32_t length,
+                       USBTransferCallback callback, void *userData) override;
     int Open() override;
     int Close() override;
-    int GetPendingEvents(void **events, std::uint32_t, std::uint32_t *count) override
-    {
-        if (!events || !count)
-            return kUsbInvalidArgument;
-        *count = 0;
-        return kUsbSuccess;
-    }
-    int CompleteAsyncTransfer(void *) override { return kUsbInvalidArgument; }
+    int GetPendingEvents(void **events, std::uint32_t capacity, std::uint32_t *count) override;
+    int CompleteAsyncTransfer(void *event) override;
 
-    void setAsyncNotification(QObject *receiver, std::uint32_t message)
+    // With a receiver, each finished transfer is completed on the receiver's
+    // thread (its callback runs there); without one, the owner completes
+    // transfers with CompleteAsyncTransfer.
+    void setAsyncNotification(QObject *receiver, std::uint32_t message);
+    // Completes the transfer when it belongs to this interface.
+    bool handleAsyncEvent(void *event, IUSBInterface *iface)
     {
-        receiver_ = receiver;
-        message_ = message;
+        return iface == this && CompleteAsyncTransfer(event) == kUsbSuccess;
     }
+
+    // One limit as on the desktop system: 64 wait handles, one for waking.
+    static constexpr size_t kMaxPending = 63;
 
 private:
     ~CUSBInterface() override;
@@ -97,11 +101,37 @@ private:
         return std::max(noData, completion);
     }
 
+    // One overlapped transfer: run by the interface's transfer thread,
+    // completed (callback called) by CompleteAsyncTransfer.
+    struct PendingTransfer
+    {
+        USBTransferCallback callback = nullptr;
+        void *userData = nullptr;
+        bool in = false;
+        std::uint8_t pipe = 0;
+        std::vector<std::uint8_t> buffer; // the data to write, or room for the data read
+        void *readTarget = nullptr;
+        bool done = false;
+        bool failed = false;
+        std::uint32_t bytes = 0;
+    };
+    int startTransfer(PendingTransfer *transfer);
+    void transferLoop();
+    void notifyCompletion(PendingTransfer *transfer);
+
     CUSBDevice *device_;
     PlatformUsb::InterfaceId id_;
     bool open_ = false;
     QObject *receiver_ = nullptr;
     std::uint32_t message_ = 0;
+    QObject *notifyContext_ = nullptr; // lives on the receiver's thread
+
+    std::mutex mutex_; // guards everything below
+    std::condition_variable changed_;
+    std::vector<PendingTransfer *> pending_; // in issue order
+    std::deque<PendingTransfer *> queue_;    // not yet run
+    std::thread worker_;
+    bool stopping_ = false;
 };
 
 class CUSBDevice : public RefCounted<IUSBDevice>
@@ -165,9 +195,10 @@ public:
     int CreateInterfaceIterator(const USBInterfaceMatch *match, IUSBInterfaceIterator **iterator) override;
     int HandleAsyncEvent(void *event, IUSBInterface *iface) override
     {
-        // No overlapped transfer is ever pending in this build.
-        (void)event;
-        (void)iface;
+        for (CUSBInterface *open : open_) {
+            if (open->handleAsyncEvent(event, iface))
+                return kUsbSuccess;
+        }
         return kUsbNotHandled;
     }
     void SetAsyncNotification(QObject *receiver, std::uint32_t message) override
@@ -291,7 +322,169 @@ CUSBInterface::~CUSBInterface()
 {
     if (open_)
         Close();
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    if (worker_.joinable())
+        worker_.join(); // a running transfer ends with its time-out at the latest
+    // Pending transfers are dropped without their callbacks.
+    for (PendingTransfer *transfer : pending_)
+        delete transfer;
+    pending_.clear();
+    queue_.clear();
+    if (notifyContext_) {
+        QCoreApplication::removePostedEvents(notifyContext_);
+        notifyContext_->deleteLater();
+    }
     device_->Release();
+}
+
+void CUSBInterface::setAsyncNotification(QObject *receiver, std::uint32_t message)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    receiver_ = receiver;
+    message_ = message;
+    if (notifyContext_) {
+        QCoreApplication::removePostedEvents(notifyContext_);
+        notifyContext_->deleteLater();
+        notifyContext_ = nullptr;
+    }
+    if (receiver) {
+        notifyContext_ = new QObject;
+        notifyContext_->moveToThread(receiver->thread());
+    }
+}
+
+int CUSBInterface::ReadPipeAsync(std::uint8_t pipe, void *buffer, std::uint32_t length,
+                                 USBTransferCallback callback, void *userData)
+{
+    if (length > 0 && !buffer)
+        return kUsbFailure;
+    auto *transfer = new PendingTransfer;
+    transfer->callback = callback;
+    transfer->userData = userData;
+    transfer->in = true;
+    transfer->pipe = pipe;
+    transfer->buffer.resize(length);
+    transfer->readTarget = buffer;
+    return startTransfer(transfer);
+}
+
+int CUSBInterface::WritePipeAsync(std::uint8_t pipe, const void *data, std::uint32_t length,
+                                  USBTransferCallback callback, void *userData)
+{
+    if (length > 0 && !data)
+        return kUsbFailure;
+    auto *transfer = new PendingTransfer;
+    transfer->callback = callback;
+    transfer->userData = userData;
+    transfer->pipe = pipe;
+    const auto *bytes = static_cast<const std::uint8_t *>(data);
+    transfer->buffer.assign(bytes, bytes + length);
+    return startTransfer(transfer);
+}
+
+int CUSBInterface::startTransfer(PendingTransfer *transfer)
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!open_ || stopping_ || pending_.size() >= kMaxPending) {
+            delete transfer;
+            return kUsbFailure;
+        }
+        pending_.push_back(transfer);
+        queue_.push_back(transfer);
+        if (!worker_.joinable())
+            worker_ = std::thread(&CUSBInterface::transferLoop, this);
+    }
+    changed_.notify_all();
+    return kUsbSuccess;
+}
+
+void CUSBInterface::transferLoop()
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+        if (stopping_)
+            return;
+        PendingTransfer *transfer = queue_.front();
+        queue_.pop_front();
+        const bool in = transfer->in;
+        const std::uint8_t pipe = transfer->pipe;
+        std::vector<std::uint8_t> buffer = transfer->buffer;
+        lock.unlock();
+        // A time-out of its own bounds how long deleting the interface can
+        // wait for a transfer that the device never answers.
+        constexpr unsigned kTimeoutMs = 5000;
+        std::uint32_t length = static_cast<std::uint32_t>(buffer.size());
+        const int result = in ? device_->platform().bulkRead(id_, pipe, buffer.data(), length, kTimeoutMs)
+                              : device_->platform().bulkWrite(id_, pipe, buffer.data(), length, kTimeoutMs);
+        lock.lock();
+        transfer->failed = result != kUsbSuccess;
+        transfer->bytes = transfer->failed ? 0 : length;
+        if (in)
+            transfer->buffer = std::move(buffer);
+        transfer->done = true;
+        changed_.notify_all();
+        notifyCompletion(transfer);
+    }
+}
+
+void CUSBInterface::notifyCompletion(PendingTransfer *transfer)
+{
+    // Called with mutex_ held. The completion runs on the receiver's thread
+    // and only while this interface exists (the context dies with it).
+    if (!notifyContext_)
+        return;
+    CUSBDevice *device = device_;
+    QMetaObject::invokeMethod(
+        notifyContext_, [device, transfer, this]() { device->HandleAsyncEvent(transfer, this); },
+        Qt::QueuedConnection);
+}
+
+int CUSBInterface::GetPendingEvents(void **events, std::uint32_t capacity, std::uint32_t *count)
+{
+    if (!events || !count)
+        return kUsbInvalidArgument;
+    std::lock_guard<std::mutex> lock(mutex_);
+    *count = static_cast<std::uint32_t>(pending_.size());
+    if (pending_.size() > capacity)
+        return kUsbInvalidArgument;
+    for (size_t i = 0; i < pending_.size(); ++i)
+        events[i] = pending_[i];
+    return kUsbSuccess;
+}
+
+int CUSBInterface::CompleteAsyncTransfer(void *event)
+{
+    if (!event)
+        return kUsbInvalidArgument;
+    PendingTransfer *transfer = nullptr;
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        auto it = std::find(pending_.begin(), pending_.end(), static_cast<PendingTransfer *>(event));
+        if (it == pending_.end())
+            return kUsbInvalidArgument;
+        transfer = *it;
+        pending_.erase(it);
+        // Waits for the transfer, as a completion of an overlapped request
+        // does; a transfer not yet started is run first.
+        changed_.wait(lock, [&] { return transfer->done || stopping_; });
+        if (!transfer->done) {
+            queue_.erase(std::remove(queue_.begin(), queue_.end(), transfer), queue_.end());
+            transfer->failed = true;
+            transfer->bytes = 0;
+        }
+    }
+    if (transfer->in && !transfer->failed && transfer->readTarget)
+        std::memcpy(transfer->readTarget, transfer->buffer.data(), transfer->bytes);
+    if (transfer->callback)
+        transfer->callback(transfer->failed ? 1 : 0, static_cast<int>(transfer->bytes), transfer->userData);
+    delete transfer;
+    return kUsbSuccess;
 }
 
 int CUSBInterface::modelByte(std::uint8_t *value, int which)

@@ -2,6 +2,8 @@
 
 #include "UsbTestSupport.h"
 
+#include <QThread>
+
 #include <cstring>
 #include <string>
 
@@ -13,11 +15,24 @@ using UsbTest::Recipient;
 
 namespace {
 
-// A device that answers vendor request 0x42 IN with scripted bytes.
+// A device that answers vendor request 0x42 IN with scripted bytes, takes
+// bulk OUT data and answers bulk IN with it.
 class ScriptedBehaviour : public FakeDeviceBehaviour
 {
 public:
     std::vector<std::uint8_t> answer;
+    std::vector<std::uint8_t> bulk;
+    int bulkOut(std::uint8_t, const std::uint8_t *data, std::uint32_t length) override
+    {
+        bulk.assign(data, data + length);
+        return kSuccess;
+    }
+    int bulkIn(std::uint8_t, std::uint8_t *buffer, std::uint32_t &length) override
+    {
+        length = static_cast<std::uint32_t>(std::min<size_t>(length, bulk.size()));
+        std::memcpy(buffer, bulk.data(), length);
+        return kSuccess;
+    }
     int control(const ControlSetup &setup, std::uint8_t *data, unsigned &transferred) override
     {
         transferred = 0;
@@ -200,15 +215,113 @@ TEST_F(UsbDriverTest, InterfacesMatchWithWildcardsAndOpenOnce)
     EXPECT_EQ(type, 2);
     EXPECT_EQ(packet, 64);
     EXPECT_NE(iface->GetPipeProperties(3, &direction, &type, &packet, &interval), kUsbSuccess);
-    // Zero-length packets go out as such; the behaviour here stalls them.
+    // A zero-length packet goes out as such.
     bus.clearLog();
-    EXPECT_EQ(iface->WritePipe(2, nullptr, 0, 100, 100), kUsbFailure);
+    EXPECT_EQ(iface->WritePipe(2, nullptr, 0, 100, 100), kUsbSuccess);
     ASSERT_EQ(bus.log().size(), 1u);
     EXPECT_EQ(bus.log()[0].kind, TransferRecord::Kind::BulkOut);
     EXPECT_TRUE(bus.log()[0].data.empty());
     EXPECT_EQ(device->HandleAsyncEvent(nullptr, iface), kUsbNotHandled);
     iface->Release();
     device->Release();
+}
+
+struct Completion
+{
+    int calls = 0;
+    int failed = -1;
+    int bytes = -1;
+    bool onMainThread = false;
+    static void done(int failed, int bytes, void *self)
+    {
+        auto *c = static_cast<Completion *>(self);
+        ++c->calls;
+        c->failed = failed;
+        c->bytes = bytes;
+        c->onMainThread = QThread::currentThread() == UsbTest::app().thread();
+    }
+};
+
+class AsyncTransferTest : public UsbDriverTest
+{
+protected:
+    void SetUp() override
+    {
+        UsbDriverTest::SetUp();
+        behaviour = std::make_shared<ScriptedBehaviour>();
+        auto platformDevice = bus.plug(vendorModel(0x1111, 1), behaviour);
+        ASSERT_EQ(platformDevice->open(), kSuccess);
+        device = QZNUsb_WrapDevice(platformDevice);
+        ASSERT_EQ(device->SetConfiguration(0), kUsbSuccess);
+        USBInterfaceMatch vendor{0x00FF, 0x00FF, 0x00FF, 0xFFFF};
+        IUSBInterfaceIterator *it = nullptr;
+        ASSERT_EQ(device->CreateInterfaceIterator(&vendor, &it), kUsbSuccess);
+        ASSERT_TRUE(it->Next(&iface));
+        it->Release();
+    }
+    void TearDown() override
+    {
+        if (iface)
+            iface->Release();
+        device->Release();
+        UsbDriverTest::TearDown();
+    }
+    std::shared_ptr<ScriptedBehaviour> behaviour;
+    IUSBDevice *device = nullptr;
+    IUSBInterface *iface = nullptr;
+    QObject receiver;
+};
+
+TEST_F(AsyncTransferTest, CompletionsRunOnTheReceiversThread)
+{
+    device->SetAsyncNotification(&receiver, 0x8001);
+    ASSERT_EQ(iface->Open(), kUsbSuccess); // opened after: gets the notification too
+    const std::uint8_t out[5] = {1, 2, 3, 4, 5};
+    Completion write, read;
+    ASSERT_EQ(iface->WritePipeAsync(2, out, 5, &Completion::done, &write), kUsbSuccess);
+    ASSERT_TRUE(UsbTest::pumpUntil([&] { return write.calls == 1; }));
+    EXPECT_EQ(write.failed, 0);
+    EXPECT_EQ(write.bytes, 5);
+    EXPECT_TRUE(write.onMainThread);
+
+    std::uint8_t in[8] = {};
+    ASSERT_EQ(iface->ReadPipeAsync(1, in, 8, &Completion::done, &read), kUsbSuccess);
+    ASSERT_TRUE(UsbTest::pumpUntil([&] { return read.calls == 1; }));
+    EXPECT_EQ(read.bytes, 5);
+    EXPECT_EQ(in[4], 5);
+
+    Completion failedWrite;
+    bus.injectFailure([](const TransferRecord &r) { return r.kind == TransferRecord::Kind::BulkOut; },
+                      kStall);
+    ASSERT_EQ(iface->WritePipeAsync(2, out, 5, &Completion::done, &failedWrite), kUsbSuccess);
+    ASSERT_TRUE(UsbTest::pumpUntil([&] { return failedWrite.calls == 1; }));
+    EXPECT_EQ(failedWrite.failed, 1);
+    EXPECT_EQ(failedWrite.bytes, 0);
+    int unknown = 0;
+    EXPECT_EQ(device->HandleAsyncEvent(&unknown, iface), kUsbNotHandled);
+}
+
+TEST_F(AsyncTransferTest, WithoutAReceiverTheOwnerCompletesAndDeletionCallsNothing)
+{
+    const std::uint8_t out[3] = {7, 8, 9};
+    Completion first, second;
+    EXPECT_EQ(iface->WritePipeAsync(2, out, 3, &Completion::done, &first), kUsbFailure); // not open
+    ASSERT_EQ(iface->Open(), kUsbSuccess);
+    ASSERT_EQ(iface->WritePipeAsync(2, out, 3, &Completion::done, &first), kUsbSuccess);
+    ASSERT_EQ(iface->WritePipeAsync(2, out, 3, &Completion::done, &second), kUsbSuccess);
+    void *events[4] = {};
+    std::uint32_t count = 0;
+    EXPECT_EQ(iface->GetPendingEvents(events, 1, &count), kUsbInvalidArgument);
+    ASSERT_EQ(iface->GetPendingEvents(events, 4, &count), kUsbSuccess);
+    ASSERT_EQ(count, 2u);
+    ASSERT_EQ(iface->CompleteAsyncTransfer(events[0]), kUsbSuccess);
+    EXPECT_EQ(first.calls, 1);
+    EXPECT_EQ(first.bytes, 3);
+    EXPECT_EQ(iface->CompleteAsyncTransfer(events[0]), kUsbInvalidArgument);
+    iface->Release(); // the second is still pending: its callback never runs
+    iface = nullptr;
+    pumpEvents();
+    EXPECT_EQ(second.calls, 0);
 }
 
 } // namespace
