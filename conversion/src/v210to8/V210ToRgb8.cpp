@@ -23,28 +23,20 @@ constexpr uint32_t kFixedWidth2048 = 2048;
 constexpr uint32_t kWidth4096 = 4096;
 } // namespace
 
+// One kernel: the shared body with the matrix's constant block.
+#define PM_DEFINE_V210_TO_RGB8_KERNEL(NAME, OUT, MATRIX)                                                     \
+    void NAME(PM_V210_KERNEL_ARGS)                                                                           \
+    {                                                                                                        \
+        runKernel<OUT, fillV210ToRgbConstants_##MATRIX>(source, sourceRowBytes, destination,                 \
+                                                        destinationRowBytes, width, height);                 \
+    }
+
 // BLOCK is the selectors' block width in pixels; OUT the kernel body's output type.
 #define PM_DEFINE_V210_TO_RGB8(LAYOUT, MATRIX, OUT, BLOCK)                                                   \
-    void convert_v210_to_##LAYOUT##_##MATRIX##_whole(PM_V210_KERNEL_ARGS)                                    \
-    {                                                                                                        \
-        runKernel<OUT, fillV210ToRgbConstants_##MATRIX>(source, sourceRowBytes, destination,                 \
-                                                        destinationRowBytes, width, height);                 \
-    }                                                                                                        \
-    void convert_v210_to_##LAYOUT##_##MATRIX##_tail(PM_V210_KERNEL_ARGS)                                     \
-    {                                                                                                        \
-        runKernel<OUT, fillV210ToRgbConstants_##MATRIX>(source, sourceRowBytes, destination,                 \
-                                                        destinationRowBytes, width, height);                 \
-    }                                                                                                        \
-    void convert_v210_to_##LAYOUT##_##MATRIX##_w4096_tail(PM_V210_KERNEL_ARGS)                               \
-    {                                                                                                        \
-        runKernel<OUT, fillV210ToRgbConstants_##MATRIX>(source, sourceRowBytes, destination,                 \
-                                                        destinationRowBytes, width, height);                 \
-    }                                                                                                        \
-    void convert_v210_to_##LAYOUT##_##MATRIX##_fixed(PM_V210_KERNEL_ARGS)                                    \
-    {                                                                                                        \
-        runKernel<OUT, fillV210ToRgbConstants_##MATRIX>(source, sourceRowBytes, destination,                 \
-                                                        destinationRowBytes, width, height);                 \
-    }                                                                                                        \
+    PM_DEFINE_V210_TO_RGB8_KERNEL(convert_v210_to_##LAYOUT##_##MATRIX##_whole, OUT, MATRIX)                  \
+    PM_DEFINE_V210_TO_RGB8_KERNEL(convert_v210_to_##LAYOUT##_##MATRIX##_tail, OUT, MATRIX)                   \
+    PM_DEFINE_V210_TO_RGB8_KERNEL(convert_v210_to_##LAYOUT##_##MATRIX##_w4096_tail, OUT, MATRIX)             \
+    PM_DEFINE_V210_TO_RGB8_KERNEL(convert_v210_to_##LAYOUT##_##MATRIX##_fixed, OUT, MATRIX)                  \
     void select_v210_to_##LAYOUT##_##MATRIX(PM_V210_KERNEL_ARGS)                                             \
     {                                                                                                        \
         if (width % BLOCK == 0)                                                                              \
