@@ -9,6 +9,9 @@
 #       avahi-daemon without D-Bus publishes one "_pellomaris._tcp" service.
 #       Prints KEY=VALUE lines (see "env"). With --owner, everything is torn
 #       down by itself as soon as process PID has ended.
+#       The lines name the namespaces, the private bus address, each device's
+#       address, host name and port, and the pids of the avahi-daemons (so a
+#       test can stop one: a device going away, or the daemon failing).
 #   avahi-netns.sh down ID           stops the daemons, removes the namespaces
 #   avahi-netns.sh env ID            prints the KEY=VALUE lines again
 #   avahi-netns.sh exec-host ID CMD ...
@@ -102,6 +105,7 @@ start_daemon() { # netns services-dir log env-assignment command...
                exec env "$@"' "$services" "$envset" "$@" \
         </dev/null >"$log" 2>&1 &
     echo $! >>"$dir/pids"
+    LAST_PID=$!
 }
 
 cmd_down() {
@@ -242,6 +246,8 @@ cmd_up() {
         start_daemon "$devns" "$dir/dev$i/services" "$dir/dev$i/avahi.log" PM_NETNS=1 \
             avahi-daemon --no-drop-root --no-chroot --no-rlimits --no-proc-title \
             -f "$dir/dev$i/avahi-daemon.conf"
+        # A test may stop a device's daemon (the device goes away) by this pid.
+        echo "PM_NETNS_DEVICE${i}_AVAHI_PID=$LAST_PID" >>"$envfile"
     done
 
     # The host side: a private system bus and an avahi-daemon that serves it.
@@ -254,6 +260,7 @@ cmd_up() {
     start_daemon "$hostns" "$dir/host/services" "$dir/host/avahi.log" "DBUS_SYSTEM_BUS_ADDRESS=$bus" \
         avahi-daemon --no-drop-root --no-chroot --no-rlimits --no-proc-title \
         -f "$dir/host/avahi-daemon.conf"
+    echo "PM_NETNS_HOST_AVAHI_PID=$LAST_PID" >>"$envfile"
 
     wait_for grep -q "Server startup complete" "$dir/host/avahi.log" ||
         die "the host's avahi-daemon did not start ($(cat "$dir/host/avahi.log"))"

@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sched.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <memory>
@@ -110,6 +111,10 @@ private:
     bool m_entered = false;
 };
 
+// One set-up per test program: the system bus address is read once per
+// process by the D-Bus library, so every test of a process uses the same
+// namespaces. (ctest runs each test in a process of its own.) The tests that
+// stop a daemon come last.
 class DiscoveryIntegrationTest : public ::testing::Test
 {
 protected:
@@ -119,27 +124,48 @@ protected:
         if (::geteuid() != 0)
             GTEST_SKIP() << "network namespaces need root; real-daemon discovery test skipped";
         ASSERT_FALSE(netnsScript().isEmpty()) << "PM_AVAHI_NETNS is not set";
-        bool skipped = false;
-        const QString failure =
-            namespaces.up({"--device", "Studio Vorlant", "--class", "VorlantMini", "--port", "9995", "--txt",
-                           "name=Vorlant Tovel", "--txt", "internal version=3.1.7", "--txt",
-                           "release version=3.1", "--txt", "unique id=7f3a-11"},
-                          &skipped);
-        if (skipped)
-            GTEST_SKIP() << failure.trimmed().toStdString();
-        ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
-        // The binding reaches the host namespace's daemon through its private bus.
-        qputenv("DBUS_SYSTEM_BUS_ADDRESS", namespaces.values.value("PM_NETNS_DBUS").toUtf8());
+        if (!s_tried) {
+            s_tried = true;
+            s_namespaces = new AvahiNamespaces;
+            s_failure = s_namespaces->up({"--device", "Studio Vorlant", "--class", "VorlantMini", "--port",
+                                          "9995", "--txt", "name=Vorlant Tovel", "--txt",
+                                          "internal version=3.1.7", "--txt", "release version=3.1", "--txt",
+                                          "unique id=7f3a-11", "--device", "Leaving Vorlant"},
+                                         &s_skipped);
+            // The binding reaches the host namespace's daemon through its private bus.
+            qputenv("DBUS_SYSTEM_BUS_ADDRESS", s_namespaces->values.value("PM_NETNS_DBUS").toUtf8());
+        }
+        if (s_skipped)
+            GTEST_SKIP() << s_failure.trimmed().toStdString();
+        ASSERT_TRUE(s_failure.isEmpty()) << s_failure.toStdString();
     }
-    void TearDown() override
+    static void TearDownTestSuite()
     {
-        namespaces.down();
+        if (s_namespaces)
+            s_namespaces->down();
+        delete s_namespaces;
+        s_namespaces = nullptr;
         qunsetenv("DBUS_SYSTEM_BUS_ADDRESS");
     }
 
-    QString value(const char *key) const { return namespaces.values.value(QLatin1String(key)); }
+    static QString value(const char *key) { return s_namespaces->values.value(QLatin1String(key)); }
 
-    AvahiNamespaces namespaces;
+    // Waits (bounded) until the spy holds a device of that instance name.
+    static BonjourDevice waitForDevice(QSignalSpy &spy, const std::string &name)
+    {
+        for (int i = 0;; ++i) {
+            for (const auto &args : spy)
+                if (args.at(0).value<BonjourDevice>().name() == name)
+                    return args.at(0).value<BonjourDevice>();
+            if (i == 50 || !spy.wait(discoveryWaitMs / 5))
+                return BonjourDevice();
+        }
+    }
+
+    static inline AvahiNamespaces *s_namespaces = nullptr;
+    static inline bool s_tried = false;
+    static inline bool s_skipped = false;
+    static inline QString s_failure;
 };
 
 TEST_F(DiscoveryIntegrationTest, BrowseResolveLookUpAndReadTheTxtRecord)
@@ -147,9 +173,8 @@ TEST_F(DiscoveryIntegrationTest, BrowseResolveLookUpAndReadTheTxtRecord)
     BonjourBrowser browser;
     QSignalSpy found(&browser, &BonjourBrowser::found);
     ASSERT_TRUE(browser.browse("_pellomaris._tcp")) << "engine code " << browser.lastError();
-    ASSERT_TRUE(found.wait(discoveryWaitMs)) << "the device's service was not found";
-    const BonjourDevice device = found.at(0).at(0).value<BonjourDevice>();
-    EXPECT_EQ(device.name(), "Studio Vorlant");
+    const BonjourDevice device = waitForDevice(found, "Studio Vorlant");
+    ASSERT_EQ(device.name(), "Studio Vorlant") << "the device's service was not found";
     EXPECT_EQ(device.type(), "_pellomaris._tcp.");
     EXPECT_EQ(device.domain(), "local.");
 
@@ -203,6 +228,40 @@ TEST_F(DiscoveryIntegrationTest, AddByAddressAsksTheDeviceDirectly)
     EXPECT_EQ(info.deviceClass(), QStringLiteral("VorlantMini"));
     EXPECT_EQ(info.name(), QStringLiteral("Vorlant Tovel"));
     EXPECT_EQ(info.txtValue(QStringLiteral("unique id")), QStringLiteral("7f3a-11"));
+}
+
+TEST_F(DiscoveryIntegrationTest, ADeviceThatLeavesIsLost)
+{
+    BonjourBrowser browser;
+    QSignalSpy found(&browser, &BonjourBrowser::found);
+    QSignalSpy lost(&browser, &BonjourBrowser::lost);
+    ASSERT_TRUE(browser.browse("_pellomaris._tcp"));
+    ASSERT_EQ(waitForDevice(found, "Leaving Vorlant").name(), "Leaving Vorlant");
+
+    // Stopping the device's daemon withdraws its service.
+    ASSERT_EQ(::kill(value("PM_NETNS_DEVICE1_AVAHI_PID").toInt(), SIGTERM), 0);
+    EXPECT_EQ(waitForDevice(lost, "Leaving Vorlant").name(), "Leaving Vorlant")
+        << "the device's departure was not reported";
+    EXPECT_EQ(lost.count(), 1);
+}
+
+TEST_F(DiscoveryIntegrationTest, ADaemonThatStopsIsReportedAsAnError)
+{
+    BonjourBrowser browser;
+    QSignalSpy found(&browser, &BonjourBrowser::found);
+    QSignalSpy failed(&browser, &BonjourBrowser::error);
+    ASSERT_TRUE(browser.browse("_pellomaris._tcp"));
+    const BonjourDevice device = waitForDevice(found, "Studio Vorlant");
+    ASSERT_EQ(device.name(), "Studio Vorlant");
+
+    ASSERT_EQ(::kill(value("PM_NETNS_HOST_AVAHI_PID").toInt(), SIGTERM), 0);
+    ASSERT_TRUE(failed.wait(discoveryWaitMs)) << "the daemon's failure was not reported";
+    EXPECT_NE(failed.at(0).at(0).value<DNSServiceErrorType>(), kDNSServiceErr_NoError);
+
+    // Without a daemon, a new operation is refused with the engine's code.
+    BonjourQuery query;
+    EXPECT_FALSE(query.query(device));
+    EXPECT_NE(query.lastError(), kDNSServiceErr_NoError);
 }
 
 } // namespace
