@@ -1,4 +1,5 @@
 #include "ComRegistry.h"
+#include "RegistryFile.h"
 
 #include "Com.h"
 
@@ -14,13 +15,6 @@
 
 namespace ComRegistry {
 namespace {
-
-struct Key
-{
-    std::string name;
-    std::vector<std::pair<std::string, std::string>> values;
-};
-typedef std::vector<Key> Hive;
 
 char lowerAscii(char c)
 {
@@ -92,7 +86,8 @@ bool readQuoted(const std::string &line, size_t &pos, std::string *text)
     return false;
 }
 
-// Lines that do not parse are skipped; a value line before any key is skipped.
+} // namespace
+
 Hive parse(std::istream &in)
 {
     Hive hive;
@@ -161,6 +156,8 @@ std::string render(const Hive &hive)
     }
     return out;
 }
+
+namespace {
 
 Hive load(const std::string &path)
 {
