@@ -9,29 +9,29 @@ namespace QZN::Core {
 
 int Event::Set(bool *alreadySet)
 {
-    int result = 0;
-    Lock lock(*this, &result);
-    {
-        std::lock_guard<std::mutex> guard(waitMutex_);
-        const bool was = set_.exchange(true);
-        if (alreadySet)
-            *alreadySet = was;
-    }
-    changed_.notify_all();
-    return result;
+    // The local reference keeps the state alive should a waiter destroy the
+    // event as soon as it sees it set.
+    const std::shared_ptr<State> state = state_;
+    std::lock_guard<std::mutex> guard(state->mutex);
+    const bool was = state->set.exchange(true);
+    if (alreadySet)
+        *alreadySet = was;
+    state->changed.notify_all();
+    return 0;
 }
 
 int Event::Wait(int64_t timeoutUs, bool *timedOut)
 {
     if (timedOut)
         *timedOut = false;
-    std::unique_lock<std::mutex> guard(waitMutex_);
+    const std::shared_ptr<State> state = state_;
+    std::unique_lock<std::mutex> guard(state->mutex);
     if (timeoutUs < 0) {
-        changed_.wait(guard, [this] { return set_.load(); });
+        state->changed.wait(guard, [&] { return state->set.load(); });
         return 0;
     }
     const auto limit = std::chrono::milliseconds(timeoutUs / 1000);
-    const bool set = changed_.wait_for(guard, limit, [this] { return set_.load(); });
+    const bool set = state->changed.wait_for(guard, limit, [&] { return state->set.load(); });
     if (!set && timedOut)
         *timedOut = true;
     return 0;
@@ -111,12 +111,18 @@ int JoinThread(ThreadHandle handle, uint32_t *exitCode, ThreadId id)
 
 int ExecuteOnce(OnceFlag &flag, const std::function<void()> &function)
 {
-    try {
-        std::call_once(flag.flag, function);
+    if (flag.done.load(std::memory_order_acquire))
         return 0;
+    std::lock_guard<std::mutex> guard(flag.mutex);
+    if (flag.done.load(std::memory_order_relaxed))
+        return 0;
+    try {
+        function();
     } catch (...) {
         return 1;
     }
+    flag.done.store(true, std::memory_order_release);
+    return 0;
 }
 
 } // namespace QZN::Core

@@ -49,24 +49,35 @@ private:
 };
 
 // An event with manual reset that is never reset: once set it stays set, and
-// every waiter, present or later, sees it set.
-class Event : public Lockable
+// every waiter, present or later, sees it set. A waiter may destroy the event
+// as soon as it sees it set, even while the thread that set it is still
+// returning from Set.
+class Event
 {
 public:
+    Event() : state_(std::make_shared<State>()) {}
+    Event(const Event &) = delete;
+    Event &operator=(const Event &) = delete;
+
     // Nothing to create on this platform; kept so that callers check one place.
     int Init() { return 0; }
-    // Sets the event; when asked, reports whether it was set already.
+    // Sets the event, serialised with other Sets; when asked, reports whether it
+    // was set already.
     int Set(bool *alreadySet = nullptr);
     // Waits up to `timeoutUs` microseconds (negative: without limit). The wait
     // lasts timeoutUs / 1000 whole milliseconds, so under 1000 µs it only
     // looks. `timedOut` is true when the time ran out with the event not set.
     int Wait(int64_t timeoutUs, bool *timedOut);
-    bool IsSet() const { return set_.load(); }
+    bool IsSet() const { return state_->set.load(); }
 
 private:
-    std::mutex waitMutex_;
-    std::condition_variable changed_;
-    std::atomic<bool> set_{false};
+    struct State
+    {
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::atomic<bool> set{false};
+    };
+    std::shared_ptr<State> state_;
 };
 
 // A plain lock for module-wide state.
@@ -97,7 +108,8 @@ int JoinThread(ThreadHandle handle, uint32_t *exitCode, ThreadId id);
 // run, 1 when it failed (threw), in which case a later call tries again.
 struct OnceFlag
 {
-    std::once_flag flag;
+    std::mutex mutex;
+    std::atomic<bool> done{false};
 };
 int ExecuteOnce(OnceFlag &flag, const std::function<void()> &function);
 

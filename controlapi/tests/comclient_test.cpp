@@ -3,6 +3,7 @@
 // id, as any client of the control library does.
 
 #include "ComRegistry.h"
+#include "ScopedRegistryFile.h"
 #include "VorlantAPI.h"
 
 #include <gtest/gtest.h>
@@ -19,23 +20,14 @@ class Client : public ::testing::Test
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/pm-comclient-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        registry_ = dir_ + "/registry.reg";
-        setenv("VORLANT_REGISTRY", registry_.c_str(), 1);
+        ASSERT_TRUE(registry_.valid());
+        dir_ = registry_.directory();
         char resolved[PATH_MAX];
         ASSERT_NE(realpath(VORLANTAPI_PATH, resolved), nullptr);
         library_ = resolved;
         ASSERT_EQ(CoInitialize(nullptr), S_OK);
     }
-    void TearDown() override
-    {
-        CoUninitialize();
-        unsetenv("VORLANT_REGISTRY");
-        std::string cmd = "rm -rf '" + dir_ + "'";
-        ASSERT_EQ(std::system(cmd.c_str()), 0);
-    }
+    void TearDown() override { CoUninitialize(); }
     // Runs the registration tool; its exit status.
     int regsvr(const std::string &arguments)
     {
@@ -49,7 +41,8 @@ protected:
         return ComRegistry::GetValue(key, name, &data) == ERROR_SUCCESS ? data : std::string("<none>");
     }
 
-    std::string dir_, registry_, library_;
+    ScopedRegistryFile registry_;
+    std::string dir_, library_;
 };
 
 const std::string kClassKey = "CLSID\\{1E7BE91D-FAC6-4CDE-B52E-68844DF364F6}";

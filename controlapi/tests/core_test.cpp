@@ -33,6 +33,19 @@ TEST(Event, SetStaysSetAndReportsWhetherItWasSet)
     EXPECT_FALSE(timedOut);
 }
 
+TEST(Event, AWaiterMayDestroyTheEventOnceItSeesItSet)
+{
+    for (int round = 0; round < 50; ++round) {
+        auto *event = new Event;
+        std::thread setter([event] { event->Set(); });
+        bool timedOut = true;
+        event->Wait(-1, &timedOut);
+        EXPECT_FALSE(timedOut);
+        delete event; // the setter may still be inside Set
+        setter.join();
+    }
+}
+
 TEST(Event, UnderAMillisecondOnlyLooks)
 {
     Event event;
@@ -156,8 +169,6 @@ TEST(Threads, AThreadThatJoinsItselfReturnsAtOnce)
     ASSERT_FALSE(timedOut);
     EXPECT_EQ(s.joinResult, 0);
     EXPECT_EQ(s.exitCode, 0u);
-    // Let the detached thread finish before `s` goes away.
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
 }
 
 TEST(ExecuteOnce, RunsOnceAmongManyThreads)

@@ -1,9 +1,9 @@
 #include "Com.h"
 #include "ComRegistry.h"
+#include "ScopedRegistryFile.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -107,19 +107,11 @@ class Activation : public ::testing::Test
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/pm-com-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        setenv("VORLANT_REGISTRY", (dir_ + "/registry.reg").c_str(), 1);
+        ASSERT_TRUE(registry_.valid());
+        dir_ = registry_.directory();
         CoInitialize(nullptr);
     }
-    void TearDown() override
-    {
-        CoUninitialize();
-        unsetenv("VORLANT_REGISTRY");
-        std::string cmd = "rm -rf '" + dir_ + "'";
-        ASSERT_EQ(std::system(cmd.c_str()), 0);
-    }
+    void TearDown() override { CoUninitialize(); }
     void registerServer(const std::string &path)
     {
         ASSERT_EQ(ComRegistry::SetValue("CLSID\\" + GuidToString(kClsid) + "\\InprocServer32", "", path),
@@ -134,6 +126,7 @@ protected:
     }
 
     static constexpr CLSID kClsid = {0x12345678, 0x1234, 0x1234, {1, 2, 3, 4, 5, 6, 7, 8}};
+    ScopedRegistryFile registry_;
     std::string dir_;
 };
 

@@ -1,10 +1,10 @@
 #include "ComRegistry.h"
 
 #include "Com.h"
+#include "ScopedRegistryFile.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -19,17 +19,9 @@ class RegistryTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/pm-registry-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        path_ = dir_ + "/sub/dir/registry.reg";
-        setenv("VORLANT_REGISTRY", path_.c_str(), 1);
-    }
-    void TearDown() override
-    {
-        unsetenv("VORLANT_REGISTRY");
-        std::string cmd = "rm -rf '" + dir_ + "'";
-        ASSERT_EQ(std::system(cmd.c_str()), 0);
+        ASSERT_TRUE(file_.valid());
+        dir_ = file_.directory();
+        path_ = file_.path();
     }
     std::string fileText() const
     {
@@ -44,6 +36,7 @@ protected:
         out << text;
     }
 
+    ScopedRegistryFile file_{"sub/dir/registry.reg"};
     std::string dir_;
     std::string path_;
 };
