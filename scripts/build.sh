@@ -8,6 +8,8 @@ jobs=${PM_JOBS:-$(nproc)}
 # fresh clone each time).
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
 export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
+# Three build flavours (normal, sanitizer, fuzz) share the cache.
+export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-20G}
 if [ ! -f "$dir/build.ninja" ]; then
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="${PM_BUILD_TYPE:-RelWithDebInfo}" "$@"
 else
