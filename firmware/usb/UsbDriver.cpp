@@ -301,13 +301,8 @@ int CUSBDevice::CreateInterfaceIterator(const USBInterfaceMatch *match, IUSBInte
 {
     if (!match || !iterator)
         return kUsbFailure;
-    PlatformUsb::InterfaceMatch m;
-    m.interfaceClass = match->interfaceClass;
-    m.interfaceSubClass = match->interfaceSubClass;
-    m.interfaceProtocol = match->interfaceProtocol;
-    m.alternateSetting = match->alternateSetting;
     std::vector<PlatformUsb::InterfaceId> ids;
-    if (device_->findInterfaces(m, ids) != kUsbSuccess)
+    if (device_->findInterfaces(*match, ids) != kUsbSuccess)
         return kUsbFailure;
     *iterator = new CUSBInterfaceIterator(this, std::move(ids));
     return kUsbSuccess;
@@ -650,8 +645,13 @@ bool QZNUsb_NextDevice(QZNUsb_DeviceList *list, std::shared_ptr<PlatformUsb::Usb
                        std::string *path)
 {
     connection.reset();
-    if (!list)
-        return false;
+    if (!list) {
+        // Without a list: the first present device that opens.
+        QZNUsb_DeviceList *temporary = QZNUsb_CreateDeviceList(nullptr);
+        const bool found = QZNUsb_NextDevice(temporary, connection, path);
+        QZNUsb_DestroyDeviceList(temporary);
+        return found;
+    }
     // The bus lists every device, not only the maker's, so the filter is
     // applied to the descriptors before anything is opened, and a device
     // that cannot be opened is skipped rather than ending the walk.

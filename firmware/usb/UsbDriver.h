@@ -6,6 +6,7 @@
 // arrival and removal messages into callbacks.
 
 #include "DeviceChangeMessage.h"
+#include "UsbDevice.h"
 #include "UsbResult.h"
 
 #include <atomic>
@@ -61,13 +62,7 @@ struct USBDeviceRequest
 void QZNUsb_MakeVendorRequest(USBDeviceRequest *request, int direction, std::uint8_t bRequest);
 
 // Interface match record: 0xFFFF in a field matches any value.
-struct USBInterfaceMatch
-{
-    std::uint16_t interfaceClass = 0xFFFF;
-    std::uint16_t interfaceSubClass = 0xFFFF;
-    std::uint16_t interfaceProtocol = 0xFFFF;
-    std::uint16_t alternateSetting = 0xFFFF;
-};
+using USBInterfaceMatch = PlatformUsb::InterfaceMatch;
 
 using USBTransferCallback = void (*)(int failed, int bytesTransferred, void *userData);
 
