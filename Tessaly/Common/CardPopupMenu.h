@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QMenu>
+#include <QPoint>
+
+class QSignalMapper;
+
+// The popup menu of cards (the settings page's footer menu, bookmark lists):
+// each entry is mapped to an integer tag that menuOptionPressed carries.
+class CardPopupMenu : public QMenu
+{
+    Q_OBJECT
+
+public:
+    explicit CardPopupMenu(QWidget *parent = nullptr);
+
+    // Adds an entry whose choice emits menuOptionPressed(tag).
+    QAction *addOption(const QString &text, int tag, bool checkable = false);
+
+    // Pops the menu up at the point of the anchor widget.
+    void popupAt(QWidget *anchor, const QPoint &offset);
+
+signals:
+    void menuOptionPressed(int tag);
+
+private:
+    QSignalMapper *m_mapper;
+};
