@@ -36,6 +36,12 @@ public:
     CardTabbedPages *tabbedPages() const { return m_tabs; }
     CardFooter *footer() const { return m_footer; }
 
+    // The family's steps; they do nothing here.
+    virtual void applyChanges();
+    virtual void discardChanges();
+    // Makes every tab read the device again; the page itself never calls it.
+    virtual void refreshTabs();
+
 signals:
     void closePage();
     void menuOptionPressed(int tag);
@@ -48,13 +54,6 @@ public slots:
     void onPanelLockChanged(bool locked);
     virtual void onCancelPressed();
     virtual void onSavePressed();
-
-protected:
-    // The family's steps; they do nothing here.
-    virtual void applyChanges();
-    virtual void discardChanges();
-    // Makes every tab read the device again; the page itself never calls it.
-    virtual void refreshTabs();
 
 private:
     CardTabbedPages *m_tabs;
