@@ -1,0 +1,16 @@
+// The converters from the 12-bit RGB sources (R12L, R12B), each with the converter signature of
+// PixelConverterFn.
+#pragma once
+
+#include <cstdint>
+
+#define PM_DECLARE_RGB12_CONVERTER(name)                                                                     \
+    void name(uint32_t width, int32_t height, uint8_t *destination, int32_t destinationRowBytes,             \
+              const uint8_t *source, int32_t sourceRowBytes)
+
+PM_DECLARE_RGB12_CONVERTER(convert_R12L_to_ARGB32);
+PM_DECLARE_RGB12_CONVERTER(convert_R12L_to_BGRA);
+PM_DECLARE_RGB12_CONVERTER(convert_R12L_to_RGBA);
+PM_DECLARE_RGB12_CONVERTER(convert_R12B_to_ARGB32);
+PM_DECLARE_RGB12_CONVERTER(convert_R12B_to_BGRA);
+PM_DECLARE_RGB12_CONVERTER(convert_R12B_to_RGBA);
