@@ -9,6 +9,7 @@
 #include "BlockRoutines.h"
 #include "SimdConstants.h"
 #include "V210Constants.h"
+#include "V210Unpack.h"
 
 #include <cstring>
 #include <emmintrin.h>
@@ -78,14 +79,11 @@ inline uint32_t loadWord(const uint8_t *p)
     return w;
 }
 
-inline void unpackGroup(const uint8_t *group, GroupSamples &g)
+inline void unpackGroup(const uint8_t *group, GroupSamples &g, __m128i mask10)
 {
-    for (int i = 0; i < 8; ++i) {
-        const uint32_t w = loadWord(group + 4 * i);
-        g.s[3 * i] = uint16_t(w & 1023);
-        g.s[3 * i + 1] = uint16_t((w >> 10) & 1023);
-        g.s[3 * i + 2] = uint16_t((w >> 20) & 1023);
-    }
+    const V210Group v = unpackV210Group(group, mask10);
+    for (int i = 0; i < 3; ++i)
+        _mm_store_si128(reinterpret_cast<__m128i *>(g.s + 8 * i), v.v[i]);
 }
 
 inline void setNextPair(GroupSamples &g, uint16_t cb, uint16_t cr)
@@ -132,7 +130,7 @@ void convertFrame(FillFn fill, const uint8_t *source, int32_t sourceRowBytes, ui
         uint8_t *dst = destination + ptrdiff_t(row) * destinationRowBytes;
         for (uint32_t n = 0; n < q; ++n) {
             const uint8_t *group = src + 32 * size_t(n);
-            unpackGroup(group, g);
+            unpackGroup(group, g, k.midFieldMask);
             if (n + 1 < q || r > 0) {
                 const uint32_t w = loadWord(group + 32);
                 setNextPair(g, uint16_t(w & 1023), uint16_t((w >> 20) & 1023));
@@ -147,7 +145,7 @@ void convertFrame(FillFn fill, const uint8_t *source, int32_t sourceRowBytes, ui
         // The partial group: only the row's own data is read, the rest of the block is zero.
         alignas(16) uint8_t in[32] = {};
         std::memcpy(in, src + 32 * size_t(q), rowData - 32 * size_t(q));
-        unpackGroup(in, g);
+        unpackGroup(in, g, k.midFieldMask);
         setNextPair(g, 0, 0);
         if (r % 2 == 0) {
             // The last pixel is odd: its right neighbour pair is its own.
