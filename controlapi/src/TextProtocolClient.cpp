@@ -1,0 +1,322 @@
+#include "TextProtocolClient.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace QZN::VorlantAPI {
+
+using namespace QZN::Core;
+
+bool TextProtocolClient::echoReceived()
+{
+    static const bool echo = [] {
+        const char *value = std::getenv("VORLANT_API_DEBUG");
+        return value && std::strcmp(value, "1") == 0;
+    }();
+    return echo;
+}
+
+TextProtocolClient::TextProtocolClient() : comms_(std::make_unique<PosixComms>())
+{
+    comms_->Init();
+}
+
+TextProtocolClient::~TextProtocolClient()
+{
+    Stop();
+    if (thread_.joinable())
+        thread_.detach(); // only when the last reference went on the thread itself
+}
+
+bool TextProtocolClient::SetServer(const std::string &host, unsigned port)
+{
+    if (running_.load())
+        return false;
+    host_ = host;
+    port_ = port;
+    return true;
+}
+
+bool TextProtocolClient::SetTimeouts(const ClientTimeouts &timeouts)
+{
+    if (running_.load())
+        return false;
+    timeouts_ = timeouts;
+    return true;
+}
+
+bool TextProtocolClient::Connect(uint32_t timeoutMs)
+{
+    if (port_ > 0xFFFF || !comms_->Connect(host_, static_cast<uint16_t>(port_), false) ||
+        !comms_->WaitConnected(static_cast<int32_t>(timeoutMs))) {
+        comms_->Close();
+        std::printf("Error connecting to server\n");
+        return false;
+    }
+    awaitingAck_ = false;
+    connected_ = true;
+    OnConnectionChanged(true);
+    return true;
+}
+
+bool TextProtocolClient::Start()
+{
+    if (running_.load())
+        return true;
+    if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id())
+        thread_.join(); // a thread that has ended its loop
+    if (!Connect(timeouts_.connectMs))
+        return false;
+    running_ = true;
+    try {
+        thread_ = std::thread([this] { ThreadMain(); });
+    } catch (...) {
+        running_ = false;
+        awaitingAck_ = false;
+        connected_ = false;
+        comms_->Close();
+        if (connectionCallbacks_.load() > 0)
+            OnConnectionChanged(false);
+        return false;
+    }
+    return true;
+}
+
+void TextProtocolClient::requestStop()
+{
+    if (!comms_->Signal(commsStopRequested))
+        std::printf("Could not signal the connection thread to stop\n");
+}
+
+void TextProtocolClient::Stop()
+{
+    if (!thread_.joinable())
+        return;
+    if (thread_.get_id() == std::this_thread::get_id()) {
+        requestStop();
+        return;
+    }
+    if (running_.load())
+        requestStop();
+    thread_.join();
+}
+
+HRESULT TextProtocolClient::SignalSend()
+{
+    return comms_->Signal(commsSendRequested) ? S_OK : E_FAIL;
+}
+
+void TextProtocolClient::SendNextMessage()
+{
+    awaitingAck_ = false;
+    std::unique_ptr<TextProtocolMessageBase> message = GetNextMessage();
+    if (!message)
+        return;
+    message->ToString(*this);
+    awaitingAck_ = true;
+    OnMessageSent(std::move(message));
+}
+
+void TextProtocolClient::ThreadMain()
+{
+    for (bool go = true; go;) {
+        comms_->SetTimeout(connected_.load(), timeouts_.idleMs);
+        switch (comms_->Wait()) {
+        case commsSendRequested:
+            if (!awaitingAck_.load())
+                SendNextMessage();
+            break;
+        case commsStopRequested:
+            go = false;
+            break;
+        case commsReadable:
+            ReceiveData();
+            break;
+        case commsClosed:
+            std::printf("Network error on the socket\n");
+            go = false;
+            break;
+        case commsTimeout:
+            if (awaitingAck_.load()) {
+                go = false; // the device stopped answering
+            } else {
+                Printf("PING\n\n");
+                OnPingSent();
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    OnLinkEnded();
+    running_ = false;
+    connected_ = false;
+    awaitingAck_ = false;
+    comms_->Close();
+    if (connectionCallbacks_.load() > 0)
+        OnConnectionChanged(false);
+}
+
+void TextProtocolClient::ReceiveData()
+{
+    const int count = comms_->Recv(receiveBuffer_, sizeof(receiveBuffer_), 0);
+    if (count > 0) {
+        if (echoReceived())
+            std::fwrite(receiveBuffer_, 1, static_cast<size_t>(count), stdout);
+        OnDataReceived(receiveBuffer_, count);
+        return;
+    }
+    if (count == -2)
+        return; // nothing there after all
+    if (running_.load())
+        requestStop();
+}
+
+void TextProtocolClient::Write(const char *data, size_t length)
+{
+    // A socket that stays full for a whole idle time counts as failed.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeouts_.idleMs);
+    while (length > 0) {
+        const int sent = comms_->Send(data, length, 0);
+        if (sent > 0) {
+            data += sent;
+            length -= static_cast<size_t>(sent);
+            continue;
+        }
+        if (sent == -2 && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            continue;
+        }
+        if (running_.load())
+            requestStop();
+        return;
+    }
+}
+
+// ---------------------------------------------------------------------------
+
+VorlantTextProtocolClient::VorlantTextProtocolClient()
+{
+    parser_.SetSink(this);
+}
+
+VorlantTextProtocolClient::~VorlantTextProtocolClient()
+{
+    Stop();
+}
+
+HRESULT VorlantTextProtocolClient::QueueMessage(TextProtocolMessageBase *message)
+{
+    if (!message)
+        return E_POINTER;
+    std::unique_ptr<TextProtocolMessageBase> owned(message);
+    const int32_t kind = owned->Kind();
+    if (kind <= blockNone || kind >= blockCount)
+        return E_INVALIDARG;
+    {
+        Lock lock(slotsLock_, nullptr);
+        if (slots_[kind]) {
+            owned->MergeInto(*slots_[kind]);
+            return S_OK;
+        }
+        slots_[kind] = std::move(owned);
+    }
+    return SignalSend();
+}
+
+std::unique_ptr<TextProtocolMessageBase> VorlantTextProtocolClient::GetNextMessage()
+{
+    std::unique_ptr<TextProtocolMessageBase> message;
+    {
+        Lock lock(slotsLock_, nullptr);
+        for (BlockIndex kind : SendOrder)
+            if (slots_[kind]) {
+                message = std::move(slots_[kind]);
+                break;
+            }
+    }
+    if (message && message->pending)
+        AddPending(*message);
+    return message;
+}
+
+void VorlantTextProtocolClient::AddPending(const TextProtocolMessageBase &message)
+{
+    pending_.push_back(message.Text());
+    while (pending_.size() > MaxPending)
+        pending_.pop_front();
+}
+
+bool VorlantTextProtocolClient::FindPending(const TextProtocolMessageBase &message) const
+{
+    const std::string text = message.Text();
+    for (const auto &entry : pending_)
+        if (entry == text)
+            return true;
+    return false;
+}
+
+void VorlantTextProtocolClient::RemovePending(const TextProtocolMessageBase &message)
+{
+    const std::string text = message.Text();
+    for (auto it = pending_.begin(); it != pending_.end(); ++it)
+        if (*it == text) {
+            pending_.erase(pending_.begin(), it + 1);
+            return;
+        }
+}
+
+void VorlantTextProtocolClient::OnDataReceived(const char *data, int length)
+{
+    parser_.ProcessData(data, length);
+}
+
+void VorlantTextProtocolClient::OnMessageSent(std::unique_ptr<TextProtocolMessageBase> message)
+{
+    inFlight_ = std::move(message);
+    expectedAnswers_.push_back(true);
+}
+
+void VorlantTextProtocolClient::OnAck(bool positive)
+{
+    // Answers come in the order of what was sent: an ACK that answers a PING
+    // does not end the wait for a message sent after it.
+    bool answersMessage = true;
+    if (!expectedAnswers_.empty()) {
+        answersMessage = expectedAnswers_.front();
+        expectedAnswers_.pop_front();
+    }
+    if (!answersMessage) {
+        if (!awaitingAck_.load())
+            SendNextMessage();
+        return;
+    }
+    std::unique_ptr<TextProtocolMessageBase> answered = std::move(inFlight_);
+    if (!positive && answered) {
+        // Refused: the change will not be echoed, so it leaves the pending
+        // list; the device's own state is asked for again and the refusal
+        // reported.
+        const std::string text = answered->Text();
+        for (auto it = pending_.begin(); it != pending_.end(); ++it)
+            if (*it == text) {
+                pending_.erase(it);
+                break;
+            }
+        std::unique_ptr<TextProtocolMessageBase> query = answered->NewQuery();
+        query->pending = false;
+        const int32_t kind = answered->Kind();
+        QueueMessage(query.release());
+        OnMessageRefused(kind);
+    }
+    SendNextMessage();
+}
+
+void VorlantTextProtocolClient::OnLinkEnded()
+{
+    inFlight_.reset();
+    expectedAnswers_.clear();
+}
+
+} // namespace QZN::VorlantAPI

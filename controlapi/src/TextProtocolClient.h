@@ -1,0 +1,153 @@
+#pragma once
+
+// The library's side of the TCP link to one device.
+//
+// TextProtocolClient owns the transport and the connection thread: it sends
+// one message at a time, waits for the device's ACK or NACK before the next,
+// sends PING when the link has been idle and drops the link when an awaited
+// answer does not come. VorlantTextProtocolClient adds one outgoing slot per
+// block kind (a second change of a waiting block merges into it), the fixed
+// order in which waiting blocks go out, the list of sent blocks whose echo is
+// still awaited, and the parser that feeds its sink side.
+
+#include "Com.h"
+#include "Comms.h"
+#include "Core.h"
+#include "VorlantTextProtocolParser.h"
+
+#include <atomic>
+#include <deque>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace QZN::VorlantAPI {
+
+// Every time-out of a link; tests shorten them.
+struct ClientTimeouts
+{
+    uint32_t connectMs = 2000;
+    // Without any event for this long the link sends PING, or is dropped when
+    // an answer is awaited.
+    uint32_t idleMs = 9000;
+};
+
+class TextProtocolClient : public IMessageSender
+{
+public:
+    TextProtocolClient();
+    ~TextProtocolClient() override;
+    TextProtocolClient(const TextProtocolClient &) = delete;
+    TextProtocolClient &operator=(const TextProtocolClient &) = delete;
+
+    // False, with nothing stored, while the connection thread runs.
+    bool SetServer(const std::string &host, unsigned port);
+    bool SetTimeouts(const ClientTimeouts &timeouts);
+    // Connects and starts the connection thread; true when it runs.
+    bool Start();
+    // Asks the connection thread to end and waits for it (from the thread
+    // itself it only asks).
+    void Stop();
+    // Wakes the connection thread to send.
+    HRESULT SignalSend();
+
+    bool IsRunning() const { return running_.load(); }
+    bool IsConnected() const { return connected_.load(); }
+
+    // The socket sender: writes the formatted text to the device.
+    void Clear() override {}
+    void Flush() override {}
+
+    // Echo every byte received to standard output (a debugging aid, off by
+    // default; the environment variable VORLANT_API_DEBUG=1 turns it on).
+    static bool echoReceived();
+
+protected:
+    // The next message to send, or null; called on the connection thread.
+    virtual std::unique_ptr<TextProtocolMessageBase> GetNextMessage() = 0;
+    virtual void OnDataReceived(const char *data, int length) = 0;
+    virtual void OnConnectionChanged(bool connected) = 0;
+    // A message went out and its answer is awaited (connection thread).
+    virtual void OnMessageSent(std::unique_ptr<TextProtocolMessageBase> message) { (void)message; }
+    // A PING went out (connection thread).
+    virtual void OnPingSent() {}
+    // The connection thread is about to end (on that thread).
+    virtual void OnLinkEnded() {}
+
+    // Ends the wait for an answer and sends the next message, if any.
+    void SendNextMessage();
+    void Write(const char *data, size_t length) override;
+
+    // Derived classes raise it while they can take connection reports.
+    std::atomic<unsigned> connectionCallbacks_{0};
+    std::atomic<bool> awaitingAck_{false};
+
+private:
+    bool Connect(uint32_t timeoutMs);
+    void ThreadMain();
+    void ReceiveData();
+    void requestStop();
+
+    std::unique_ptr<Core::AbstractComms> comms_;
+    std::thread thread_;
+    std::atomic<bool> running_{false};
+    std::atomic<bool> connected_{false};
+    std::string host_;
+    unsigned port_ = 0;
+    ClientTimeouts timeouts_;
+    char receiveBuffer_[1024];
+};
+
+class VorlantTextProtocolClient : public TextProtocolClient, public IVorlantTextProtocolSink
+{
+public:
+    // Sent blocks whose echo is awaited; the oldest go first beyond this.
+    static constexpr size_t MaxPending = 64;
+
+    VorlantTextProtocolClient();
+    ~VorlantTextProtocolClient() override;
+
+    // Takes the message. A message of a kind that already waits merges into
+    // the waiting one. S_OK, or E_FAIL when the connection thread cannot be
+    // woken (the message still waits).
+    HRESULT QueueMessage(TextProtocolMessageBase *message);
+    template <typename CS> HRESULT QueueMessage(std::unique_ptr<TextProtocolMessage<CS>> message)
+    {
+        return QueueMessage(message.release());
+    }
+
+    // Echo test: whether the message's text equals a sent block still awaited.
+    bool FindPending(const TextProtocolMessageBase &message) const;
+    // Removes the first entry equal to the message's text and every older one.
+    void RemovePending(const TextProtocolMessageBase &message);
+    size_t PendingCount() const { return pending_.size(); }
+
+    void OnPing() override {}
+    void OnAck(bool positive) override;
+    void OnUnknownBlock() override {}
+    void OnError(const char *text) override { (void)text; }
+
+protected:
+    std::unique_ptr<TextProtocolMessageBase> GetNextMessage() override;
+    void OnDataReceived(const char *data, int length) override;
+    void OnMessageSent(std::unique_ptr<TextProtocolMessageBase> message) override;
+    void OnPingSent() override { expectedAnswers_.push_back(false); }
+    void OnLinkEnded() override;
+    // The device refused a block of this kind (NACK). The block's state has
+    // already been asked for again; the device object tells its observers.
+    virtual void OnMessageRefused(int32_t blockIndex) { (void)blockIndex; }
+
+private:
+    void AddPending(const TextProtocolMessageBase &message);
+
+    Core::Lockable slotsLock_;
+    std::unique_ptr<TextProtocolMessageBase> slots_[blockCount];
+    std::deque<std::string> pending_;
+    VorlantTextProtocolParser parser_;
+    // Connection thread only: the message whose answer is awaited, and what
+    // each expected answer answers (true: a message, false: a PING).
+    std::unique_ptr<TextProtocolMessageBase> inFlight_;
+    std::deque<bool> expectedAnswers_;
+};
+
+} // namespace QZN::VorlantAPI

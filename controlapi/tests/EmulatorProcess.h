@@ -1,0 +1,110 @@
+#pragma once
+
+// Starts the device emulator on a free loopback port for one test and stops
+// it afterwards. The emulator writes every block it receives to a log file.
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace QZN::VorlantAPI::Testing {
+
+class EmulatorProcess
+{
+public:
+    explicit EmulatorProcess(std::vector<std::string> arguments)
+    {
+        static int serial = 0;
+        logPath_ =
+            "/tmp/vorlant-emulator-" + std::to_string(getpid()) + "-" + std::to_string(++serial) + ".log";
+        std::remove(logPath_.c_str());
+        std::vector<std::string> all = {
+            VORLANT_EMULATOR_PATH, "--address", "127.0.0.1", "--port", "0", "--log", logPath_};
+        all.insert(all.end(), arguments.begin(), arguments.end());
+        int out[2];
+        if (pipe(out) != 0)
+            return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(out[1], STDOUT_FILENO);
+            close(out[0]);
+            close(out[1]);
+            std::vector<char *> argv;
+            for (auto &a : all)
+                argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        close(out[1]);
+        // The first line names the port.
+        std::string line;
+        char c;
+        while (line.size() < 200 && read(out[0], &c, 1) == 1 && c != '\n')
+            line += c;
+        stdout_ = out[0];
+        const size_t colon = line.rfind(':');
+        if (line.rfind("listening on ", 0) == 0 && colon != std::string::npos)
+            port_ = static_cast<unsigned>(std::stoul(line.substr(colon + 1)));
+    }
+    ~EmulatorProcess()
+    {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (stdout_ >= 0)
+            close(stdout_);
+        std::remove(logPath_.c_str());
+    }
+    EmulatorProcess(const EmulatorProcess &) = delete;
+    EmulatorProcess &operator=(const EmulatorProcess &) = delete;
+
+    unsigned port() const { return port_; }
+    std::string log() const
+    {
+        std::ifstream in(logPath_, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    // Waits until the log holds `text` (bounded).
+    bool waitForLog(const std::string &text, std::chrono::milliseconds limit = std::chrono::seconds(5)) const
+    {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < end) {
+            if (log().find(text) != std::string::npos)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int stdout_ = -1;
+    unsigned port_ = 0;
+    std::string logPath_;
+};
+
+// Waits until `done()` holds (bounded).
+template <typename Condition>
+bool waitUntil(Condition done, std::chrono::milliseconds limit = std::chrono::seconds(5))
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        if (done())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return done();
+}
+
+} // namespace QZN::VorlantAPI::Testing

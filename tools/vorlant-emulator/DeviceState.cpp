@@ -1,0 +1,150 @@
+#include "DeviceState.h"
+
+#include <sstream>
+
+namespace VorlantEmulator {
+
+namespace {
+
+char lower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool endsWith(const std::string &text, const std::string &tail)
+{
+    if (text.size() < tail.size())
+        return false;
+    return sameWord(text.substr(text.size() - tail.size()), tail);
+}
+
+// Keys that are commands to the device rather than settings, per block.
+struct CommandKeys
+{
+    const char *header;
+    std::set<std::string> keys;
+};
+
+const std::vector<CommandKeys> &commandKeys()
+{
+    static const std::vector<CommandKeys> table = {
+        {"PRESET", {"save", "recall"}},
+    };
+    return table;
+}
+
+bool isCommand(const std::string &header, const std::string &key)
+{
+    std::string k;
+    for (char c : key)
+        k += lower(c);
+    for (const auto &entry : commandKeys())
+        if (sameWord(entry.header, header) && entry.keys.count(k))
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool sameWord(const std::string &a, const std::string &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (lower(a[i]) != lower(b[i]))
+            return false;
+    return true;
+}
+
+std::string Block::text() const
+{
+    std::string out = header + ":\n";
+    for (const auto &line : lines)
+        out += line.first + ": " + line.second + "\n";
+    return out + "\n";
+}
+
+bool DeviceState::load(const std::string &text, std::string *error)
+{
+    std::istringstream in(text);
+    std::string line;
+    Block *open = nullptr;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty()) {
+            open = nullptr;
+            continue;
+        }
+        if (!open) {
+            if (line[0] == '#')
+                continue;
+            if (line.back() != ':') {
+                *error = "line " + std::to_string(number) + ": a block header ends with ':'";
+                return false;
+            }
+            blocks_.push_back(Block{line.substr(0, line.size() - 1), {}});
+            open = &blocks_.back();
+            continue;
+        }
+        const size_t colon = line.find(':');
+        if (colon == std::string::npos || colon + 2 > line.size() || line[colon + 1] != ' ') {
+            *error = "line " + std::to_string(number) + ": a field line is \"key: value\"";
+            return false;
+        }
+        open->lines.emplace_back(line.substr(0, colon), line.substr(colon + 2));
+    }
+    return true;
+}
+
+Block *DeviceState::find(const std::string &header)
+{
+    for (auto &block : blocks_)
+        if (sameWord(block.header, header))
+            return &block;
+    return nullptr;
+}
+
+bool DeviceState::answeredOnlyWhenAsked(const std::string &header)
+{
+    return endsWith(header, " AVAILABILITY") || sameWord(header, "SUPPORTED CONVERSIONS");
+}
+
+std::vector<const Block *> DeviceState::initialBlocks() const
+{
+    std::vector<const Block *> out;
+    for (const char *first : {"PROTOCOL PREAMBLE", "VORLANT DEVICE"})
+        for (const auto &block : blocks_)
+            if (sameWord(block.header, first))
+                out.push_back(&block);
+    for (const auto &block : blocks_)
+        if (!sameWord(block.header, "PROTOCOL PREAMBLE") && !sameWord(block.header, "VORLANT DEVICE") &&
+            !answeredOnlyWhenAsked(block.header))
+            out.push_back(&block);
+    return out;
+}
+
+bool DeviceState::apply(const Block &received)
+{
+    Block *stored = find(received.header);
+    if (!stored)
+        return false;
+    for (const auto &line : received.lines) {
+        if (isCommand(stored->header, line.first))
+            continue;
+        bool replaced = false;
+        for (auto &mine : stored->lines)
+            if (sameWord(mine.first, line.first)) {
+                mine.second = line.second;
+                replaced = true;
+                break;
+            }
+        if (!replaced)
+            stored->lines.push_back(line);
+    }
+    return true;
+}
+
+} // namespace VorlantEmulator

@@ -1,0 +1,48 @@
+#pragma once
+
+// The emulated device's settings: its blocks in order, each a header and its
+// field lines, read from a hand-written fixture and changed by what a client
+// sends.
+
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace VorlantEmulator {
+
+struct Block
+{
+    std::string header;                                     // as written, without the colon
+    std::vector<std::pair<std::string, std::string>> lines; // key, value
+
+    std::string text() const; // "HEADER:\nkey: value\n...\n\n"
+};
+
+// Letter case is ignored in headers and keys, as the protocol does.
+bool sameWord(const std::string &a, const std::string &b);
+
+class DeviceState
+{
+public:
+    // Reads blocks from text; false with a message when the text is malformed.
+    bool load(const std::string &text, std::string *error);
+
+    Block *find(const std::string &header);
+    const std::vector<Block> &blocks() const { return blocks_; }
+
+    // The blocks sent unasked when a client connects, in order.
+    std::vector<const Block *> initialBlocks() const;
+    // Whether a block is sent only when asked.
+    static bool answeredOnlyWhenAsked(const std::string &header);
+
+    // Applies a received block's fields: a known key is replaced, a new key
+    // appended. Command keys (a preset's Save and Recall) act and are not
+    // stored. False when the device has no such block.
+    bool apply(const Block &received);
+
+private:
+    std::vector<Block> blocks_;
+};
+
+} // namespace VorlantEmulator

@@ -1,0 +1,397 @@
+// vorlant-emulator: plays a large-family device on the control protocol.
+//
+// On a connection it sends the protocol preamble, the device block and the
+// rest of its initial state, then answers every block: PING with ACK; an
+// empty block (a query) with ACK and the stored block; a block with fields
+// with ACK, after applying the fields, and then reports the block back (as
+// received, as the whole stored block, or not at all). Faults can be injected
+// for tests: NACK, silence, a close in the middle of a block, writes split
+// into small pieces, over-long lines and a delayed ACK.
+
+#include "DeviceState.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <set>
+#include <sstream>
+#include <string>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+using namespace VorlantEmulator;
+
+namespace {
+
+enum class ReportMode { echo, full, silent };
+
+struct Options
+{
+    std::string address = "0.0.0.0";
+    int port = 9800;
+    std::string statePath = VORLANT_EMULATOR_DEFAULT_STATE;
+    ReportMode mode = ReportMode::echo;
+    std::set<std::string> nackHeaders;
+    bool nackAll = false;
+    bool silent = false; // answers nothing after the initial state
+    bool closeMidBlock = false;
+    bool splitWrites = false;
+    size_t longLine = 0;
+    int ackDelayMs = 0;
+    bool once = false;
+    std::string logPath;
+    bool verbose = false;
+};
+
+void usage(FILE *out)
+{
+    std::fprintf(out, "Usage: vorlant-emulator [options]\n"
+                      "Plays a Vorlant device on the control protocol.\n\n"
+                      "  --address A        address to listen on (default 0.0.0.0)\n"
+                      "  --port P           TCP port (default 9800; 0 picks a free one)\n"
+                      "  --state FILE       initial state (default: the fixture beside the sources)\n"
+                      "  --mode M           report a changed block back as: echo (the block as\n"
+                      "                     received, default), full (the whole stored block), silent\n"
+                      "  --nack HEADER      refuse blocks with this header (NACK, nothing applied);\n"
+                      "                     may be given more than once\n"
+                      "  --nack-all         refuse every block with fields\n"
+                      "  --silence          after the initial state answer nothing at all\n"
+                      "  --close-mid-block  close the link in the middle of the device block\n"
+                      "  --split-writes     send everything in pieces of a few bytes\n"
+                      "  --long-line N      put a line of N characters into the device block\n"
+                      "  --ack-delay-ms MS  wait this long before each ACK\n"
+                      "  --once             end after the first connection\n"
+                      "  --log FILE         append every block received to FILE\n"
+                      "  --verbose          print what is received and sent\n"
+                      "  --help             this text\n\n"
+                      "Prints \"listening on ADDRESS:PORT\" once it accepts connections.\n");
+}
+
+bool parseOptions(int argc, char **argv, Options &o)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto next = [&](const char *name) -> const char * {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "%s needs a value\n", name);
+                return nullptr;
+            }
+            return argv[++i];
+        };
+        auto number = [&](const char *name, long low, long high, long *out) {
+            const char *v = next(name);
+            if (!v)
+                return false;
+            char *end = nullptr;
+            errno = 0;
+            const long n = std::strtol(v, &end, 10);
+            if (errno || !*v || *end || n < low || n > high) {
+                std::fprintf(stderr, "%s: bad number \"%s\"\n", name, v);
+                return false;
+            }
+            *out = n;
+            return true;
+        };
+        long n = 0;
+        if (a == "--help") {
+            usage(stdout);
+            std::exit(0);
+        } else if (a == "--address") {
+            const char *v = next("--address");
+            if (!v)
+                return false;
+            o.address = v;
+        } else if (a == "--port") {
+            if (!number("--port", 0, 65535, &n))
+                return false;
+            o.port = static_cast<int>(n);
+        } else if (a == "--state") {
+            const char *v = next("--state");
+            if (!v)
+                return false;
+            o.statePath = v;
+        } else if (a == "--mode") {
+            const char *v = next("--mode");
+            if (!v)
+                return false;
+            const std::string m = v;
+            if (m == "echo")
+                o.mode = ReportMode::echo;
+            else if (m == "full")
+                o.mode = ReportMode::full;
+            else if (m == "silent")
+                o.mode = ReportMode::silent;
+            else {
+                std::fprintf(stderr, "--mode: echo, full or silent\n");
+                return false;
+            }
+        } else if (a == "--nack") {
+            const char *v = next("--nack");
+            if (!v)
+                return false;
+            o.nackHeaders.insert(v);
+        } else if (a == "--nack-all") {
+            o.nackAll = true;
+        } else if (a == "--silence") {
+            o.silent = true;
+        } else if (a == "--close-mid-block") {
+            o.closeMidBlock = true;
+        } else if (a == "--split-writes") {
+            o.splitWrites = true;
+        } else if (a == "--long-line") {
+            if (!number("--long-line", 1, 1 << 20, &n))
+                return false;
+            o.longLine = static_cast<size_t>(n);
+        } else if (a == "--ack-delay-ms") {
+            if (!number("--ack-delay-ms", 0, 600000, &n))
+                return false;
+            o.ackDelayMs = static_cast<int>(n);
+        } else if (a == "--once") {
+            o.once = true;
+        } else if (a == "--log") {
+            const char *v = next("--log");
+            if (!v)
+                return false;
+            o.logPath = v;
+        } else if (a == "--verbose") {
+            o.verbose = true;
+        } else {
+            std::fprintf(stderr, "unknown option %s\n", a.c_str());
+            usage(stderr);
+            return false;
+        }
+    }
+    return true;
+}
+
+class Connection
+{
+public:
+    Connection(int fd, const Options &options, DeviceState &state) : fd_(fd), o_(options), state_(state) {}
+
+    // Serves the link until the peer closes or a fault ends it.
+    void run()
+    {
+        if (!sendInitialState())
+            return;
+        char buffer[4096];
+        for (;;) {
+            const ssize_t n = ::recv(fd_, buffer, sizeof(buffer), 0);
+            if (n <= 0)
+                return;
+            for (ssize_t i = 0; i < n; ++i)
+                if (!take(buffer[i]))
+                    return;
+        }
+    }
+
+private:
+    bool send(const std::string &text)
+    {
+        if (o_.verbose)
+            std::printf(">> %s", text.c_str());
+        size_t offset = 0;
+        while (offset < text.size()) {
+            size_t piece = text.size() - offset;
+            if (o_.splitWrites) {
+                piece = std::min<size_t>(piece, 1 + (offset % 5));
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+            const ssize_t sent = ::send(fd_, text.data() + offset, piece, MSG_NOSIGNAL);
+            if (sent < 0 && errno == EINTR)
+                continue;
+            if (sent <= 0)
+                return false;
+            offset += static_cast<size_t>(sent);
+        }
+        return true;
+    }
+
+    bool sendInitialState()
+    {
+        for (const Block *block : state_.initialBlocks()) {
+            std::string text = block->text();
+            const bool deviceBlock = sameWord(block->header, "VORLANT DEVICE");
+            if (deviceBlock && o_.longLine > 0) {
+                const size_t firstLineEnd = text.find('\n') + 1;
+                text.insert(firstLineEnd, "Padding: " + std::string(o_.longLine, 'x') + "\n");
+            }
+            if (deviceBlock && o_.closeMidBlock) {
+                send(text.substr(0, text.size() / 2));
+                return false;
+            }
+            if (!send(text))
+                return false;
+        }
+        return true;
+    }
+
+    void log(const std::string &text)
+    {
+        if (o_.verbose)
+            std::printf("<< %s", text.c_str());
+        if (o_.logPath.empty())
+            return;
+        std::ofstream out(o_.logPath, std::ios::app | std::ios::binary);
+        out << text;
+    }
+
+    // One received byte; false ends the link.
+    bool take(char c)
+    {
+        if (c == '\r')
+            return true;
+        if (c != '\n') {
+            line_ += c;
+            return true;
+        }
+        std::string line;
+        line.swap(line_);
+        if (!inBlock_) {
+            if (line.empty())
+                return true;
+            if (line.back() == ':')
+                line.pop_back();
+            if (sameWord(line, "PING") || sameWord(line, "ACK") || sameWord(line, "NACK")) {
+                log(line + "\n\n");
+                if (sameWord(line, "PING") && !o_.silent)
+                    return ack(true);
+                return true;
+            }
+            inBlock_ = true;
+            received_ = Block{line, {}};
+            raw_ = line + ":\n";
+            return true;
+        }
+        if (!line.empty()) {
+            raw_ += line + "\n";
+            const size_t colon = line.find(':');
+            if (colon != std::string::npos) {
+                size_t start = line.find_first_not_of(' ', colon + 1);
+                received_.lines.emplace_back(line.substr(0, colon),
+                                             start == std::string::npos ? "" : line.substr(start));
+            }
+            return true;
+        }
+        inBlock_ = false;
+        raw_ += "\n";
+        log(raw_);
+        return answer();
+    }
+
+    bool ack(bool positive)
+    {
+        if (o_.ackDelayMs > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(o_.ackDelayMs));
+        return send(positive ? "ACK\n\n" : "NACK\n\n");
+    }
+
+    bool refused(const std::string &header) const
+    {
+        if (o_.nackAll && !received_.lines.empty())
+            return true;
+        for (const auto &h : o_.nackHeaders)
+            if (sameWord(h, header))
+                return true;
+        return false;
+    }
+
+    bool answer()
+    {
+        if (o_.silent)
+            return true;
+        Block *stored = state_.find(received_.header);
+        if (!stored)
+            return ack(false);
+        if (received_.lines.empty()) // a query
+            return ack(true) && send(stored->text());
+        if (refused(received_.header))
+            return ack(false);
+        state_.apply(received_);
+        if (!ack(true))
+            return false;
+        switch (o_.mode) {
+        case ReportMode::echo:
+            return send(raw_);
+        case ReportMode::full:
+            return send(stored->text());
+        case ReportMode::silent:
+            return true;
+        }
+        return true;
+    }
+
+    int fd_;
+    const Options &o_;
+    DeviceState &state_;
+    std::string line_;
+    bool inBlock_ = false;
+    Block received_;
+    std::string raw_;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    Options options;
+    if (!parseOptions(argc, argv, options))
+        return 2;
+    std::ifstream in(options.statePath, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "cannot read the state file %s\n", options.statePath.c_str());
+        return 1;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    DeviceState state;
+    std::string error;
+    if (!state.load(text.str(), &error)) {
+        std::fprintf(stderr, "%s: %s\n", options.statePath.c_str(), error.c_str());
+        return 1;
+    }
+
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    int yes = 1;
+    ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(options.port));
+    if (::inet_pton(AF_INET, options.address.c_str(), &address.sin_addr) != 1) {
+        std::fprintf(stderr, "bad address %s\n", options.address.c_str());
+        return 1;
+    }
+    if (::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0 ||
+        ::listen(listener, 4) != 0) {
+        std::fprintf(stderr, "cannot listen on %s:%d: %s\n", options.address.c_str(), options.port,
+                     std::strerror(errno));
+        return 1;
+    }
+    socklen_t length = sizeof(address);
+    ::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length);
+    std::printf("listening on %s:%d\n", options.address.c_str(), ntohs(address.sin_port));
+    std::fflush(stdout);
+
+    for (;;) {
+        const int fd = ::accept(listener, nullptr, nullptr);
+        if (fd < 0) {
+            if (errno == EINTR)
+                continue;
+            return 1;
+        }
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof(yes));
+        Connection(fd, options, state).run();
+        ::close(fd);
+        std::fflush(stdout);
+        if (options.once)
+            return 0;
+    }
+}
