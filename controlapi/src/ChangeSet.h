@@ -524,8 +524,10 @@ public:
     virtual void ToString(IMessageSender &sender) const = 0;
     // The block index of the message's kind.
     virtual int32_t Kind() const = 0;
-    // Merges this message's fields into a waiting message of the same kind.
-    virtual void MergeInto(TextProtocolMessageBase &waiting) const = 0;
+    // Merges this message's fields into a waiting message of the same kind;
+    // false when the waiting one is of another class (a plain query), which
+    // this message then replaces.
+    virtual bool MergeInto(TextProtocolMessageBase &waiting) const = 0;
     // A new empty message of the same kind: sent, it asks for the block.
     virtual std::unique_ptr<TextProtocolMessageBase> NewQuery() const = 0;
 
@@ -549,9 +551,13 @@ public:
 
     void ToString(IMessageSender &sender) const override { CS::Render(sender); }
     int32_t Kind() const override { return CS::blockIndex; }
-    void MergeInto(TextProtocolMessageBase &waiting) const override
+    bool MergeInto(TextProtocolMessageBase &waiting) const override
     {
-        static_cast<TextProtocolMessage &>(waiting).CS::Merge(*this);
+        auto *same = dynamic_cast<TextProtocolMessage *>(&waiting);
+        if (!same)
+            return false;
+        same->CS::Merge(*this);
+        return true;
     }
     std::unique_ptr<TextProtocolMessageBase> NewQuery() const override
     {

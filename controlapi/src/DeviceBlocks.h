@@ -135,3 +135,32 @@ using PresetMessage = TextProtocolMessage<PresetChangeSet>;
 using PresetAvailabilityMessage = TextProtocolMessage<PresetAvailabilityChangeSet>;
 
 } // namespace QZN::VorlantAPI
+
+namespace QZN::VorlantAPI {
+
+// An empty block of any kind: sent, it asks the device for that block. It
+// needs no change-set type, so every block can be asked for.
+class BlockQueryMessage : public TextProtocolMessageBase
+{
+public:
+    explicit BlockQueryMessage(int32_t kind) : kind_(kind) { pending = false; }
+    void ToString(IMessageSender &sender) const override
+    {
+        sender.Clear();
+        sender.Printf("%s:\n\n", blockHeader(kind_) ? blockHeader(kind_) : "");
+        sender.Flush();
+    }
+    int32_t Kind() const override { return kind_; }
+    // Nothing to add to a waiting message: any block of the kind brings the
+    // device's answer.
+    bool MergeInto(TextProtocolMessageBase &) const override { return true; }
+    std::unique_ptr<TextProtocolMessageBase> NewQuery() const override
+    {
+        return std::make_unique<BlockQueryMessage>(kind_);
+    }
+
+private:
+    int32_t kind_;
+};
+
+} // namespace QZN::VorlantAPI

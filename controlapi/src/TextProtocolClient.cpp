@@ -218,7 +218,8 @@ HRESULT VorlantTextProtocolClient::QueueMessage(TextProtocolMessageBase *message
     {
         Lock lock(slotsLock_, nullptr);
         if (slots_[kind]) {
-            owned->MergeInto(*slots_[kind]);
+            if (!owned->MergeInto(*slots_[kind]))
+                slots_[kind] = std::move(owned);
             return S_OK;
         }
         slots_[kind] = std::move(owned);

@@ -1,0 +1,152 @@
+#pragma once
+
+// The shape every feature object shares: a COM interface whose identity is
+// the owning device's, a property set, a copy of the block state the device
+// last reported and a copy of its availability answer. Both copies are read
+// and merged under the feature's lock, so a getter never sees a value half
+// merged. Setters never touch the copies: they queue a one-field message.
+//
+// A feature names its state and availability change sets; one without an
+// availability block uses NoAvailability. A feature that shows only some
+// fields of a shared block overrides OwnFieldsChanged.
+
+#include "ChangeSet.h"
+#include "PropertySet.h"
+#include "TextConversion.h"
+
+#include <string>
+
+namespace QZN::VorlantAPI {
+
+class CVorlantDevice;
+
+// Routes IUnknown and message queueing to the owning device (VorlantDevice.cpp).
+HRESULT deviceQueryInterface(CVorlantDevice *device, REFIID riid, void **ppv);
+ULONG deviceAddRef(CVorlantDevice *device);
+ULONG deviceRelease(CVorlantDevice *device);
+HRESULT deviceQueueMessage(CVorlantDevice *device, TextProtocolMessageBase *message);
+
+struct NoAvailability : ChangeSetBase<NoAvailability>
+{
+    static const FieldTable<NoAvailability> &fields()
+    {
+        static const FieldTable<NoAvailability> none;
+        return none;
+    }
+};
+
+template <typename Interface, typename StateSet, typename AvailabilitySet = NoAvailability>
+class CVorlantFeature : public Interface, public CObservablePropertySet
+{
+public:
+    using State = StateSet;
+    using Availability = AvailabilitySet;
+
+    CVorlantFeature(CVorlantDevice *device, _VorlantPropertySetId id, bool announceAvailability)
+        : CObservablePropertySet(id), device_(device), announceAvailability_(announceAvailability)
+    {}
+
+    HRESULT QueryInterface(REFIID riid, void **ppv) override
+    {
+        return deviceQueryInterface(device_, riid, ppv);
+    }
+    ULONG AddRef() override { return deviceAddRef(device_); }
+    ULONG Release() override { return deviceRelease(device_); }
+
+    // Merges a reported block; announces when one of this feature's own
+    // fields changed and `notify` is set.
+    void MergeDeviceState(const State &received, bool notify)
+    {
+        bool changed;
+        {
+            Core::Lock lock(valuesLock_, nullptr);
+            changed = OwnFieldsChanged(state_, received);
+            state_.Merge(received);
+        }
+        if (changed && notify)
+            Notify();
+    }
+    void MergeAvailability(const Availability &received)
+    {
+        bool changed;
+        {
+            Core::Lock lock(valuesLock_, nullptr);
+            changed = availability_.Merge(received);
+        }
+        if (changed && announceAvailability_)
+            Notify();
+    }
+    virtual bool IsStateComplete() const
+    {
+        Core::Lock lock(valuesLock_, nullptr);
+        return state_.IsComplete() && availability_.IsComplete();
+    }
+    std::string RenderSettings() const
+    {
+        Core::Lock lock(valuesLock_, nullptr);
+        return TextProtocolMessage<State>(state_).Text();
+    }
+    void ClearDeviceState()
+    {
+        Core::Lock lock(valuesLock_, nullptr);
+        state_.Clear();
+        availability_.Clear();
+    }
+
+protected:
+    // Whether merging `received` changes a field this feature shows.
+    virtual bool OwnFieldsChanged(const State &stored, const State &received) const
+    {
+        State copy = stored;
+        return copy.Merge(received);
+    }
+
+    // Getter of one state field (E_POINTER, E_FAIL when not reported).
+    template <typename T, typename Out> HRESULT getState(Opt<T> State::*member, Out *out) const
+    {
+        if (!out)
+            return E_POINTER;
+        Core::Lock lock(valuesLock_, nullptr);
+        const Opt<T> &field = state_.*member;
+        if (!field.present)
+            return E_FAIL;
+        *out = static_cast<Out>(field.value);
+        return S_OK;
+    }
+    HRESULT getText(const OptText &field, BSTR *out) const
+    {
+        if (!out)
+            return E_POINTER;
+        Core::Lock lock(valuesLock_, nullptr);
+        if (!field.present)
+            return E_FAIL;
+        return Core::Utf8ToBstr(out, field.value.value) == S_OK ? S_OK : E_FAIL;
+    }
+    // Queues a message of the feature's block built by `fill`.
+    template <typename Fill> HRESULT queue(Fill fill)
+    {
+        auto message = std::make_unique<TextProtocolMessage<State>>();
+        fill(static_cast<State &>(*message));
+        return deviceQueueMessage(device_, message.release());
+    }
+    // A text setter's argument: null and texts that cannot stand in a block
+    // are refused.
+    static HRESULT textArgument(BSTR text, std::string &utf8)
+    {
+        if (!text)
+            return E_INVALIDARG;
+        if (Core::BstrToUtf8String(text, utf8) != S_OK || !isProtocolSafeText(utf8))
+            return E_INVALIDARG;
+        return S_OK;
+    }
+
+    CVorlantDevice *const device_;
+    mutable Core::Lockable valuesLock_;
+    State state_;
+    Availability availability_;
+
+private:
+    const bool announceAvailability_;
+};
+
+} // namespace QZN::VorlantAPI

@@ -1,0 +1,358 @@
+#include "VorlantDevice.h"
+
+#include <algorithm>
+
+namespace QZN::VorlantAPI {
+
+using QZN::Core::Lock;
+
+HRESULT deviceQueryInterface(CVorlantDevice *device, REFIID riid, void **ppv)
+{
+    return device->QueryInterface(riid, ppv);
+}
+
+ULONG deviceAddRef(CVorlantDevice *device)
+{
+    return device->AddRef();
+}
+
+ULONG deviceRelease(CVorlantDevice *device)
+{
+    return device->Release();
+}
+
+HRESULT deviceQueueMessage(CVorlantDevice *device, TextProtocolMessageBase *message)
+{
+    return device->QueueMessage(message);
+}
+
+template <typename Feature> void CVorlantDevice::addFeature(const IID &iid, Feature &feature)
+{
+    features_.push_back(
+        FeatureEntry{&iid, static_cast<IUnknown *>(&feature), static_cast<CObservablePropertySet *>(&feature),
+                     Feature::State::blockIndex, [&feature] { return feature.IsStateComplete(); },
+                     [&feature] { feature.ClearDeviceState(); }});
+}
+
+CVorlantDevice::CVorlantDevice()
+    : CObservablePropertySet(vorlantDeviceControlPropertySetId), networkConfig_(this), deviceFilenames_(this),
+      preset_(this)
+{
+    addFeature(IID_IVorlantNetworkConfig, networkConfig_);
+    addFeature(IID_IVorlantDeviceFilenames, deviceFilenames_);
+    addFeature(IID_IVorlantPreset, preset_);
+    initialState_.Init();
+    ++connectionCallbacks_;
+}
+
+CVorlantDevice::~CVorlantDevice()
+{
+    // No report may reach a device that is going.
+    if (connectionCallbacks_.load() > 0)
+        --connectionCallbacks_;
+    Stop();
+    Lock lock(observerLock_, nullptr);
+    for (IVorlantConnectionObserver *observer : connectionObservers_)
+        observer->Release();
+    connectionObservers_.clear();
+}
+
+HRESULT CVorlantDevice::QueryInterface(REFIID riid, void **ppv)
+{
+    if (!ppv)
+        return E_POINTER;
+    *ppv = nullptr;
+    if (riid == IID_IUnknown || riid == IID_IVorlantDevice) {
+        *ppv = static_cast<IVorlantDevice *>(this);
+    } else {
+        for (const FeatureEntry &feature : features_)
+            if (riid == *feature.iid) {
+                *ppv = feature.object;
+                break;
+            }
+    }
+    if (!*ppv)
+        return E_NOINTERFACE;
+    AddRef();
+    return S_OK;
+}
+
+ULONG CVorlantDevice::AddRef()
+{
+    return ++refs_;
+}
+
+ULONG CVorlantDevice::Release()
+{
+    const ULONG left = --refs_;
+    if (left == 0)
+        delete this;
+    return left;
+}
+
+HRESULT CVorlantDevice::AddConnectionObserver(IVorlantConnectionObserver *observer)
+{
+    if (!observer)
+        return E_POINTER;
+    Lock lock(observerLock_, nullptr);
+    if (std::find(connectionObservers_.begin(), connectionObservers_.end(), observer) !=
+        connectionObservers_.end())
+        return S_FALSE;
+    connectionObservers_.push_back(observer);
+    observer->AddRef();
+    return S_OK;
+}
+
+HRESULT CVorlantDevice::RemoveConnectionObserver(IVorlantConnectionObserver *observer)
+{
+    Lock lock(observerLock_, nullptr);
+    auto it = std::find(connectionObservers_.begin(), connectionObservers_.end(), observer);
+    if (!observer || it == connectionObservers_.end())
+        return S_FALSE;
+    connectionObservers_.erase(it);
+    observer->Release();
+    return S_OK;
+}
+
+CObservablePropertySet *CVorlantDevice::propertySet(_VorlantPropertySetId id)
+{
+    if (id == vorlantDeviceControlPropertySetId)
+        return this;
+    for (const FeatureEntry &feature : features_)
+        if (feature.propertySet->propertySetId() == id)
+            return feature.propertySet;
+    return nullptr;
+}
+
+HRESULT CVorlantDevice::AddPropertyObserver(IVorlantPropertyObserver *observer, _VorlantPropertySetId id)
+{
+    CObservablePropertySet *set = propertySet(id);
+    return set ? set->AddObserver(observer) : E_FAIL;
+}
+
+HRESULT CVorlantDevice::RemovePropertyObserver(IVorlantPropertyObserver *observer, _VorlantPropertySetId id)
+{
+    CObservablePropertySet *set = propertySet(id);
+    return set ? set->RemoveObserver(observer) : E_FAIL;
+}
+
+HRESULT CVorlantDevice::GetDeviceName(BSTR *deviceName)
+{
+    if (!deviceName)
+        return E_POINTER;
+    Lock lock(stateLock_, nullptr);
+    if (!deviceBlock_.modelName.present)
+        return E_FAIL;
+    return Core::Utf8ToBstr(deviceName, deviceBlock_.modelName.value.value) == S_OK ? S_OK : E_FAIL;
+}
+
+namespace {
+
+template <typename T, typename Out> HRESULT getField(Core::Lockable &lockable, const Opt<T> &field, Out *out)
+{
+    if (!out)
+        return E_POINTER;
+    Lock lock(lockable, nullptr);
+    if (!field.present)
+        return E_FAIL;
+    *out = static_cast<Out>(field.value);
+    return S_OK;
+}
+
+} // namespace
+
+HRESULT CVorlantDevice::GetSoftwareVersion(uint32_t *version)
+{
+    return getField(stateLock_, deviceBlock_.softwareVersion, version);
+}
+
+HRESULT CVorlantDevice::GetFPGAVersion(uint32_t *version)
+{
+    return getField(stateLock_, deviceBlock_.fpgaVersion, version);
+}
+
+HRESULT CVorlantDevice::GetPanelLock(LONG *lock)
+{
+    return getField(stateLock_, deviceBlock_.panelLock, lock);
+}
+
+HRESULT CVorlantDevice::GetRemoteLock(LONG *lock)
+{
+    return getField(stateLock_, deviceBlock_.remoteLock, lock);
+}
+
+HRESULT CVorlantDevice::SaveSettingsFile(BSTR)
+{
+    return E_NOTIMPL; // settings files come with their own reader and writer
+}
+
+HRESULT CVorlantDevice::LoadSettingsFile(BSTR)
+{
+    return E_NOTIMPL;
+}
+
+HRESULT CVorlantDevice::GetNetworkUpdateSupported(LONG *supported)
+{
+    if (!supported)
+        return E_POINTER;
+    Lock lock(stateLock_, nullptr);
+    *supported = preamble_.version.present ? (preamble_.version.value.major & 2) : 0;
+    return S_OK;
+}
+
+bool CVorlantDevice::protocolVersion(ProtocolVersion *version) const
+{
+    Lock lock(stateLock_, nullptr);
+    return preamble_.version.Get(version);
+}
+
+HRESULT CVorlantDevice::IsConversionSupported(_VorlantAPIVideoMode input, _VorlantAPIVideoMode output,
+                                              _VorlantAPIAspectRatio aspect, LONG *isSupported)
+{
+    if (!isSupported)
+        return E_POINTER;
+    Lock lock(stateLock_, nullptr);
+    *isSupported = conversions_.IsSupported(input, output, aspect) ? 1 : 0;
+    return S_OK;
+}
+
+HRESULT CVorlantDevice::SetPanelLock(LONG lock)
+{
+    auto message = std::make_unique<VorlantDeviceMessage>();
+    message->panelLock.Set(lock != 0);
+    return QueueMessage(message.release());
+}
+
+void CVorlantDevice::QueueAvailabilityQueries()
+{
+    static const BlockIndex queries[] = {
+        blockVideoInputAvailability,
+        blockVideoOutputAvailability,
+        blockSupportedConversions,
+        blockVideoProcAmpAvailability,
+        blockVideoAdjustAvailability,
+        blockNoiseReductionAvailability,
+        blockTestPatternAvailability,
+        blockVideoAdvancedAvailability,
+        blockAncillaryDataAvailability,
+        blockGenlockAvailability,
+        blockVariableAspectRatioAvailability,
+        blockAudioAvailability,
+        blockMode3DAvailability,
+        blockPresetAvailability,
+    };
+    for (BlockIndex kind : queries)
+        QueueMessage(new BlockQueryMessage(kind));
+}
+
+bool CVorlantDevice::IsInitialStateComplete() const
+{
+    {
+        Lock lock(stateLock_, nullptr);
+        if (!deviceBlock_.IsComplete() || !conversions_.IsComplete())
+            return false;
+    }
+    for (const FeatureEntry &feature : features_)
+        if (!feature.isStateComplete())
+            return false;
+    return true;
+}
+
+void CVorlantDevice::checkInitialStateComplete()
+{
+    if (!initialState_.IsSet() && IsInitialStateComplete())
+        initialState_.Set();
+}
+
+void CVorlantDevice::ClearState()
+{
+    {
+        Lock lock(stateLock_, nullptr);
+        preamble_.Clear();
+        deviceBlock_.Clear();
+        conversions_.Clear();
+    }
+    for (const FeatureEntry &feature : features_)
+        feature.clearDeviceState();
+}
+
+void CVorlantDevice::OnConnectionChanged(bool connected)
+{
+    if (!connected)
+        ClearState();
+}
+
+void CVorlantDevice::OnMessageRefused(int32_t blockIndex)
+{
+    if (blockIndex == blockVorlantDevice)
+        Notify();
+    for (const FeatureEntry &feature : features_)
+        if (feature.stateBlock == blockIndex)
+            feature.propertySet->Notify();
+}
+
+template <typename Feature, typename CS>
+void CVorlantDevice::onStateBlock(Feature &feature, const CS &received)
+{
+    const TextProtocolMessage<CS> message(received);
+    const bool echo = FindPending(message);
+    feature.MergeDeviceState(received, !echo);
+    checkInitialStateComplete();
+    RemovePending(message);
+}
+
+void CVorlantDevice::OnProtocolPreamble(const ProtocolPreambleChangeSet &cs)
+{
+    Lock lock(stateLock_, nullptr);
+    preamble_.Merge(cs);
+}
+
+void CVorlantDevice::OnVorlantDevice(const VorlantDeviceChangeSet &cs)
+{
+    bool wasComplete, changed;
+    {
+        Lock lock(stateLock_, nullptr);
+        wasComplete = deviceBlock_.IsComplete();
+        changed = deviceBlock_.Merge(cs);
+    }
+    if (changed) {
+        if (!wasComplete)
+            QueueAvailabilityQueries();
+        Notify();
+    }
+    checkInitialStateComplete();
+    // A panel-lock change this client sent leaves the echo list here too.
+    RemovePending(VorlantDeviceMessage(cs));
+}
+
+void CVorlantDevice::OnSupportedConversions(const SupportedConversionsChangeSet &cs)
+{
+    {
+        Lock lock(stateLock_, nullptr);
+        conversions_.Merge(cs);
+    }
+    checkInitialStateComplete();
+}
+
+void CVorlantDevice::OnNetworkConfig(const NetworkConfigChangeSet &cs)
+{
+    onStateBlock(networkConfig_, cs);
+}
+
+void CVorlantDevice::OnDeviceFilenames(const DeviceFilenamesChangeSet &cs)
+{
+    onStateBlock(deviceFilenames_, cs);
+}
+
+void CVorlantDevice::OnPreset(const PresetChangeSet &cs)
+{
+    onStateBlock(preset_, cs);
+}
+
+void CVorlantDevice::OnPresetAvailability(const PresetAvailabilityChangeSet &cs)
+{
+    preset_.MergeAvailability(cs);
+    checkInitialStateComplete();
+}
+
+} // namespace QZN::VorlantAPI

@@ -1,0 +1,376 @@
+#include "VorlantDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+using namespace QZN::VorlantAPI;
+using QZN::Core::Utf8ToBstr;
+
+namespace {
+
+// Records which property sets were announced.
+class Observer : public IVorlantPropertyObserver
+{
+public:
+    HRESULT QueryInterface(REFIID, void **) override { return E_NOINTERFACE; }
+    ULONG AddRef() override { return ++refs; }
+    ULONG Release() override { return --refs; }
+    HRESULT PropertyChanged(_VorlantPropertySetId id) override
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        calls.push_back(id);
+        return S_OK;
+    }
+    std::vector<int32_t> take()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        auto out = calls;
+        calls.clear();
+        return out;
+    }
+    std::atomic<ULONG> refs{1};
+    std::mutex mutex;
+    std::vector<int32_t> calls;
+};
+
+// A device without a link: blocks are fed through a parser, and messages are
+// taken from the client's slots as the connection thread would take them.
+class TestDevice : public CVorlantDevice
+{
+public:
+    using CVorlantDevice::GetNextMessage;
+    using CVorlantDevice::SendNextMessage;
+    void feed(const std::string &text)
+    {
+        VorlantTextProtocolParser parser;
+        parser.SetSink(this);
+        parser.ProcessData(text.data(), static_cast<int>(text.size()));
+    }
+    // Takes every waiting message, in send order.
+    std::vector<std::string> sent()
+    {
+        std::vector<std::string> out;
+        while (auto m = GetNextMessage())
+            out.push_back(m->Text());
+        return out;
+    }
+};
+
+struct DeviceHolder
+{
+    DeviceHolder() : device(new TestDevice) {}
+    ~DeviceHolder() { device->Release(); }
+    TestDevice *device;
+};
+
+const int32_t ntwk = vorlantNetworkConfigPropertySetId;
+const int32_t fnam = vorlantDeviceFilenamesPropertySetId;
+const int32_t prst = vorlantPresetPropertySetId;
+const int32_t devc = vorlantDeviceControlPropertySetId;
+
+const std::string FullDevice =
+    "VORLANT DEVICE:\nModel name: Studio\nSoftware Version: 0x10\nFPGA Version: 0x2\n"
+    "Panel lock: false\nRemote lock: false\n\n";
+
+TEST(VorlantDevice, AnnouncesChangesButNotItsOwnEchoes)
+{
+    struct Row
+    {
+        const char *name;
+        std::vector<std::string> before; // blocks received first
+        std::function<HRESULT(TestDevice &)> send;
+        std::string received;
+        std::vector<int32_t> announced;
+    };
+    auto friendly = [](const char *name) {
+        return [name](TestDevice &d) {
+            IVorlantNetworkConfig *config = nullptr;
+            d.QueryInterface(IID_IVorlantNetworkConfig, reinterpret_cast<void **>(&config));
+            BSTR text = nullptr;
+            Utf8ToBstr(&text, name);
+            HRESULT hr = config->SetFriendlyName(text);
+            SysFreeString(text);
+            config->Release();
+            return hr;
+        };
+    };
+    const std::vector<Row> rows = {
+        {"a change nobody asked for", {}, nullptr, "NETWORK CONFIG:\nFriendly name: A\n\n", {ntwk}},
+        {"the echo of our change", {}, friendly("A"), "NETWORK CONFIG:\nFriendly name: A\n\n", {}},
+        {"a different answer to our change",
+         {},
+         friendly("A"),
+         "NETWORK CONFIG:\nFriendly name: B\n\n",
+         {ntwk}},
+        {"the same value again",
+         {"NETWORK CONFIG:\nGateway: 1\n\n"},
+         nullptr,
+         "NETWORK CONFIG:\nGateway: 1\n\n",
+         {}},
+        {"a case-only rename",
+         {"NETWORK CONFIG:\nFriendly name: Bay\n\n"},
+         nullptr,
+         "NETWORK CONFIG:\nFriendly name: BAY\n\n",
+         {}},
+        {"still frame name", {}, nullptr, "DEVICE FILENAMES:\nStill frame name: s\n\n", {fnam}},
+        {"preset commands only", {}, nullptr, "PRESET:\nSave: 2\nRecall: 1\n\n", {}},
+        {"a preset name", {}, nullptr, "PRESET:\nPresetName3: x\n\n", {prst}},
+        {"preset availability is never announced",
+         {},
+         nullptr,
+         "PRESET AVAILABILITY:\nPreset range: 1 4\n\n",
+         {}},
+        {"device block, even our own echo",
+         {FullDevice},
+         [](TestDevice &d) { return d.SetPanelLock(1); },
+         "VORLANT DEVICE:\nPanel lock: true\n\n",
+         {devc}},
+        {"device block unchanged", {FullDevice}, nullptr, "VORLANT DEVICE:\nPanel lock: false\n\n", {}},
+    };
+    for (const Row &row : rows) {
+        DeviceHolder holder;
+        TestDevice &device = *holder.device;
+        Observer observer;
+        for (int32_t id : {ntwk, fnam, prst, devc})
+            ASSERT_EQ(device.AddPropertyObserver(&observer, static_cast<_VorlantPropertySetId>(id)), S_OK);
+        for (const auto &block : row.before)
+            device.feed(block);
+        device.sent();
+        observer.take();
+        if (row.send) {
+            ASSERT_EQ(row.send(device), S_OK) << row.name;
+            device.sent(); // taken for sending: now awaiting its echo
+        }
+        device.feed(row.received);
+        EXPECT_EQ(observer.take(), row.announced) << row.name;
+        // Our change leaves the echo list with its echo; an answer that
+        // differs leaves it waiting.
+        const bool unmatched = row.send && row.announced.size() == 1 && row.announced[0] != devc;
+        EXPECT_EQ(device.PendingCount(), unmatched ? 1u : 0u) << row.name;
+        for (int32_t id : {ntwk, fnam, prst, devc})
+            device.RemovePropertyObserver(&observer, static_cast<_VorlantPropertySetId>(id));
+        EXPECT_EQ(observer.refs.load(), 1u);
+    }
+}
+
+TEST(VorlantDevice, TheFirstCompleteDeviceBlockAsksForAvailability)
+{
+    DeviceHolder holder;
+    TestDevice &device = *holder.device;
+    device.feed("VORLANT DEVICE:\nModel name: Studio\n\n");
+    EXPECT_EQ(device.sent().size(), 14u); // still incomplete before: the change asks
+    device.feed(FullDevice);
+    const std::vector<std::string> expected = {
+        "SUPPORTED CONVERSIONS:\n\n",
+        "VIDEO INPUT AVAILABILITY:\n\n",
+        "VIDEO OUTPUT AVAILABILITY:\n\n",
+        "VIDEO PROC AMP AVAILABILITY:\n\n",
+        "VIDEO ADJUST AVAILABILITY:\n\n",
+        "NOISE REDUCTION AVAILABILITY:\n\n",
+        "TEST PATTERN AVAILABILITY:\n\n",
+        "VIDEO ADVANCED AVAILABILITY:\n\n",
+        "ANCILLARY DATA AVAILABILITY:\n\n",
+        "GENLOCK AVAILABILITY:\n\n",
+        "VARIABLE ASPECT RATIO AVAILABILITY:\n\n",
+        "AUDIO AVAILABILITY:\n\n",
+        "MODE3D AVAILABILITY:\n\n",
+        "PRESET AVAILABILITY:\n\n",
+    };
+    EXPECT_EQ(device.sent(), expected);
+    // Complete now: later changes ask nothing; nor does a block that changes nothing.
+    device.feed("VORLANT DEVICE:\nPanel lock: true\n\n");
+    EXPECT_TRUE(device.sent().empty());
+    device.feed(FullDevice.substr(0, FullDevice.size() - 1) + "\n");
+    EXPECT_EQ(device.sent(), std::vector<std::string>{});
+    EXPECT_EQ(device.PendingCount(), 0u); // queries are not echoes to wait for
+}
+
+TEST(VorlantDevice, ARefusedChangeIsAskedForAgainAndAnnounced)
+{
+    DeviceHolder holder;
+    TestDevice &device = *holder.device;
+    Observer observer;
+    device.AddPropertyObserver(&observer, vorlantNetworkConfigPropertySetId);
+    IVorlantNetworkConfig *config = nullptr;
+    ASSERT_EQ(device.QueryInterface(IID_IVorlantNetworkConfig, reinterpret_cast<void **>(&config)), S_OK);
+    BSTR name = nullptr;
+    Utf8ToBstr(&name, "Refused");
+    ASSERT_EQ(config->SetFriendlyName(name), S_OK);
+    device.SendNextMessage(); // goes out (no link: the write is lost) and awaits its answer
+    EXPECT_EQ(device.PendingCount(), 1u);
+    device.OnAck(false);
+    EXPECT_EQ(observer.take(), std::vector<int32_t>{ntwk});
+    EXPECT_EQ(device.PendingCount(), 0u);
+    // The query went out as the next message.
+    device.OnAck(true);
+    EXPECT_TRUE(device.sent().empty());
+    // An ACK changes nothing for observers.
+    EXPECT_TRUE(observer.take().empty());
+    SysFreeString(name);
+    config->Release();
+    device.RemovePropertyObserver(&observer, vorlantNetworkConfigPropertySetId);
+}
+
+TEST(VorlantDevice, QueryInterfaceTable)
+{
+    DeviceHolder holder;
+    TestDevice &device = *holder.device;
+    IUnknown *identity = nullptr;
+    ASSERT_EQ(device.QueryInterface(IID_IUnknown, reinterpret_cast<void **>(&identity)), S_OK);
+    struct Row
+    {
+        const IID *iid;
+        HRESULT result;
+    } rows[] = {
+        {&IID_IUnknown, S_OK},
+        {&IID_IVorlantDevice, S_OK},
+        {&IID_IVorlantNetworkConfig, S_OK},
+        {&IID_IVorlantDeviceFilenames, S_OK},
+        {&IID_IVorlantPreset, S_OK},
+        {&IID_IVorlantAlign, E_NOINTERFACE},
+        {&IID_IVorlantDiscovery, E_NOINTERFACE},
+    };
+    for (const Row &row : rows) {
+        IUnknown *object = reinterpret_cast<IUnknown *>(0x1);
+        EXPECT_EQ(device.QueryInterface(*row.iid, reinterpret_cast<void **>(&object)), row.result);
+        if (row.result != S_OK) {
+            EXPECT_EQ(object, nullptr);
+            continue;
+        }
+        // Every interface answers for the same object and keeps it alive.
+        IUnknown *again = nullptr;
+        ASSERT_EQ(object->QueryInterface(IID_IUnknown, reinterpret_cast<void **>(&again)), S_OK);
+        EXPECT_EQ(again, identity);
+        IVorlantPreset *preset = nullptr;
+        EXPECT_EQ(object->QueryInterface(IID_IVorlantPreset, reinterpret_cast<void **>(&preset)), S_OK);
+        EXPECT_EQ(object->AddRef(), 6u); // holder, identity, object, again, preset, this one
+        EXPECT_EQ(object->Release(), 5u);
+        preset->Release();
+        again->Release();
+        object->Release();
+    }
+    EXPECT_EQ(device.QueryInterface(IID_IUnknown, nullptr), E_POINTER);
+    Observer observer;
+    EXPECT_EQ(device.AddPropertyObserver(&observer, vorlantAlignPropertySetId), E_FAIL);
+    EXPECT_EQ(device.AddPropertyObserver(&observer, vorlantDeviceControlPropertySetId), S_OK);
+    EXPECT_EQ(device.AddPropertyObserver(&observer, vorlantDeviceControlPropertySetId), S_FALSE);
+    EXPECT_EQ(device.AddPropertyObserver(nullptr, vorlantDeviceControlPropertySetId), E_POINTER);
+    device.RemovePropertyObserver(&observer, vorlantDeviceControlPropertySetId);
+    identity->Release();
+}
+
+TEST(VorlantDevice, GettersFollowTheDeviceNotTheSetters)
+{
+    DeviceHolder holder;
+    TestDevice &device = *holder.device;
+    LONG value = 7;
+    EXPECT_EQ(device.GetPanelLock(&value), E_FAIL);
+    EXPECT_EQ(device.GetPanelLock(nullptr), E_POINTER);
+    device.feed(FullDevice);
+    EXPECT_EQ(device.SetPanelLock(1), S_OK);
+    EXPECT_EQ(device.GetPanelLock(&value), S_OK);
+    EXPECT_EQ(value, 0);
+    EXPECT_EQ(device.sent().front(), "VORLANT DEVICE:\nPanel lock: true\n\n");
+    device.feed("VORLANT DEVICE:\nPanel lock: true\n\n");
+    EXPECT_EQ(device.GetPanelLock(&value), S_OK);
+    EXPECT_EQ(value, 1);
+
+    LONG supported = 5;
+    EXPECT_EQ(device.GetNetworkUpdateSupported(&supported), S_OK);
+    EXPECT_EQ(supported, 0);
+    device.feed("PROTOCOL PREAMBLE:\nVersion: 3.22\n\n");
+    EXPECT_EQ(device.GetNetworkUpdateSupported(&supported), S_OK);
+    EXPECT_EQ(supported, 2);
+
+    device.feed("SUPPORTED CONVERSIONS:\nInput: 720p50\nOutput: 1080i50\nAspect ratio: Smart\n\n");
+    const auto in = videoModeValue("720p50"), out = videoModeValue("1080i50");
+    EXPECT_EQ(device.IsConversionSupported(in, out, vorlantAPIAspectRatioSmart, &supported), S_OK);
+    EXPECT_EQ(supported, 1);
+    for (auto [i, o, a] : {std::tuple<int, int, int>{in, out, 0}, {-1, out, 4}, {in, 34, 4}, {in, out, 5}}) {
+        EXPECT_EQ(device.IsConversionSupported(static_cast<_VorlantAPIVideoMode>(i),
+                                               static_cast<_VorlantAPIVideoMode>(o),
+                                               static_cast<_VorlantAPIAspectRatio>(a), &supported),
+                  S_OK);
+        EXPECT_EQ(supported, 0);
+    }
+    BSTR name = nullptr;
+    ASSERT_EQ(device.GetDeviceName(&name), S_OK);
+    std::string text;
+    QZN::Core::BstrToUtf8String(name, text);
+    EXPECT_EQ(text, "Studio");
+    SysFreeString(name);
+    device.ClearState();
+    EXPECT_EQ(device.GetDeviceName(&name), E_FAIL);
+}
+
+TEST(VorlantPreset, RangeChecksAndNames)
+{
+    DeviceHolder holder;
+    TestDevice &device = *holder.device;
+    IVorlantPreset *preset = nullptr;
+    ASSERT_EQ(device.QueryInterface(IID_IVorlantPreset, reinterpret_cast<void **>(&preset)), S_OK);
+    BSTR name = nullptr;
+    Utf8ToBstr(&name, "Name");
+    // Before the range is known only the name index is checked.
+    EXPECT_EQ(preset->SetPresetName(7, name), E_INVALIDARG);
+    EXPECT_EQ(preset->GetPresetName(7, &name), E_FAIL);
+    EXPECT_EQ(preset->SavePreset(100), S_OK);
+    int32_t min = 0, max = 0;
+    EXPECT_EQ(preset->GetPresetRange(&min, &max), E_FAIL);
+    device.feed("PRESET AVAILABILITY:\nPreset range: 1 6\n\n");
+    EXPECT_EQ(preset->GetPresetRange(&min, nullptr), E_POINTER);
+    EXPECT_EQ(preset->GetPresetRange(&min, &max), S_OK);
+    struct
+    {
+        int32_t number;
+        HRESULT save, recall, setName;
+    } rows[] = {
+        {0, E_INVALIDARG, E_INVALIDARG, S_OK},
+        {1, S_OK, S_OK, S_OK},
+        {5, S_OK, S_OK, S_OK},
+        {6, S_OK, S_OK, E_INVALIDARG},
+        {7, S_OK, S_OK, E_INVALIDARG},
+        {8, E_INVALIDARG, S_OK, E_INVALIDARG},
+        {9, E_INVALIDARG, E_INVALIDARG, E_INVALIDARG},
+        {-1, E_INVALIDARG, E_INVALIDARG, E_INVALIDARG},
+    };
+    for (const auto &row : rows) {
+        EXPECT_EQ(preset->SavePreset(row.number), row.save) << row.number;
+        EXPECT_EQ(preset->RecallPreset(row.number), row.recall) << row.number;
+        EXPECT_EQ(preset->SetPresetName(row.number, name), row.setName) << row.number;
+    }
+    BSTR bad = nullptr;
+    Utf8ToBstr(&bad, "x\n\nPRESET:\nRecall: 8");
+    EXPECT_EQ(preset->SetPresetName(0, bad), E_INVALIDARG);
+    EXPECT_EQ(preset->SetPresetName(0, nullptr), E_INVALIDARG);
+    device.sent();
+    EXPECT_EQ(preset->SetPresetName(2, name), S_OK);
+    EXPECT_EQ(device.sent(), std::vector<std::string>{"PRESET:\nPresetName2: Name\n\n"});
+    SysFreeString(bad);
+    SysFreeString(name);
+    preset->Release();
+}
+
+TEST(VorlantDevice, InitialStateCompletesWithEveryBlock)
+{
+    DeviceHolder holder;
+    TestDevice &device = *holder.device;
+    const std::vector<std::string> blocks = {
+        FullDevice,
+        "SUPPORTED CONVERSIONS:\nInput: 720p50\nOutput: 720p50\nAspect ratio: Anamorphic\n\n",
+        "NETWORK CONFIG:\nFriendly name: n\nDHCP enabled: true\nIP address: 1\nGateway: 2\nSubnet: 3\n\n",
+        "DEVICE FILENAMES:\nStill frame name: s\n\n",
+        "PRESET:\nPresetName0: a\nPresetName1: b\nPresetName2: c\nPresetName3: d\nPresetName4: "
+        "e\nPresetName5: f\n\n",
+        "PRESET AVAILABILITY:\nPreset range: 1 4\n\n",
+    };
+    for (const auto &block : blocks) {
+        EXPECT_FALSE(device.IsInitialStateComplete()) << block;
+        device.feed(block);
+    }
+    EXPECT_TRUE(device.IsInitialStateComplete());
+    EXPECT_TRUE(device.initialStateEvent().IsSet());
+}
+
+} // namespace
