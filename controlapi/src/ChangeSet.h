@@ -168,45 +168,32 @@ struct NonEmptyTextCodec : TextCodec
     }
 };
 
-struct BoolCodec
+// Values read with the parser's value reader of their type.
+template <typename T> struct ParsedCodec
 {
-    using Type = bool;
-    static bool Read(TextProtocolParser &p, const char *keyWord, const char *value, Opt<bool> &field)
+    using Type = T;
+    static bool Read(TextProtocolParser &p, const char *keyWord, const char *value, Opt<T> &field)
     {
-        bool v;
+        T v;
         if (!p.ParseValue(keyWord, value, &v))
             return false;
         field.Set(v);
         return true;
     }
+};
+
+struct BoolCodec : ParsedCodec<bool>
+{
     static void Write(IMessageSender &s, const char *key, bool v) { s.Printf("%s: %s\n", key, boolWord(v)); }
 };
 
-struct IntCodec
+struct IntCodec : ParsedCodec<int32_t>
 {
-    using Type = int32_t;
-    static bool Read(TextProtocolParser &p, const char *keyWord, const char *value, Opt<int32_t> &field)
-    {
-        int32_t v;
-        if (!p.ParseValue(keyWord, value, &v))
-            return false;
-        field.Set(v);
-        return true;
-    }
     static void Write(IMessageSender &s, const char *key, int32_t v) { s.Printf("%s: %d\n", key, v); }
 };
 
-struct UIntCodec
+struct UIntCodec : ParsedCodec<uint32_t>
 {
-    using Type = uint32_t;
-    static bool Read(TextProtocolParser &p, const char *keyWord, const char *value, Opt<uint32_t> &field)
-    {
-        uint32_t v;
-        if (!p.ParseValue(keyWord, value, &v))
-            return false;
-        field.Set(v);
-        return true;
-    }
     static void Write(IMessageSender &s, const char *key, uint32_t v) { s.Printf("%s: %u\n", key, v); }
 };
 
@@ -232,17 +219,8 @@ struct HexCodec
     }
 };
 
-struct DoubleCodec
+struct DoubleCodec : ParsedCodec<double>
 {
-    using Type = double;
-    static bool Read(TextProtocolParser &p, const char *keyWord, const char *value, Opt<double> &field)
-    {
-        double v;
-        if (!p.ParseValue(keyWord, value, &v))
-            return false;
-        field.Set(v);
-        return true;
-    }
     static void Write(IMessageSender &s, const char *key, double v)
     {
         s.Printf("%s: %s\n", key, formatDouble(v).c_str());

@@ -11,26 +11,83 @@
 
 namespace QZN::VorlantAPI {
 
+// Observers in the order they were added, each holding one reference,
+// guarded by one lock.
+template <typename Observer> class ObserverList
+{
+public:
+    ObserverList() = default;
+    ~ObserverList() { Clear(); }
+    ObserverList(const ObserverList &) = delete;
+    ObserverList &operator=(const ObserverList &) = delete;
+
+    // E_POINTER for null; S_FALSE when already there; S_OK (one reference
+    // taken) when added.
+    HRESULT Add(Observer *observer)
+    {
+        if (!observer)
+            return E_POINTER;
+        Core::Lock lock(lock_, nullptr);
+        for (Observer *o : observers_)
+            if (o == observer)
+                return S_FALSE;
+        observers_.push_back(observer);
+        observer->AddRef();
+        return S_OK;
+    }
+    // S_OK (its reference released) when removed, S_FALSE when not there.
+    HRESULT Remove(Observer *observer)
+    {
+        Core::Lock lock(lock_, nullptr);
+        for (auto it = observers_.begin(); it != observers_.end(); ++it)
+            if (*it == observer && observer) {
+                observers_.erase(it);
+                observer->Release();
+                return S_OK;
+            }
+        return S_FALSE;
+    }
+    void Clear()
+    {
+        Core::Lock lock(lock_, nullptr);
+        for (Observer *o : observers_)
+            o->Release();
+        observers_.clear();
+    }
+    // Calls `call` on every observer under the lock; an observer that removes
+    // itself does not disturb the walk.
+    template <typename Call> void ForEach(Call call)
+    {
+        Core::Lock lock(lock_, nullptr);
+        const std::vector<Observer *> observers = observers_;
+        for (Observer *o : observers)
+            call(o);
+    }
+
+private:
+    Core::Lockable lock_;
+    std::vector<Observer *> observers_;
+};
+
 class CObservablePropertySet
 {
 public:
     explicit CObservablePropertySet(_VorlantPropertySetId id) : id_(id) {}
-    virtual ~CObservablePropertySet();
+    virtual ~CObservablePropertySet() = default;
     CObservablePropertySet(const CObservablePropertySet &) = delete;
     CObservablePropertySet &operator=(const CObservablePropertySet &) = delete;
 
-    // E_POINTER for null; S_FALSE when already there; S_OK (one reference
-    // taken) when added.
-    virtual HRESULT AddObserver(IVorlantPropertyObserver *observer);
-    // S_OK (its reference released) when removed, S_FALSE when not there.
-    virtual HRESULT RemoveObserver(IVorlantPropertyObserver *observer);
-    virtual void Notify();
+    virtual HRESULT AddObserver(IVorlantPropertyObserver *observer) { return observers_.Add(observer); }
+    virtual HRESULT RemoveObserver(IVorlantPropertyObserver *observer) { return observers_.Remove(observer); }
+    virtual void Notify()
+    {
+        observers_.ForEach([this](IVorlantPropertyObserver *o) { o->PropertyChanged(id_); });
+    }
 
     _VorlantPropertySetId propertySetId() const { return id_; }
 
 private:
-    Core::Lockable lock_;
-    std::vector<IVorlantPropertyObserver *> observers_;
+    ObserverList<IVorlantPropertyObserver> observers_;
     const _VorlantPropertySetId id_;
 };
 

@@ -295,7 +295,8 @@ void VorlantTextProtocolClient::OnAck(bool positive)
         return;
     }
     std::unique_ptr<TextProtocolMessageBase> answered = std::move(inFlight_);
-    if (!positive && answered) {
+    // A refused query is not asked again (that would repeat for ever).
+    if (!positive && answered && answered->Text() != answered->NewQuery()->Text()) {
         // Refused: the change will not be echoed, so it leaves the pending
         // list; the device's own state is asked for again and the refusal
         // reported.

@@ -230,28 +230,58 @@ void TextProtocolParser::lineComplete()
     length_ = 0;
 }
 
-bool TextProtocolParser::ParseValue(const char *keyWord, const char *value, int32_t *out)
+namespace {
+
+bool readNumber(const char *text, int32_t *out, const char **end)
 {
-    if (readInt32(value, out, nullptr))
+    return readInt32(text, out, end);
+}
+bool readNumber(const char *text, uint32_t *out, const char **end)
+{
+    return readUInt32(text, out, end);
+}
+bool readNumber(const char *text, double *out, const char **end)
+{
+    return readDouble(text, out, end);
+}
+
+} // namespace
+
+template <typename T> bool TextProtocolParser::parseNumber(const char *keyWord, const char *value, T *out)
+{
+    if (readNumber(value, out, nullptr))
         return true;
     ReportError("Failed to parse \"%s\" value string \"%s\"\n", keyWord, value ? value : "");
     return false;
+}
+
+template <typename T>
+bool TextProtocolParser::parseRange(const char *keyWord, const char *value, T *first, T *second)
+{
+    const char *end = nullptr;
+    T a, b;
+    if (value && readNumber(value, &a, &end) && readNumber(end, &b, &end)) {
+        *first = a;
+        *second = b;
+        return true;
+    }
+    ReportError("Failed to parse \"%s\" range string \"%s\"\n", keyWord, value ? value : "");
+    return false;
+}
+
+bool TextProtocolParser::ParseValue(const char *keyWord, const char *value, int32_t *out)
+{
+    return parseNumber(keyWord, value, out);
 }
 
 bool TextProtocolParser::ParseValue(const char *keyWord, const char *value, uint32_t *out)
 {
-    if (readUInt32(value, out, nullptr))
-        return true;
-    ReportError("Failed to parse \"%s\" value string \"%s\"\n", keyWord, value ? value : "");
-    return false;
+    return parseNumber(keyWord, value, out);
 }
 
 bool TextProtocolParser::ParseValue(const char *keyWord, const char *value, double *out)
 {
-    if (readDouble(value, out, nullptr))
-        return true;
-    ReportError("Failed to parse \"%s\" value string \"%s\"\n", keyWord, value ? value : "");
-    return false;
+    return parseNumber(keyWord, value, out);
 }
 
 bool TextProtocolParser::ParseValue(const char *keyWord, const char *value, bool *out)
@@ -271,46 +301,19 @@ bool TextProtocolParser::ParseValue(const char *keyWord, const char *value, bool
     return false;
 }
 
-namespace {
-
-template <typename T, typename Reader> bool readRange(const char *value, T *first, T *second, Reader read)
-{
-    const char *end = nullptr;
-    T a, b;
-    if (!value || !read(value, &a, &end) || !read(end, &b, &end))
-        return false;
-    *first = a;
-    *second = b;
-    return true;
-}
-
-} // namespace
-
 bool TextProtocolParser::ParseRange(const char *keyWord, const char *value, int32_t *first, int32_t *second)
 {
-    if (readRange(value, first, second,
-                  [](const char *t, int32_t *o, const char **e) { return readInt32(t, o, e); }))
-        return true;
-    ReportError("Failed to parse \"%s\" range string \"%s\"\n", keyWord, value ? value : "");
-    return false;
+    return parseRange(keyWord, value, first, second);
 }
 
 bool TextProtocolParser::ParseRange(const char *keyWord, const char *value, uint32_t *first, uint32_t *second)
 {
-    if (readRange(value, first, second,
-                  [](const char *t, uint32_t *o, const char **e) { return readUInt32(t, o, e); }))
-        return true;
-    ReportError("Failed to parse \"%s\" range string \"%s\"\n", keyWord, value ? value : "");
-    return false;
+    return parseRange(keyWord, value, first, second);
 }
 
 bool TextProtocolParser::ParseRange(const char *keyWord, const char *value, double *first, double *second)
 {
-    if (readRange(value, first, second,
-                  [](const char *t, double *o, const char **e) { return readDouble(t, o, e); }))
-        return true;
-    ReportError("Failed to parse \"%s\" range string \"%s\"\n", keyWord, value ? value : "");
-    return false;
+    return parseRange(keyWord, value, first, second);
 }
 
 void TextProtocolParser::ParseEnumList(std::string_view value, const WordTable &table,

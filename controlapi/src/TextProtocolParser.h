@@ -75,6 +75,9 @@ protected:
     void ResetContext();
 
 private:
+    template <typename T> bool parseNumber(const char *keyWord, const char *value, T *out);
+    template <typename T> bool parseRange(const char *keyWord, const char *value, T *first, T *second);
+
     enum State { expectingHeader, insideKnownBlock, insideUnknownBlock };
     void lineComplete();
 

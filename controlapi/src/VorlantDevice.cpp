@@ -1,7 +1,5 @@
 #include "VorlantDevice.h"
 
-#include <algorithm>
-
 namespace QZN::VorlantAPI {
 
 using QZN::Core::Lock;
@@ -51,10 +49,7 @@ CVorlantDevice::~CVorlantDevice()
     if (connectionCallbacks_.load() > 0)
         --connectionCallbacks_;
     Stop();
-    Lock lock(observerLock_, nullptr);
-    for (IVorlantConnectionObserver *observer : connectionObservers_)
-        observer->Release();
-    connectionObservers_.clear();
+    connectionObservers_.Clear();
 }
 
 HRESULT CVorlantDevice::QueryInterface(REFIID riid, void **ppv)
@@ -92,26 +87,12 @@ ULONG CVorlantDevice::Release()
 
 HRESULT CVorlantDevice::AddConnectionObserver(IVorlantConnectionObserver *observer)
 {
-    if (!observer)
-        return E_POINTER;
-    Lock lock(observerLock_, nullptr);
-    if (std::find(connectionObservers_.begin(), connectionObservers_.end(), observer) !=
-        connectionObservers_.end())
-        return S_FALSE;
-    connectionObservers_.push_back(observer);
-    observer->AddRef();
-    return S_OK;
+    return connectionObservers_.Add(observer);
 }
 
 HRESULT CVorlantDevice::RemoveConnectionObserver(IVorlantConnectionObserver *observer)
 {
-    Lock lock(observerLock_, nullptr);
-    auto it = std::find(connectionObservers_.begin(), connectionObservers_.end(), observer);
-    if (!observer || it == connectionObservers_.end())
-        return S_FALSE;
-    connectionObservers_.erase(it);
-    observer->Release();
-    return S_OK;
+    return connectionObservers_.Remove(observer);
 }
 
 CObservablePropertySet *CVorlantDevice::propertySet(_VorlantPropertySetId id)

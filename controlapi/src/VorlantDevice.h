@@ -103,8 +103,7 @@ private:
     SupportedConversionsChangeSet conversions_;
     Core::Event initialState_;
 
-    Core::Lockable observerLock_;
-    std::vector<IVorlantConnectionObserver *> connectionObservers_;
+    ObserverList<IVorlantConnectionObserver> connectionObservers_;
 };
 
 } // namespace QZN::VorlantAPI

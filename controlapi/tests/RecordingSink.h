@@ -1,7 +1,9 @@
 #pragma once
 
-// A parser sink that writes every event as one line of text, so that tests
-// compare whole event logs.
+// Sinks for tests. BlockTextSink overrides every block handler of a sink (or
+// of a client, which is one) to hand on the block written as text, so a new
+// block kind is added to the tests in this one place. RecordingSink writes
+// every event as one line of text, so that tests compare whole event logs.
 
 #include "VorlantTextProtocolParser.h"
 
@@ -10,7 +12,22 @@
 
 namespace QZN::VorlantAPI::Testing {
 
-class RecordingSink : public IVorlantTextProtocolSink
+template <typename Base> class BlockTextSink : public Base
+{
+public:
+    void OnProtocolPreamble(const ProtocolPreambleChangeSet &cs) override { OnBlock(cs.ToText()); }
+    void OnVorlantDevice(const VorlantDeviceChangeSet &cs) override { OnBlock(cs.ToText()); }
+    void OnSupportedConversions(const SupportedConversionsChangeSet &cs) override { OnBlock(cs.ToText()); }
+    void OnNetworkConfig(const NetworkConfigChangeSet &cs) override { OnBlock(cs.ToText()); }
+    void OnDeviceFilenames(const DeviceFilenamesChangeSet &cs) override { OnBlock(cs.ToText()); }
+    void OnPreset(const PresetChangeSet &cs) override { OnBlock(cs.ToText()); }
+    void OnPresetAvailability(const PresetAvailabilityChangeSet &cs) override { OnBlock(cs.ToText()); }
+
+protected:
+    virtual void OnBlock(const std::string &text) { (void)text; }
+};
+
+class RecordingSink : public BlockTextSink<IVorlantTextProtocolSink>
 {
 public:
     std::vector<std::string> events;
@@ -19,16 +36,9 @@ public:
     void OnAck(bool positive) override { events.push_back(positive ? "ACK" : "NACK"); }
     void OnUnknownBlock() override { events.push_back("UNKNOWN"); }
     void OnError(const char *text) override { events.push_back(std::string("ERROR ") + text); }
-    void OnProtocolPreamble(const ProtocolPreambleChangeSet &cs) override { record(cs); }
-    void OnVorlantDevice(const VorlantDeviceChangeSet &cs) override { record(cs); }
-    void OnSupportedConversions(const SupportedConversionsChangeSet &cs) override { record(cs); }
-    void OnNetworkConfig(const NetworkConfigChangeSet &cs) override { record(cs); }
-    void OnDeviceFilenames(const DeviceFilenamesChangeSet &cs) override { record(cs); }
-    void OnPreset(const PresetChangeSet &cs) override { record(cs); }
-    void OnPresetAvailability(const PresetAvailabilityChangeSet &cs) override { record(cs); }
 
-private:
-    template <typename CS> void record(const CS &cs) { events.push_back(cs.ToText()); }
+protected:
+    void OnBlock(const std::string &text) override { events.push_back(text); }
 };
 
 } // namespace QZN::VorlantAPI::Testing

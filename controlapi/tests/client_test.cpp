@@ -1,4 +1,5 @@
 #include "EmulatorProcess.h"
+#include "RecordingSink.h"
 #include "TextProtocolClient.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,7 @@ using namespace std::chrono_literals;
 namespace {
 
 // A client that records the blocks it receives and its link reports.
-class RecordingClient : public VorlantTextProtocolClient
+class RecordingClient : public BlockTextSink<VorlantTextProtocolClient>
 {
 public:
     explicit RecordingClient(unsigned port, uint32_t idleMs = 9000)
@@ -53,15 +54,12 @@ public:
         return refused_;
     }
 
-    void OnProtocolPreamble(const ProtocolPreambleChangeSet &cs) override { record(cs); }
-    void OnVorlantDevice(const VorlantDeviceChangeSet &cs) override { record(cs); }
-    void OnSupportedConversions(const SupportedConversionsChangeSet &cs) override { record(cs); }
-    void OnNetworkConfig(const NetworkConfigChangeSet &cs) override { record(cs); }
-    void OnDeviceFilenames(const DeviceFilenamesChangeSet &cs) override { record(cs); }
-    void OnPreset(const PresetChangeSet &cs) override { record(cs); }
-    void OnPresetAvailability(const PresetAvailabilityChangeSet &cs) override { record(cs); }
-
 protected:
+    void OnBlock(const std::string &text) override
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        blocks_.push_back(text);
+    }
     void OnConnectionChanged(bool connected) override
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -74,12 +72,6 @@ protected:
     }
 
 private:
-    template <typename CS> void record(const CS &cs)
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        blocks_.push_back(cs.ToText());
-    }
-
     mutable std::mutex mutex_;
     std::vector<std::string> blocks_;
     std::vector<bool> links_;
@@ -219,17 +211,10 @@ TEST(ProtocolClient, ARefusedPortFailsTheStart)
 }
 
 // Pending list without a link: entries are added when taken for sending.
-class PendingClient : public VorlantTextProtocolClient
+class PendingClient : public BlockTextSink<VorlantTextProtocolClient>
 {
 public:
     using VorlantTextProtocolClient::GetNextMessage;
-    void OnProtocolPreamble(const ProtocolPreambleChangeSet &) override {}
-    void OnVorlantDevice(const VorlantDeviceChangeSet &) override {}
-    void OnSupportedConversions(const SupportedConversionsChangeSet &) override {}
-    void OnNetworkConfig(const NetworkConfigChangeSet &) override {}
-    void OnDeviceFilenames(const DeviceFilenamesChangeSet &) override {}
-    void OnPreset(const PresetChangeSet &) override {}
-    void OnPresetAvailability(const PresetAvailabilityChangeSet &) override {}
 
 protected:
     void OnConnectionChanged(bool) override {}
