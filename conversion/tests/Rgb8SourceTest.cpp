@@ -2,6 +2,7 @@
 // answers for these sources, and cross-checks with libyuv and FFmpeg.
 #include "ConverterRows.h"
 #include "conversion/PixelConverter.h"
+#include "support/ConvertRows.h"
 #include "support/GuardedFrame.h"
 
 #include <gtest/gtest.h>
@@ -65,29 +66,7 @@ Bytes encode(PixelFormatCode format, const std::vector<Rgb> &px)
 Bytes convert(PixelFormatCode source, PixelFormatCode destination, ColorMatrix matrix,
               const std::vector<Rgb> &px, int32_t height = 1)
 {
-    PixelConverterFn fn = getPixelConverter(source, destination, matrix);
-    EXPECT_NE(fn, nullptr);
-    if (!fn)
-        return {};
-    const uint32_t width = uint32_t(px.size());
-    const Bytes row = encode(source, px);
-    GuardedFrame src(row.size(), height, false);
-    Bytes rows;
-    for (int32_t i = 0; i < height; ++i)
-        rows.insert(rows.end(), row.begin(), row.end());
-    src.setRows(rows);
-    src.makeReadOnly();
-    GuardedFrame dst(pixelRowBytes(destination, width), height, false);
-    dst.fill(0x5A);
-    fn(width, height, dst.base(), dst.rowBytes(), src.base(), src.rowBytes());
-    EXPECT_TRUE(dst.slackIntact());
-    const Bytes all = dst.tightRows();
-    const Bytes first(all.begin(), all.begin() + long(dst.rowLength()));
-    for (int32_t i = 1; i < height; ++i)
-        EXPECT_EQ(
-            Bytes(all.begin() + long(i * dst.rowLength()), all.begin() + long((i + 1) * dst.rowLength())),
-            first);
-    return first;
+    return convertRepeatedRow(source, destination, matrix, encode(source, px), uint32_t(px.size()), height);
 }
 
 std::vector<Rgb> uniform(Rgb p, size_t width)
