@@ -116,25 +116,32 @@ TEST(SimdConstants, LaneValues)
     EXPECT_EQ(uint16_t(i16(kWord56119, 3)), 56119);
 }
 
-TEST(V210Constants, FillWritesItsSlotsOnly)
+TEST(V210Constants, FillsEveryMemberOfTheNamedBlock)
 {
-    V210ToRgbConstantBlock block;
+    V210ToRgbConstants block;
     std::memset(&block, 0xCD, sizeof block);
     EXPECT_EQ(fillV210ToRgbConstants_709(&block), &block);
-    const auto *bytes = reinterpret_cast<const uint8_t *>(&block);
-    for (int slot : {0, 8, 9, 10, 15})
-        for (int i = 0; i < 16; ++i)
-            ASSERT_EQ(bytes[16 * slot + i], 0xCD) << "slot " << slot;
     int16_t lanes[8];
-    std::memcpy(lanes, &block.slot[12], 16);
+    std::memcpy(lanes, &block.coeffR, 16);
     EXPECT_EQ(lanes[2], 29376);
-    std::memcpy(lanes, &block.slot[11], 16);
+    std::memcpy(lanes, &block.inputOffsets, 16);
     EXPECT_EQ(lanes[0], 512);
     EXPECT_EQ(lanes[1], 64);
-    std::memcpy(lanes, &block.slot[3], 16);
-    EXPECT_EQ(lanes[2], 1023);
-    EXPECT_EQ(lanes[3], 0);
+    std::memcpy(lanes, &block.midFieldMask, 16);
+    EXPECT_EQ(lanes[0], 1023);
+    EXPECT_EQ(lanes[1], 0);
     fillV210ToRgbConstants_601(&block);
-    std::memcpy(lanes, &block.slot[14], 16);
+    std::memcpy(lanes, &block.coeffB, 16);
     EXPECT_EQ(lanes[0], 16523);
+    fillV210ToVideoRgbConstants_601(&block);
+    std::memcpy(lanes, &block.inputOffsets, 16);
+    EXPECT_EQ(lanes[1], 0);
+    // No member keeps the fill pattern.
+    const auto *bytes = reinterpret_cast<const uint8_t *>(&block);
+    for (size_t member = 0; member < sizeof block / 16; ++member) {
+        bool untouched = true;
+        for (int i = 0; i < 16; ++i)
+            untouched = untouched && bytes[16 * member + i] == 0xCD;
+        EXPECT_FALSE(untouched) << "member " << member;
+    }
 }

@@ -9,10 +9,9 @@
 using namespace v210to8;
 
 namespace {
-template <class Out, V210ToRgbConstantBlock *(*Fill)(V210ToRgbConstantBlock *)>
-void runKernel(PM_V210_KERNEL_ARGS)
+template <class Out, V210ToRgbConstants *(*Fill)(V210ToRgbConstants *)> void runKernel(PM_V210_KERNEL_ARGS)
 {
-    V210ToRgbConstantBlock constants;
+    V210ToRgbConstants constants;
     Fill(&constants);
     convertV210ToRgb8<Out>(constants, source, sourceRowBytes, destination, destinationRowBytes, width,
                            height);

@@ -38,7 +38,7 @@ struct Rgb4
 
 // Pixels 2k .. 2k + 3 from their sample vector `v` and the vector after it, `next`, whose first
 // pair (lanes 0 and 2) is the pair that follows v's last pair.
-inline Rgb4 convertPixels4(__m128i v, __m128i next, const V210ToRgbConstantBlock &k)
+inline Rgb4 convertPixels4(__m128i v, __m128i next, const V210ToRgbConstants &k)
 {
     // The pairs shifted by one: lanes 0-3 from v's second pair, lanes 4-7 from next's first.
     const __m128i following = _mm_or_si128(_mm_srli_si128(v, 8), _mm_slli_si128(next, 8));
@@ -46,7 +46,7 @@ inline Rgb4 convertPixels4(__m128i v, __m128i next, const V210ToRgbConstantBlock
     // Odd pixels: the means in the chroma lanes, v's own luma in the luma lanes.
     const __m128i odd =
         _mm_or_si128(_mm_and_si128(mean, load(kMaskLow16)), _mm_and_si128(v, load(kMaskHigh16)));
-    const __m128i offsets = k.slot[kV210SlotOffsets];
+    const __m128i offsets = k.inputOffsets;
     // (Cb, Y, Cr, Y) of an even pixel, then of the odd pixel after it.
     const __m128i pair01 = _mm_sub_epi16(_mm_unpacklo_epi64(v, odd), offsets);
     const __m128i pair23 = _mm_sub_epi16(_mm_unpackhi_epi64(v, odd), offsets);
@@ -58,9 +58,9 @@ inline Rgb4 convertPixels4(__m128i v, __m128i next, const V210ToRgbConstantBlock
         const __m128i b = _mm_srai_epi32(_mm_madd_epi16(pair23, coefficients), decltype(shift)::value);
         return _mm_madd_epi16(_mm_packs_epi32(a, b), ones);
     };
-    return {channel(k.slot[kV210SlotCoeffR], std::integral_constant<int, 16>{}),
-            channel(k.slot[kV210SlotCoeffG], std::integral_constant<int, 16>{}),
-            channel(k.slot[kV210SlotCoeffB], std::integral_constant<int, 15>{})};
+    return {channel(k.coeffR, std::integral_constant<int, 16>{}),
+            channel(k.coeffG, std::integral_constant<int, 16>{}),
+            channel(k.coeffB, std::integral_constant<int, 15>{})};
 }
 
 // Four pixels as 16 bytes of the layout. Each pixel becomes two 32-bit words of two 16-bit
@@ -144,7 +144,7 @@ struct Rgb3Output
 
 // Converts `height` rows of `width` pixels with the filled constant block `k`.
 template <class Out>
-void convertV210ToRgb8(const V210ToRgbConstantBlock &k, const uint8_t *source, int32_t sourceRowBytes,
+void convertV210ToRgb8(const V210ToRgbConstants &k, const uint8_t *source, int32_t sourceRowBytes,
                        uint8_t *destination, int32_t destinationRowBytes, uint32_t width, int32_t height)
 {
     if (height <= 0 || width == 0)
@@ -159,7 +159,7 @@ void convertV210ToRgb8(const V210ToRgbConstantBlock &k, const uint8_t *source, i
     const size_t restDestinationBytes = Out::kPixelBytes * rest;
     const uint32_t wholeGroups = blocks * kGroups;
     const uint32_t allGroups = wholeGroups + (rest ? kGroups : 0);
-    const __m128i mask10 = k.slot[kV210SlotMask10];
+    const __m128i mask10 = k.midFieldMask;
 
     for (int32_t row = 0; row < height; ++row) {
         const uint8_t *s = rowPointer(source, sourceRowBytes, row);
