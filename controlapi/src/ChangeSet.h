@@ -227,22 +227,42 @@ struct DoubleCodec : ParsedCodec<double>
     }
 };
 
-// A word of an enum's word table. An unknown word stores the member count
-// (one past the last member), which no writer or getter hands on.
-template <typename Enum> struct EnumCodec
+// The word table of an enum, as a type (for codecs).
+template <typename Enum> struct EnumWords
 {
-    using Type = Enum;
-    static bool Read(TextProtocolParser &, const char *, const char *value, Opt<Enum> &field)
+    static const WordTable &table() { return wordTable<Enum>(); }
+};
+
+// The report of a value that names no word of its table (key, value).
+struct UnknownWordReport
+{
+    static constexpr const char *text = "Failed to parse %s string \"%s\"\n";
+};
+
+// A word of a word table, stored as its index. A value that names no word is
+// reported with Report's text (key and value) and stores nothing.
+template <typename T, typename Words, typename Report = UnknownWordReport> struct WordCodec
+{
+    using Type = T;
+    static bool Read(TextProtocolParser &p, const char *keyWord, const char *value, Opt<T> &field)
     {
-        field.Set(wordValue<Enum>(value));
+        const WordTable &table = Words::table();
+        const int32_t index = wordValue(table, value);
+        if (index >= table.size) {
+            p.ReportError(Report::text, keyWord, value);
+            return false;
+        }
+        field.Set(static_cast<T>(index));
         return true;
     }
-    static void Write(IMessageSender &s, const char *key, Enum v)
+    static void Write(IMessageSender &s, const char *key, T v)
     {
-        if (const char *word = valueWord(v))
+        if (const char *word = valueWord(Words::table(), static_cast<int32_t>(v)))
             s.Printf("%s: %s\n", key, word);
     }
 };
+
+template <typename Enum> using EnumCodec = WordCodec<Enum, EnumWords<Enum>>;
 
 template <typename T> struct RangeCodec
 {

@@ -1,5 +1,6 @@
 #include "TextProtocolParser.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -319,16 +320,46 @@ bool TextProtocolParser::ParseRange(const char *keyWord, const char *value, doub
 void TextProtocolParser::ParseEnumList(std::string_view value, const WordTable &table,
                                        std::vector<int32_t> &list)
 {
+    std::vector<std::string_view> words;
     size_t i = 0;
     while (i < value.size()) {
         while (i < value.size() && isSpace(value[i]))
             ++i;
         if (i == value.size())
             break;
-        size_t start = i;
+        const size_t start = i;
         while (i < value.size() && !isSpace(value[i]))
             ++i;
-        list.push_back(wordValue(table, value.substr(start, i - start)));
+        words.push_back(value.substr(start, i - start));
+    }
+    // Some words of a table hold blanks ("525i59.94 NTSC", "Highest Quality"):
+    // at each position the longest run of list words that, joined by one blank,
+    // names a table word is taken; a word that starts no such run is unknown.
+    size_t longest = 1;
+    for (int32_t w = 0; w < table.size; ++w) {
+        size_t parts = 1;
+        for (const char *c = table.words[w]; *c; ++c)
+            parts += (*c == ' ') ? 1 : 0;
+        longest = std::max(longest, parts);
+    }
+    for (size_t at = 0; at < words.size();) {
+        size_t taken = 1;
+        int32_t found = table.size;
+        for (size_t parts = std::min(longest, words.size() - at); parts > 1; --parts) {
+            std::string joined(words[at]);
+            for (size_t k = 1; k < parts; ++k)
+                joined.append(" ").append(words[at + k]);
+            const int32_t index = wordValue(table, joined);
+            if (index < table.size) {
+                found = index;
+                taken = parts;
+                break;
+            }
+        }
+        if (taken == 1)
+            found = wordValue(table, words[at]);
+        list.push_back(found);
+        at += taken;
     }
 }
 

@@ -53,7 +53,8 @@ public:
     bool ParseRange(const char *keyWord, const char *value, uint32_t *first, uint32_t *second);
     bool ParseRange(const char *keyWord, const char *value, double *first, double *second);
     // Splits a list on white space and appends each word's value (the table's
-    // size for an unknown word).
+    // size for an unknown word). Table words that hold blanks are found as
+    // runs of list words.
     static void ParseEnumList(std::string_view value, const WordTable &table, std::vector<int32_t> &list);
 
     // Context that some line parsers set on one line and read on later lines

@@ -237,4 +237,31 @@ TEST(BcdTimecode, FormatAndParse)
     EXPECT_FALSE(ParseBcdTimecode(nullptr, nullptr));
 }
 
+TEST(VorlantTextProtocolParser, WordListsFindWordsThatHoldBlanks)
+{
+    const WordTable &modes = wordTable<_VorlantAPIVideoMode>();
+    const WordTable &proc = wordTable<_VorlantAPIProcMode>();
+    const int32_t unknownMode = modes.size;
+    struct
+    {
+        const char *text;
+        const WordTable *table;
+        std::vector<int32_t> values;
+    } cases[] = {
+        {"Highest Quality Lowest Latency", &proc, {0, 1}},
+        {" lowest\tlatency  highest   quality ", &proc, {1, 0}},
+        {"Highest Lowest Latency", &proc, {proc.size, 1}},
+        {"525i59.94 NTSC 1080i50 625i50 PAL",
+         &modes,
+         {videoModeValue("525i59.94 NTSC"), videoModeValue("1080i50"), videoModeValue("625i50 PAL")}},
+        {"NTSC 1080i50 Bogus", &modes, {unknownMode, videoModeValue("1080i50"), unknownMode}},
+        {"   ", &modes, {}},
+    };
+    for (const auto &c : cases) {
+        std::vector<int32_t> list;
+        TextProtocolParser::ParseEnumList(c.text, *c.table, list);
+        EXPECT_EQ(list, c.values) << c.text;
+    }
+}
+
 } // namespace

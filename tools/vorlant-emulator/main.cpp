@@ -10,11 +10,13 @@
 
 #include "DeviceState.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -37,7 +39,10 @@ struct Options
 {
     std::string address = "0.0.0.0";
     int port = 9800;
-    std::string statePath = VORLANT_EMULATOR_DEFAULT_STATE;
+    // Files, or folders whose *.txt files are read in name order.
+    std::vector<std::string> statePaths = {VORLANT_EMULATOR_DEFAULT_STATE,
+                                           VORLANT_EMULATOR_DEFAULT_STATE_DIR};
+    bool stateGiven = false;
     ReportMode mode = ReportMode::echo;
     std::set<std::string> nackHeaders;
     bool nackAll = false;
@@ -57,7 +62,9 @@ void usage(FILE *out)
                       "Plays a Vorlant device on the control protocol.\n\n"
                       "  --address A        address to listen on (default 0.0.0.0)\n"
                       "  --port P           TCP port (default 9800; 0 picks a free one)\n"
-                      "  --state FILE       initial state (default: the fixture beside the sources)\n"
+                      "  --state PATH       initial state: a file, or a folder whose *.txt files are\n"
+                      "                     read in name order; may be given more than once\n"
+                      "                     (default: the fixtures beside the sources)\n"
                       "  --mode M           report a changed block back as: echo (the block as\n"
                       "                     received, default), full (the whole stored block), silent\n"
                       "  --nack HEADER      refuse blocks with this header (NACK, nothing applied);\n"
@@ -117,7 +124,10 @@ bool parseOptions(int argc, char **argv, Options &o)
             const char *v = next("--state");
             if (!v)
                 return false;
-            o.statePath = v;
+            if (!o.stateGiven)
+                o.statePaths.clear();
+            o.stateGiven = true;
+            o.statePaths.push_back(v);
         } else if (a == "--mode") {
             const char *v = next("--mode");
             if (!v)
@@ -338,6 +348,27 @@ private:
     std::string raw_;
 };
 
+// The state files named by the paths: a folder stands for its *.txt files in
+// name order.
+std::vector<std::string> stateFiles(const std::vector<std::string> &paths)
+{
+    std::vector<std::string> files;
+    for (const std::string &path : paths) {
+        std::error_code error;
+        if (!std::filesystem::is_directory(path, error)) {
+            files.push_back(path);
+            continue;
+        }
+        std::vector<std::string> inFolder;
+        for (const auto &entry : std::filesystem::directory_iterator(path, error))
+            if (entry.path().extension() == ".txt")
+                inFolder.push_back(entry.path().string());
+        std::sort(inFolder.begin(), inFolder.end());
+        files.insert(files.end(), inFolder.begin(), inFolder.end());
+    }
+    return files;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -345,18 +376,20 @@ int main(int argc, char **argv)
     Options options;
     if (!parseOptions(argc, argv, options))
         return 2;
-    std::ifstream in(options.statePath, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "cannot read the state file %s\n", options.statePath.c_str());
-        return 1;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
     DeviceState state;
-    std::string error;
-    if (!state.load(text.str(), &error)) {
-        std::fprintf(stderr, "%s: %s\n", options.statePath.c_str(), error.c_str());
-        return 1;
+    for (const std::string &file : stateFiles(options.statePaths)) {
+        std::ifstream in(file, std::ios::binary);
+        if (!in) {
+            std::fprintf(stderr, "cannot read the state file %s\n", file.c_str());
+            return 1;
+        }
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string error;
+        if (!state.load(text.str(), &error)) {
+            std::fprintf(stderr, "%s: %s\n", file.c_str(), error.c_str());
+            return 1;
+        }
     }
 
     const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
