@@ -6,6 +6,7 @@
 // row's first pixel as its own left neighbour and the previous block's last pixel as the left
 // neighbour of a block's pixel 0; Cb and Cr of F follow the luma rule with their weight rows.
 // k is 15 for 8-bit output (offsets 16 and 128) and 13 for 10-bit output (offsets 64 and 512).
+#include "RgbToYuvEncode.h"
 #include "rgb8/Rgb8Converters.h"
 #include "rgb8/Rgb8Frame.h"
 #include "rgb8/Rgb8Pixels.h"
@@ -15,31 +16,13 @@ namespace {
 
 inline constexpr Vec128 kDwordAlphaScale = simd_detail::dwords(56119);
 
-// Luma and chroma of four B, G, R, A pixels. y: Y of pixels 0 to 3 without offset; c: Cb and Cr
-// of pixel 0 and of pixel 2, in the order Cb0, Cr0, Cb2, Cr2, without offset. left holds the
-// widened left neighbour of pixel 0 in its low half and becomes pixel 3 for the next call.
+// Luma and chroma of four B, G, R, A pixels (see RgbToYuvEncode.h); left holds the widened
+// left neighbour of pixel 0 in its low half and becomes pixel 3 for the next call.
 template <int Shift>
 inline void encode4(__m128i v, __m128i &left, const RgbToYuvCoefficients &w, __m128i &y, __m128i &c)
 {
     const __m128i zero = _mm_setzero_si128();
-    const __m128i ones = load(kOnes16);
-    const __m128i lo = _mm_unpacklo_epi8(v, zero); // pixels 0, 1
-    const __m128i hi = _mm_unpackhi_epi8(v, zero); // pixels 2, 3
-
-    const __m128i wy = load(w.y);
-    const __m128i ylo = _mm_srai_epi32(_mm_madd_epi16(lo, wy), Shift);
-    const __m128i yhi = _mm_srai_epi32(_mm_madd_epi16(hi, wy), Shift);
-    y = _mm_madd_epi16(_mm_packs_epi32(ylo, yhi), ones);
-
-    const __m128i centre = _mm_unpacklo_epi64(lo, hi);        // pixels 0, 2
-    const __m128i right = _mm_unpackhi_epi64(lo, hi);         // pixels 1, 3
-    const __m128i leftPair = _mm_unpacklo_epi64(left, right); // pixel -1, pixel 1
-    const __m128i f = _mm_avg_epu16(_mm_avg_epu16(leftPair, right), centre);
-    const __m128i cb = _mm_srai_epi32(_mm_madd_epi16(f, load(w.cb)), Shift);
-    const __m128i cr = _mm_srai_epi32(_mm_madd_epi16(f, load(w.cr)), Shift);
-    c = _mm_madd_epi16(_mm_packs_epi32(cb, cr), ones); // Cb0, Cb2, Cr0, Cr2
-    c = _mm_shuffle_epi32(c, _MM_SHUFFLE(3, 1, 2, 0)); // Cb0, Cr0, Cb2, Cr2
-    left = _mm_srli_si128(hi, 8);
+    rgbyuv::encode4<Shift>(_mm_unpacklo_epi8(v, zero), _mm_unpackhi_epi8(v, zero), left, w, y, c);
 }
 
 // The eight samples Cb0, Y0, Cr0, Y1, Cb2, Y2, Cr2, Y3 of four pixels as signed 16-bit words.
@@ -47,11 +30,9 @@ template <int Shift>
 inline __m128i samples4(__m128i v, __m128i &left, const RgbToYuvCoefficients &w, __m128i lumaOffset,
                         __m128i chromaOffset)
 {
-    __m128i y, c;
-    encode4<Shift>(v, left, w, y, c);
-    y = _mm_add_epi32(y, lumaOffset);
-    c = _mm_add_epi32(c, chromaOffset);
-    return _mm_packs_epi32(_mm_unpacklo_epi32(c, y), _mm_unpackhi_epi32(c, y));
+    const __m128i zero = _mm_setzero_si128();
+    return rgbyuv::samples4<Shift>(_mm_unpacklo_epi8(v, zero), _mm_unpackhi_epi8(v, zero), left, w,
+                                   lumaOffset, chromaOffset);
 }
 
 inline __m128i clamp10(__m128i words)

@@ -1,0 +1,67 @@
+// 10-bit RGB to 2vuy under BT.601 or BT.709.
+//
+// Full-range sources (R10B and R10A, R10L, R210): Y = 16 + ((B·yB + G·yG) >> 17) + ((R·yR) >> 17),
+// Cb and Cr = 128 + the same of the filtered colour, with the full-range weight sets. Video-range
+// sources (R10b, R10l, r210) keep their range: the video-range weight sets and no luma offset,
+// so black 64 gives Y 15 and white 940 gives 234. The shift of 17 is the 15 bits of the weights
+// and 2 bits from 10-bit to 8-bit samples; every sample saturates to 0..255.
+//
+// Blocks of 8 pixels (32 source bytes, 16 destination bytes) run through the frame of the 8-bit
+// RGB converters: whole blocks straight from the row, the row's last partial block (and any
+// width below one block) through zero-filled stack blocks, of which exactly the row's 2 × width
+// bytes are written. A row of odd width continues with a copy of its last pixel, so that pixel
+// is the right neighbour of its own chroma filter and nothing outside the picture is read.
+#include "RgbToYuvEncode.h"
+#include "rgb10/Rgb10YuvConverters.h"
+#include "rgb10/Rgb10YuvPixels.h"
+#include "rgb8/Rgb8Frame.h"
+
+namespace rgb10 {
+namespace {
+
+template <WordLayout L, const RgbToYuvCoefficients &W, int LumaOffset> struct To2vuy
+{
+    static constexpr uint32_t kBlock = 8;
+    static constexpr size_t kSourceBytesPerPixel = 4;
+    static constexpr size_t kSourceBlockBytes = 32;
+    static constexpr size_t kDestinationBlockBytes = 16;
+    static constexpr PixelFormatCode kDestination = PixelFormat::k2vuy;
+    static constexpr size_t kPrefetch = 256;
+    static constexpr bool kReplicateOddTail = true;
+    struct State
+    {
+        __m128i left; // low half: the left neighbour of the next pixel
+    };
+
+    static void block(const uint8_t *source, uint8_t *destination, State &state, bool firstOfRow)
+    {
+        __m128i lo0, hi0, lo1, hi1;
+        unpackPixels<L>(source, lo0, hi0);
+        unpackPixels<L>(source + 16, lo1, hi1);
+        if (firstOfRow)
+            state.left = lo0; // the row's first pixel is its own left neighbour
+        const __m128i lumaOffset = _mm_set1_epi32(LumaOffset), chromaOffset = load(kDword128);
+        const __m128i a = rgbyuv::samples4<17>(lo0, hi0, state.left, W, lumaOffset, chromaOffset);
+        const __m128i b = rgbyuv::samples4<17>(lo1, hi1, state.left, W, lumaOffset, chromaOffset);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(destination), _mm_packus_epi16(a, b));
+    }
+};
+
+} // namespace
+} // namespace rgb10
+
+using rgb10::To2vuy;
+using rgb10::WordLayout;
+
+PM_RGB8_CONVERTER(convert_R10B_to_2vuy_601, To2vuy<WordLayout::R10B, kRgbToYuv601, 16>)
+PM_RGB8_CONVERTER(convert_R10B_to_2vuy_709, To2vuy<WordLayout::R10B, kRgbToYuv709, 16>)
+PM_RGB8_CONVERTER(convert_R10L_to_2vuy_601, To2vuy<WordLayout::R10L, kRgbToYuv601, 16>)
+PM_RGB8_CONVERTER(convert_R10L_to_2vuy_709, To2vuy<WordLayout::R10L, kRgbToYuv709, 16>)
+PM_RGB8_CONVERTER(convert_R210_to_2vuy_601, To2vuy<WordLayout::R210, kRgbToYuv601, 16>)
+PM_RGB8_CONVERTER(convert_R210_to_2vuy_709, To2vuy<WordLayout::R210, kRgbToYuv709, 16>)
+PM_RGB8_CONVERTER(convert_R10b_to_2vuy_601, To2vuy<WordLayout::R10B, kVideoRgbToYuv601, 0>)
+PM_RGB8_CONVERTER(convert_R10b_to_2vuy_709, To2vuy<WordLayout::R10B, kVideoRgbToYuv709, 0>)
+PM_RGB8_CONVERTER(convert_R10l_to_2vuy_601, To2vuy<WordLayout::R10L, kVideoRgbToYuv601, 0>)
+PM_RGB8_CONVERTER(convert_R10l_to_2vuy_709, To2vuy<WordLayout::R10L, kVideoRgbToYuv709, 0>)
+PM_RGB8_CONVERTER(convert_r210_to_2vuy_601, To2vuy<WordLayout::R210, kVideoRgbToYuv601, 0>)
+PM_RGB8_CONVERTER(convert_r210_to_2vuy_709, To2vuy<WordLayout::R210, kVideoRgbToYuv709, 0>)

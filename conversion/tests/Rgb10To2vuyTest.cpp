@@ -1,0 +1,191 @@
+// Converters from the 10-bit RGB sources to 2vuy: worked values under both matrices in every
+// layout, the filter's row start and odd end, and the dispatcher's answers for these rows.
+#include "conversion/PixelConverter.h"
+#include "support/ConvertRows.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace PixelFormat;
+using Bytes = std::vector<uint8_t>;
+
+namespace {
+
+struct Px
+{
+    int r, g, b;
+};
+
+const PixelFormatCode kFullRange[] = {kR10B, kR10A, kR10L, kR210};
+const PixelFormatCode kVideoRange[] = {kR10b, kR10l, kr210};
+
+// The pixel words of a row in the source's layout, with `spare` in the bits no component uses.
+Bytes encode(PixelFormatCode f, const std::vector<Px> &px, uint32_t spare = 0)
+{
+    Bytes out;
+    for (const Px &p : px) {
+        const bool r210 = f == kR210 || f == kr210;
+        const uint32_t w = r210 ? spare << 30 | uint32_t(p.r) << 20 | uint32_t(p.g) << 10 | uint32_t(p.b)
+                                : uint32_t(p.r) << 22 | uint32_t(p.g) << 12 | uint32_t(p.b) << 2 | spare;
+        const Bytes be = {uint8_t(w >> 24), uint8_t(w >> 16), uint8_t(w >> 8), uint8_t(w)};
+        if (f == kR10L || f == kR10l)
+            out.insert(out.end(), be.rbegin(), be.rend());
+        else
+            out.insert(out.end(), be.begin(), be.end());
+    }
+    return out;
+}
+
+Bytes convert(PixelFormatCode f, ColorMatrix m, const std::vector<Px> &px, uint32_t spare = 0)
+{
+    return convertRepeatedRow(f, k2vuy, m, encode(f, px, spare), uint32_t(px.size()), 3);
+}
+
+// A row of `width` pixels of one colour must give the pair (Cb, Y, Cr, Y) everywhere.
+void expectFlat(PixelFormatCode f, ColorMatrix m, Px colour, const Bytes &pair, uint32_t width = 13)
+{
+    const Bytes row = convert(f, m, std::vector<Px>(width, colour));
+    ASSERT_EQ(row.size(), 2u * width);
+    for (size_t i = 0; i < row.size(); ++i)
+        EXPECT_EQ(int(row[i]), int(pair[i % 4]))
+            << pixelFormatName(f) << " matrix " << m << " colour " << colour.r << "," << colour.g << ","
+            << colour.b << " byte " << i;
+}
+
+TEST(Rgb10To2vuy, FullRangeColoursUnderBothMatrices)
+{
+    struct Case
+    {
+        ColorMatrix m;
+        Px colour;
+        Bytes pair; // Cb, Y, Cr, Y
+    };
+    const Case cases[] = {
+        {0, {0, 0, 0}, {128, 16, 128, 16}},
+        {1, {0, 0, 0}, {128, 16, 128, 16}},
+        {0, {1023, 1023, 1023}, {0x7F, 0xEA, 0x7F, 0xEA}},
+        {1, {1023, 1023, 1023}, {0x7F, 0xEA, 0x7F, 0xEA}},
+        {0, {1023, 0, 0}, {90, 81, 240, 81}},
+        {0, {0, 0, 1023}, {240, 41, 109, 41}},
+        {0, {0, 1023, 0}, {53, 144, 33, 144}},
+    };
+    for (PixelFormatCode f : kFullRange)
+        for (const Case &c : cases)
+            expectFlat(f, c.m, c.colour, c.pair);
+}
+
+TEST(Rgb10To2vuy, FullRangeGreysMostlyGiveChroma127)
+{
+    // The two partial sums of each chroma value are shifted apart, the negative one downwards.
+    struct Case
+    {
+        ColorMatrix m;
+        int grey, cb, cr;
+    };
+    const Case cases[] = {{0, 892, 128, 127}, {0, 893, 127, 128}, {1, 119, 126, 127}, {0, 500, 127, 127}};
+    for (const Case &c : cases) {
+        const Bytes row = convert(kR10B, c.m, std::vector<Px>(8, Px{c.grey, c.grey, c.grey}));
+        EXPECT_EQ(row[0], c.cb) << c.grey;
+        EXPECT_EQ(row[2], c.cr) << c.grey;
+    }
+}
+
+TEST(Rgb10To2vuy, AlternatingRedAndBlueInEveryFullRangeLayout)
+{
+    // The first pair's filter takes the red pixel as its own left neighbour, the others a blue one.
+    std::vector<Px> px;
+    for (int i = 0; i < 8; ++i)
+        px.push_back(i % 2 ? Px{0, 0, 1023} : Px{1023, 0, 0});
+    const Bytes expected = {0x7F, 0x51, 0xCF, 0x29, 0xA5, 0x51, 0xAE, 0x29,
+                            0xA5, 0x51, 0xAE, 0x29, 0xA5, 0x51, 0xAE, 0x29};
+    for (PixelFormatCode f : kFullRange)
+        EXPECT_EQ(convert(f, 0, px), expected) << pixelFormatName(f);
+    // The R10B words of the worked example: FF C0 00 00 (red) and 00 00 0F FC (blue).
+    EXPECT_EQ(encode(kR10B, {px[0], px[1]}), (Bytes{0xFF, 0xC0, 0x00, 0x00, 0x00, 0x00, 0x0F, 0xFC}));
+}
+
+TEST(Rgb10To2vuy, VideoRangeGreysKeepTheirRange)
+{
+    struct Case
+    {
+        ColorMatrix m;
+        int code;
+        Bytes pair;
+    };
+    const Case cases[] = {
+        {0, 64, {127, 15, 127, 15}},     {0, 512, {127, 127, 127, 127}},  {0, 940, {127, 234, 127, 234}},
+        {1, 64, {127, 15, 127, 15}},     {1, 512, {128, 127, 127, 127}},  {1, 940, {127, 234, 127, 234}},
+        {0, 1023, {127, 255, 127, 255}}, {1, 1023, {127, 255, 127, 255}},
+    };
+    for (PixelFormatCode f : kVideoRange)
+        for (const Case &c : cases) {
+            expectFlat(f, c.m, {c.code, c.code, c.code}, Bytes{c.pair[0], c.pair[1], c.pair[2], c.pair[3]});
+        }
+}
+
+TEST(Rgb10To2vuy, ColoursOutsideVideoRangeStayFlatAndStopAtTheLimits)
+{
+    // Green at full scale with red and blue at 0: chroma stops at 0 under BT.709 and stays the
+    // same for every pair, the first included.
+    for (PixelFormatCode f : kVideoRange)
+        for (ColorMatrix m : {0u, 1u}) {
+            const Bytes row = convert(f, m, std::vector<Px>(16, Px{0, 1023, 0}));
+            for (size_t i = 4; i < row.size(); ++i)
+                EXPECT_EQ(row[i], row[i % 4]) << i;
+            EXPECT_EQ(row[1], row[3]);
+        }
+    const Bytes blue = convert(kr210, 0, std::vector<Px>(8, Px{0, 0, 1023}));
+    EXPECT_EQ(blue[0], 255); // 128 + 130 saturates
+}
+
+TEST(Rgb10To2vuy, SpareBitsChangeNothing)
+{
+    std::vector<Px> px;
+    for (int i = 0; i < 21; ++i)
+        px.push_back({(i * 97) % 1024, (i * 331 + 5) % 1024, (i * 613 + 9) % 1024});
+    for (PixelFormatCode f : {kR10B, kR10A, kR10L, kR210, kR10b, kR10l, kr210})
+        for (ColorMatrix m : {0u, 1u})
+            EXPECT_EQ(convert(f, m, px, 3), convert(f, m, px, 0)) << pixelFormatName(f);
+}
+
+TEST(Rgb10To2vuy, OddWidthLastPixelIsItsOwnRightNeighbour)
+{
+    // Width 9: one whole block, then pixel 8 alone; the row ends on Cb and Y of pixel 8.
+    // Filter of pixel 8 (red) with black to its left and itself to its right: R = 768.
+    std::vector<Px> px(8, Px{0, 0, 0});
+    px.push_back({1023, 0, 0});
+    const Bytes row = convert(kR10B, 0, px);
+    ASSERT_EQ(row.size(), 18u);
+    EXPECT_EQ(row[16], 99); // 128 + ((-4849 × 768) >> 17)
+    EXPECT_EQ(row[17], 81);
+    for (size_t i = 0; i < 16; ++i)
+        EXPECT_EQ(row[i], (Bytes{128, 16, 128, 16})[i % 4]) << i;
+}
+
+TEST(Rgb10To2vuy, RowsAreIndependent)
+{
+    // A row converts alike whatever the row above holds: two rows of different colours.
+    const PixelFormatCode f = kR210;
+    const Bytes red = encode(f, std::vector<Px>(11, Px{1023, 0, 0}));
+    const Bytes blue = encode(f, std::vector<Px>(11, Px{0, 0, 1023}));
+    Bytes both = blue;
+    both.insert(both.end(), red.begin(), red.end());
+    Bytes out(2 * 22, 0);
+    getPixelConverter(f, k2vuy, 0)(11, 2, out.data(), 22, both.data(), 44);
+    EXPECT_EQ(Bytes(out.begin() + 22, out.end()), convertRepeatedRow(f, k2vuy, 0, red, 11, 1));
+}
+
+TEST(Rgb10To2vuy, DispatcherAnswersBothMatricesOnly)
+{
+    for (PixelFormatCode f : {kR10A, kR10B, kR10L, kR10b, kR10l, kR210, kr210}) {
+        EXPECT_NE(getPixelConverter(f, k2vuy, 0), nullptr) << pixelFormatName(f);
+        EXPECT_NE(getPixelConverter(f, k2vuy, 1), nullptr) << pixelFormatName(f);
+        EXPECT_NE(getPixelConverter(f, k2vuy, 0), getPixelConverter(f, k2vuy, 1));
+        EXPECT_EQ(getPixelConverter(f, k2vuy, 2), nullptr) << pixelFormatName(f);
+    }
+    EXPECT_EQ(getPixelConverter(kR10A, k2vuy, 1), getPixelConverter(kR10B, k2vuy, 1));
+    EXPECT_NE(getPixelConverter(kR10b, k2vuy, 0), getPixelConverter(kR10B, k2vuy, 0));
+}
+
+} // namespace
