@@ -426,7 +426,10 @@ template <typename T> struct DefaultCodec<Range<T>>
     using type = RangeCodec<T>;
 };
 
-enum FieldRole { stateField, commandField };
+// A state field belongs to the device's full state (completeness); a command
+// field is a request, not state; an optional field is state the full state
+// may lack.
+enum FieldRole { stateField, commandField, optionalField };
 
 template <typename Codec = void, typename CS, typename T>
 std::unique_ptr<const FieldSpec<CS>> field(const char *key, Opt<T> CS::*member, FieldRole role = stateField)

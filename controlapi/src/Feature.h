@@ -62,6 +62,7 @@ public:
             Core::Lock lock(valuesLock_, nullptr);
             changed = OwnFieldsChanged(state_, received);
             state_.Merge(received);
+            DropCommands(state_);
         }
         if (changed && notify)
             Notify();
@@ -100,6 +101,9 @@ protected:
         State copy = stored;
         return copy.Merge(received);
     }
+    // Removes requests (resets and the like) from the merged state copy: they
+    // act once and are no settings, so they never reach a settings file.
+    virtual void DropCommands(State &state) const { (void)state; }
 
     // Getter of one state field (E_POINTER, E_FAIL when not reported).
     template <typename T, typename Out> HRESULT getState(Opt<T> State::*member, Out *out) const
@@ -122,6 +126,57 @@ protected:
             return E_FAIL;
         return Core::Utf8ToBstr(out, field.value.value) == S_OK ? S_OK : E_FAIL;
     }
+    // Range getter (E_POINTER, E_FAIL before the device's answer).
+    template <typename T, typename Out>
+    HRESULT getRange(Opt<Range<T>> Availability::*member, Out *min, Out *max) const
+    {
+        if (!min || !max)
+            return E_POINTER;
+        Core::Lock lock(valuesLock_, nullptr);
+        const Opt<Range<T>> &range = availability_.*member;
+        if (!range.present)
+            return E_FAIL;
+        *min = static_cast<Out>(range.value.first);
+        *max = static_cast<Out>(range.value.second);
+        return S_OK;
+    }
+    // Whether a member stood in the device's last list of a word list field:
+    // E_POINTER, E_INVALIDARG outside the enum, else 1 or 0 (0 before any
+    // answer) and S_OK.
+    template <typename Flags, typename Enum>
+    HRESULT queryList(Opt<Flags> Availability::*member, Enum value, LONG *out) const
+    {
+        if (!out)
+            return E_POINTER;
+        if (int32_t(value) < 0 || size_t(int32_t(value)) >= Flags().size())
+            return E_INVALIDARG;
+        Core::Lock lock(valuesLock_, nullptr);
+        *out = (availability_.*member).value.test(size_t(value)) ? 1 : 0;
+        return S_OK;
+    }
+    // An availability flag: the device's last answer, 0 before any.
+    HRESULT availabilityFlag(Opt<bool> Availability::*member, LONG *out) const
+    {
+        if (!out)
+            return E_POINTER;
+        Core::Lock lock(valuesLock_, nullptr);
+        *out = (availability_.*member).value ? 1 : 0;
+        return S_OK;
+    }
+    // One-field setters: a value as it is, an enum value inside its members
+    // (E_INVALIDARG otherwise), a truth value (any non-zero is true).
+    template <typename T, typename V> HRESULT setValue(Opt<T> State::*member, V value)
+    {
+        return queue([&](State &cs) { (cs.*member).Set(static_cast<T>(value)); });
+    }
+    template <typename Enum> HRESULT setEnum(Opt<Enum> State::*member, Enum value)
+    {
+        if (int32_t(value) < 0 || int32_t(value) >= memberCount<Enum>())
+            return E_INVALIDARG;
+        return setValue(member, value);
+    }
+    HRESULT setFlag(Opt<bool> State::*member, LONG value) { return setValue(member, value != 0); }
+
     // Queues a message of the feature's block built by `fill`.
     template <typename Fill> HRESULT queue(Fill fill)
     {

@@ -33,9 +33,20 @@ template <typename Feature> void CVorlantDevice::addFeature(const IID &iid, Feat
 }
 
 CVorlantDevice::CVorlantDevice()
-    : CObservablePropertySet(vorlantDeviceControlPropertySetId), networkConfig_(this), deviceFilenames_(this),
-      preset_(this)
+    : CObservablePropertySet(vorlantDeviceControlPropertySetId), videoProcAmp_(this), testPattern_(this),
+      videoAdvanced_(this), noiseReduction_(this), inputConfiguration_(this), outputConfiguration_(this),
+      colorCorrection_(this), videoClip_(this), aspectFill_(this), networkConfig_(this),
+      deviceFilenames_(this), preset_(this)
 {
+    addFeature(IID_IVorlantVideoProcAmp, videoProcAmp_);
+    addFeature(IID_IVorlantTestPattern, testPattern_);
+    addFeature(IID_IVorlantVideoAdvanced, videoAdvanced_);
+    addFeature(IID_IVorlantNoiseReduction, noiseReduction_);
+    addFeature(IID_IVorlantInputConfiguration, inputConfiguration_);
+    addFeature(IID_IVorlantOutputConfiguration, outputConfiguration_);
+    addFeature(IID_IVorlantColorCorrection, colorCorrection_);
+    addFeature(IID_IVorlantVideoClip, videoClip_);
+    addFeature(IID_IVorlantAspectFill, aspectFill_);
     addFeature(IID_IVorlantNetworkConfig, networkConfig_);
     addFeature(IID_IVorlantDeviceFilenames, deviceFilenames_);
     addFeature(IID_IVorlantPreset, preset_);
@@ -270,16 +281,6 @@ void CVorlantDevice::OnMessageRefused(int32_t blockIndex)
     for (const FeatureEntry &feature : features_)
         if (feature.stateBlock == blockIndex)
             feature.propertySet->Notify();
-}
-
-template <typename Feature, typename CS>
-void CVorlantDevice::onStateBlock(Feature &feature, const CS &received)
-{
-    const TextProtocolMessage<CS> message(received);
-    const bool echo = FindPending(message);
-    feature.MergeDeviceState(received, !echo);
-    checkInitialStateComplete();
-    RemovePending(message);
 }
 
 void CVorlantDevice::OnProtocolPreamble(const ProtocolPreambleChangeSet &cs)

@@ -8,7 +8,9 @@
 // asks the device again where a change makes its availability stale.
 
 #include "DeviceFeatures.h"
+#include "ProcessingFeatures.h"
 #include "TextProtocolClient.h"
+#include "VideoFeatures.h"
 
 #include <functional>
 #include <vector>
@@ -47,6 +49,20 @@ public:
     void OnProtocolPreamble(const ProtocolPreambleChangeSet &cs) override;
     void OnVorlantDevice(const VorlantDeviceChangeSet &cs) override;
     void OnSupportedConversions(const SupportedConversionsChangeSet &cs) override;
+    void OnVideoInput(const VideoInputChangeSet &cs) override;
+    void OnVideoInputAvailability(const VideoInputAvailabilityChangeSet &cs) override;
+    void OnVideoOutput(const VideoOutputChangeSet &cs) override;
+    void OnVideoOutputAvailability(const VideoOutputAvailabilityChangeSet &cs) override;
+    void OnVideoProcAmp(const VideoProcAmpChangeSet &cs) override;
+    void OnVideoProcAmpAvailability(const VideoProcAmpAvailabilityChangeSet &cs) override;
+    void OnVideoAdjust(const VideoAdjustChangeSet &cs) override;
+    void OnVideoAdjustAvailability(const VideoAdjustAvailabilityChangeSet &cs) override;
+    void OnNoiseReduction(const NoiseReductionChangeSet &cs) override;
+    void OnNoiseReductionAvailability(const NoiseReductionAvailabilityChangeSet &cs) override;
+    void OnTestPattern(const TestPatternChangeSet &cs) override;
+    void OnTestPatternAvailability(const TestPatternAvailabilityChangeSet &cs) override;
+    void OnVideoAdvanced(const VideoAdvancedChangeSet &cs) override;
+    void OnVideoAdvancedAvailability(const VideoAdvancedAvailabilityChangeSet &cs) override;
     void OnNetworkConfig(const NetworkConfigChangeSet &cs) override;
     void OnDeviceFilenames(const DeviceFilenamesChangeSet &cs) override;
     void OnPreset(const PresetChangeSet &cs) override;
@@ -87,11 +103,37 @@ private:
     template <typename Feature> void addFeature(const IID &iid, Feature &feature);
     CObservablePropertySet *propertySet(_VorlantPropertySetId id);
 
-    // The common path of a received state block.
-    template <typename Feature, typename CS> void onStateBlock(Feature &feature, const CS &received);
+    // The common path of a received state block: the echo test, the merge
+    // into each feature it feeds (announcing only when it is no echo, or
+    // always when `alwaysNotify`), the completeness check and the echo list.
+    template <typename CS, typename... Features>
+    void onStateBlock(const CS &received, bool alwaysNotify, Features &...features);
+    template <typename Feature, typename CS> void onStateBlock(Feature &feature, const CS &received)
+    {
+        onStateBlock(received, false, feature);
+    }
+    template <typename Feature, typename CS> void onAvailabilityBlock(Feature &feature, const CS &received)
+    {
+        feature.MergeAvailability(received);
+        checkInitialStateComplete();
+    }
+    // The availability blocks that a received state block makes stale,
+    // queued before it is merged (so that the answers find the new state).
+    void queueVideoInputRequeries(const VideoInputChangeSet &received);
+    void queueVideoOutputRequeries(const VideoOutputChangeSet &received);
+    void queueVideoAdvancedRequeries(const VideoAdvancedChangeSet &received);
     void checkInitialStateComplete();
 
     std::atomic<ULONG> refs_{1};
+    CVorlantVideoProcAmp videoProcAmp_;
+    CVorlantTestPattern testPattern_;
+    CVorlantVideoAdvanced videoAdvanced_;
+    CVorlantNoiseReduction noiseReduction_;
+    CVorlantInputConfiguration inputConfiguration_;
+    CVorlantOutputConfiguration outputConfiguration_;
+    CVorlantColorCorrection colorCorrection_;
+    CVorlantVideoClip videoClip_;
+    CVorlantAspectFill aspectFill_;
     CVorlantNetworkConfig networkConfig_;
     CVorlantDeviceFilenames deviceFilenames_;
     CVorlantPreset preset_;
@@ -105,5 +147,15 @@ private:
 
     ObserverList<IVorlantConnectionObserver> connectionObservers_;
 };
+
+template <typename CS, typename... Features>
+void CVorlantDevice::onStateBlock(const CS &received, bool alwaysNotify, Features &...features)
+{
+    const TextProtocolMessage<CS> message(received);
+    const bool notify = alwaysNotify || !FindPending(message);
+    (features.MergeDeviceState(received, notify), ...);
+    checkInitialStateComplete();
+    RemovePending(message);
+}
 
 } // namespace QZN::VorlantAPI

@@ -5,6 +5,8 @@
 // block end.
 
 #include "DeviceBlocks.h"
+#include "ProcessingBlocks.h"
+#include "VideoBlocks.h"
 
 #include <memory>
 
@@ -25,6 +27,20 @@ public:
     virtual void OnProtocolPreamble(const ProtocolPreambleChangeSet &) = 0;
     virtual void OnVorlantDevice(const VorlantDeviceChangeSet &) = 0;
     virtual void OnSupportedConversions(const SupportedConversionsChangeSet &) = 0;
+    virtual void OnVideoInput(const VideoInputChangeSet &) = 0;
+    virtual void OnVideoInputAvailability(const VideoInputAvailabilityChangeSet &) = 0;
+    virtual void OnVideoOutput(const VideoOutputChangeSet &) = 0;
+    virtual void OnVideoOutputAvailability(const VideoOutputAvailabilityChangeSet &) = 0;
+    virtual void OnVideoProcAmp(const VideoProcAmpChangeSet &) = 0;
+    virtual void OnVideoProcAmpAvailability(const VideoProcAmpAvailabilityChangeSet &) = 0;
+    virtual void OnVideoAdjust(const VideoAdjustChangeSet &) = 0;
+    virtual void OnVideoAdjustAvailability(const VideoAdjustAvailabilityChangeSet &) = 0;
+    virtual void OnNoiseReduction(const NoiseReductionChangeSet &) = 0;
+    virtual void OnNoiseReductionAvailability(const NoiseReductionAvailabilityChangeSet &) = 0;
+    virtual void OnTestPattern(const TestPatternChangeSet &) = 0;
+    virtual void OnTestPatternAvailability(const TestPatternAvailabilityChangeSet &) = 0;
+    virtual void OnVideoAdvanced(const VideoAdvancedChangeSet &) = 0;
+    virtual void OnVideoAdvancedAvailability(const VideoAdvancedAvailabilityChangeSet &) = 0;
     virtual void OnNetworkConfig(const NetworkConfigChangeSet &) = 0;
     virtual void OnDeviceFilenames(const DeviceFilenamesChangeSet &) = 0;
     virtual void OnPreset(const PresetChangeSet &) = 0;

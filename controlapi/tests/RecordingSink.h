@@ -18,6 +18,41 @@ public:
     void OnProtocolPreamble(const ProtocolPreambleChangeSet &cs) override { OnBlock(cs.ToText()); }
     void OnVorlantDevice(const VorlantDeviceChangeSet &cs) override { OnBlock(cs.ToText()); }
     void OnSupportedConversions(const SupportedConversionsChangeSet &cs) override { OnBlock(cs.ToText()); }
+    void OnVideoInput(const VideoInputChangeSet &cs) override { OnBlock(cs.ToText()); }
+    void OnVideoInputAvailability(const VideoInputAvailabilityChangeSet &cs) override
+    {
+        OnBlock(cs.ToText());
+    }
+    void OnVideoOutput(const VideoOutputChangeSet &cs) override { OnBlock(cs.ToText()); }
+    void OnVideoOutputAvailability(const VideoOutputAvailabilityChangeSet &cs) override
+    {
+        OnBlock(cs.ToText());
+    }
+    void OnVideoProcAmp(const VideoProcAmpChangeSet &cs) override { OnBlock(cs.ToText()); }
+    void OnVideoProcAmpAvailability(const VideoProcAmpAvailabilityChangeSet &cs) override
+    {
+        OnBlock(cs.ToText());
+    }
+    void OnVideoAdjust(const VideoAdjustChangeSet &cs) override { OnBlock(cs.ToText()); }
+    void OnVideoAdjustAvailability(const VideoAdjustAvailabilityChangeSet &cs) override
+    {
+        OnBlock(cs.ToText());
+    }
+    void OnNoiseReduction(const NoiseReductionChangeSet &cs) override { OnBlock(cs.ToText()); }
+    void OnNoiseReductionAvailability(const NoiseReductionAvailabilityChangeSet &cs) override
+    {
+        OnBlock(cs.ToText());
+    }
+    void OnTestPattern(const TestPatternChangeSet &cs) override { OnBlock(cs.ToText()); }
+    void OnTestPatternAvailability(const TestPatternAvailabilityChangeSet &cs) override
+    {
+        OnBlock(cs.ToText());
+    }
+    void OnVideoAdvanced(const VideoAdvancedChangeSet &cs) override { OnBlock(cs.ToText()); }
+    void OnVideoAdvancedAvailability(const VideoAdvancedAvailabilityChangeSet &cs) override
+    {
+        OnBlock(cs.ToText());
+    }
     void OnNetworkConfig(const NetworkConfigChangeSet &cs) override { OnBlock(cs.ToText()); }
     void OnDeviceFilenames(const DeviceFilenamesChangeSet &cs) override { OnBlock(cs.ToText()); }
     void OnPreset(const PresetChangeSet &cs) override { OnBlock(cs.ToText()); }

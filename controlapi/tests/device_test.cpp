@@ -364,6 +364,36 @@ TEST(VorlantDevice, InitialStateCompletesWithEveryBlock)
         "PRESET:\nPresetName0: a\nPresetName1: b\nPresetName2: c\nPresetName3: d\nPresetName4: "
         "e\nPresetName5: f\n\n",
         "PRESET AVAILABILITY:\nPreset range: 1 4\n\n",
+        "VIDEO INPUT:\nAuto detection enabled: true\nAuto detection prefer PsF: false\nVideo source: SDI1\n"
+        "Audio source: AES\nSignal present: false\nTimecode present: None\nClosed captioning present: None\n"
+        "Wide SD aspect: false\nHDMI 3D Full: false\nOptical module present: false\nPCIe mode: None\n\n",
+        "VIDEO INPUT AVAILABILITY:\nVideo sources: SDI1\nAudio sources: AES\n\n",
+        "VIDEO OUTPUT:\nVideo mode: 720p50\nAspect ratio: Smart\nVideo demux mode: SingleLink\n"
+        "Output sdi mode: LevelA\nQuad sdi output: QuadLink\nVideo pixel format: RGB444\n"
+        "Analog output: SVideo\nOutput option: Black\nTransition setting: 0\nStill frame present: false\n"
+        "Still load complete: false\nStill store complete: false\nStill preview complete: false\n"
+        "HDMI output: RGB444\n\n",
+        "VIDEO OUTPUT AVAILABILITY:\nVideo demux modes: SingleLink\nVideo pixel formats: RGB444\n"
+        "Output sdi modes: LevelA\nQuad sdi outputs: QuadLink\nAvailable output option: Black\n"
+        "HDMI outputs: RGB444\nTransition setting range: 0 5\n\n",
+        "VIDEO PROC AMP:\nGain: 1\nBlack: 2\nSaturation: 3\nHue: 4\nRY: 5\nBY: 6\nSharp: 7\n\n",
+        "VIDEO PROC AMP AVAILABILITY:\nGain range: 0 1\nBlack range: 0 1\nSaturation range: 0 1\n"
+        "Hue range: 0 1\nRY range: 0 1\nBY range: 0 1\nSharp range: 0 1\n\n",
+        "VIDEO ADJUST:\nRed: 1\nGreen: 2\nBlue: 3\nLuma low: 4\nLuma high: 5\nChroma low: 6\n"
+        "Chroma high: 7\nAspect fill luma: 8\nAspect fill Cb: 9\nAspect fill Cr: 10\n\n",
+        "VIDEO ADJUST AVAILABILITY:\nRed range: 0 1\nGreen range: 0 1\nBlue range: 0 1\n"
+        "Luma low range: 0 1\nLuma high range: 0 1\nChroma low range: 0 1\nChroma high range: 0 1\n"
+        "Aspect fill luma range: 0 1\nAspect fill Cb range: 0 1\nAspect fill Cr range: 0 1\n\n",
+        "NOISE REDUCTION:\nEnabled: true\nBias: 0\nSplit screen: false\nRed overlay: false\n\n",
+        "NOISE REDUCTION AVAILABILITY:\nBias range: 0 1\nNoise reduction available: false\n\n",
+        "TEST PATTERN:\nOutput: Bars\nNo signal: Black\nMotion: false\nHorizontal Rate: 0\n\n",
+        "TEST PATTERN AVAILABILITY:\nAvailable test patterns: Bars\nAvailable test tones: None\nMotion: "
+        "false\n"
+        "Motion range: 0 1\n\n",
+        "VIDEO ADVANCED:\nClean cadence: true\nScenecut detect: false\nAntiAlias: true\nRP177: false\n"
+        "Source type: Film\nFRC aperture: 2\nProcessing: Lowest Latency\n\n",
+        "VIDEO ADVANCED AVAILABILITY:\nAvailable source types: Film\nFRC aperture range: 0 3\n"
+        "FRC aperture available: true\nAvailable processing modes: Lowest Latency\n\n",
     };
     for (const auto &block : blocks) {
         EXPECT_FALSE(device.IsInitialStateComplete()) << block;

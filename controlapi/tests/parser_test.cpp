@@ -170,9 +170,9 @@ TEST(VorlantTextProtocolParser, EdgeCases)
          "SUPPORTED CONVERSIONS:\nInput: 720p50\nOutput: 720p50\n\nSUPPORTED CONVERSIONS:\nAspect ratio: "
          "Smart\n\n",
          {"SUPPORTED CONVERSIONS:\n\n", "SUPPORTED CONVERSIONS:\n\n"}},
-        {"a known block not read yet ends as an unknown one",
-         "VIDEO INPUT:\nVideo source: SDI1\n\n",
-         {"UNKNOWN"}},
+        {"a video block reaches its own handler",
+         "video input:\nvideo SOURCE: hdmi\n\n",
+         {"VIDEO INPUT:\nVideo source: HDMI\n\n"}},
         {"a stream that stops inside a block delivers nothing", "PRESET:\nSave: 1\n", {}},
     };
     for (const auto &c : cases)

@@ -29,6 +29,8 @@ const std::vector<CommandKeys> &commandKeys()
 {
     static const std::vector<CommandKeys> table = {
         {"PRESET", {"save", "recall"}},
+        {"VIDEO PROC AMP", {"reset", "resetvalues"}},
+        {"VIDEO ADJUST", {"resetvalues"}},
     };
     return table;
 }
@@ -96,7 +98,22 @@ bool DeviceState::load(const std::string &text, std::string *error)
         }
         open->lines.emplace_back(line.substr(0, colon), line.substr(colon + 2));
     }
+    loaded_ = blocks_;
     return true;
+}
+
+bool DeviceState::isResetRequest(const Block &block)
+{
+    const bool procAmp = sameWord(block.header, "VIDEO PROC AMP");
+    if (!procAmp && !sameWord(block.header, "VIDEO ADJUST"))
+        return false;
+    for (const auto &line : block.lines) {
+        if (procAmp && sameWord(line.first, "Reset") && line.second == "true")
+            return true;
+        if (sameWord(line.first, "ResetValues") && line.second != "0")
+            return true;
+    }
+    return false;
 }
 
 Block *DeviceState::find(const std::string &header)
@@ -131,6 +148,12 @@ bool DeviceState::apply(const Block &received)
     Block *stored = find(received.header);
     if (!stored)
         return false;
+    if (isResetRequest(received)) {
+        for (const auto &block : loaded_)
+            if (sameWord(block.header, stored->header))
+                stored->lines = block.lines;
+        return true;
+    }
     for (const auto &line : received.lines) {
         if (isCommand(stored->header, line.first))
             continue;

@@ -37,12 +37,19 @@ public:
     static bool answeredOnlyWhenAsked(const std::string &header);
 
     // Applies a received block's fields: a known key is replaced, a new key
-    // appended. Command keys (a preset's Save and Recall) act and are not
-    // stored. False when the device has no such block.
+    // appended. Command keys (a preset's Save and Recall, the resets) act and
+    // are not stored. False when the device has no such block.
     bool apply(const Block &received);
+
+    // Whether a block asks for its values to be reset ("Reset: true" in
+    // VIDEO PROC AMP, a non-zero "ResetValues" in VIDEO PROC AMP or VIDEO
+    // ADJUST). Such a block puts the whole block back to the loaded values
+    // and takes nothing else; the device then reports the whole block.
+    static bool isResetRequest(const Block &block);
 
 private:
     std::vector<Block> blocks_;
+    std::vector<Block> loaded_; // the blocks as read, for resets
 };
 
 } // namespace VorlantEmulator

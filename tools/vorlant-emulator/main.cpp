@@ -330,6 +330,8 @@ private:
             return false;
         switch (o_.mode) {
         case ReportMode::echo:
+            if (DeviceState::isResetRequest(received_))
+                return send(stored->text());
             return send(raw_);
         case ReportMode::full:
             return send(stored->text());

@@ -1,0 +1,180 @@
+#pragma once
+
+// Field kinds of the video blocks beyond the common ones: enum words whose
+// unknown values are reported and leave the field as it was, word lists kept
+// as one flag per member, and an availability flag that counts as changed by
+// its value alone.
+
+#include "ChangeSet.h"
+
+#include <bitset>
+
+namespace QZN::VorlantAPI {
+
+// The flags of a word list: one per member of the enum.
+template <typename Enum> using WordFlags = std::bitset<size_t(memberCount<Enum>())>;
+
+// One enum word under one key. A word that names no member leaves the field
+// as it was and is reported with `invalidText` (arguments: the key, the
+// value), or dropped without a report when `invalidText` is null.
+template <typename CS, typename Enum> class WordField : public FieldSpec<CS>
+{
+public:
+    using Member = Opt<Enum> CS::*;
+    WordField(const char *key, Member member, const char *invalidText, bool inState)
+        : FieldSpec<CS>(inState), key_(key), member_(member), invalidText_(invalidText)
+    {}
+    bool Read(CS &cs, const char *key, const char *value, TextProtocolParser &parser) const override
+    {
+        if (!equalsIgnoringCase(key, key_))
+            return false;
+        const int32_t v = wordValue(wordTable<Enum>(), value);
+        if (v < 0 || v >= memberCount<Enum>()) {
+            if (invalidText_)
+                parser.ReportError(invalidText_, key_, value);
+            return true;
+        }
+        (cs.*member_).Set(static_cast<Enum>(v));
+        return true;
+    }
+    void Write(const CS &cs, IMessageSender &sender) const override
+    {
+        const Opt<Enum> &f = cs.*member_;
+        if (f.present)
+            if (const char *word = valueWord(f.value))
+                sender.Printf("%s: %s\n", key_, word);
+    }
+    bool Merge(CS &cs, const CS &other) const override
+    {
+        const Opt<Enum> &from = other.*member_;
+        return from.present && (cs.*member_).Set(from.value);
+    }
+    bool Present(const CS &cs) const override { return (cs.*member_).present; }
+
+private:
+    const char *key_;
+    Member member_;
+    const char *invalidText_;
+};
+
+// A list of enum words ("Key: Word1 Word2"), kept as a present flag and one
+// flag per member. A line with at least one word makes the list present; words
+// that name no member set nothing. Merging counts as a change only when a flag
+// differs, so a first answer whose flags are all clear is no change.
+template <typename CS, typename Enum> class WordListField : public FieldSpec<CS>
+{
+public:
+    using Member = Opt<WordFlags<Enum>> CS::*;
+    WordListField(const char *key, Member member, bool inState)
+        : FieldSpec<CS>(inState), key_(key), member_(member)
+    {}
+    bool Read(CS &cs, const char *key, const char *value, TextProtocolParser &) const override
+    {
+        if (!equalsIgnoringCase(key, key_))
+            return false;
+        std::vector<int32_t> list;
+        TextProtocolParser::ParseEnumList(value, wordTable<Enum>(), list);
+        if (list.empty())
+            return true;
+        WordFlags<Enum> flags;
+        for (int32_t v : list)
+            if (v >= 0 && v < memberCount<Enum>())
+                flags.set(size_t(v));
+        (cs.*member_).value = flags;
+        (cs.*member_).present = true;
+        return true;
+    }
+    void Write(const CS &cs, IMessageSender &sender) const override
+    {
+        const auto &f = cs.*member_;
+        if (!f.present)
+            return;
+        sender.Printf("%s:", key_);
+        for (int32_t v = 0; v < memberCount<Enum>(); ++v)
+            if (f.value.test(size_t(v)))
+                sender.Printf(" %s", valueWord(static_cast<Enum>(v)));
+        sender.Printf("\n");
+    }
+    bool Merge(CS &cs, const CS &other) const override
+    {
+        const auto &from = other.*member_;
+        if (!from.present)
+            return false;
+        auto &to = cs.*member_;
+        const bool changed = to.value != from.value;
+        to.value = from.value;
+        to.present = true;
+        return changed;
+    }
+    bool Present(const CS &cs) const override { return (cs.*member_).present; }
+
+private:
+    const char *key_;
+    Member member_;
+};
+
+// A truth value that counts as changed only when its value differs from the
+// stored one, which starts as false; merging marks it present either way.
+template <typename CS> class ValueChangedFlagField : public FieldSpec<CS>
+{
+public:
+    using Member = Opt<bool> CS::*;
+    ValueChangedFlagField(const char *key, Member member, bool inState)
+        : FieldSpec<CS>(inState), key_(key), member_(member)
+    {}
+    bool Read(CS &cs, const char *key, const char *value, TextProtocolParser &parser) const override
+    {
+        if (!equalsIgnoringCase(key, key_))
+            return false;
+        BoolCodec::Read(parser, key_, value, cs.*member_);
+        return true;
+    }
+    void Write(const CS &cs, IMessageSender &sender) const override
+    {
+        if ((cs.*member_).present)
+            BoolCodec::Write(sender, key_, (cs.*member_).value);
+    }
+    bool Merge(CS &cs, const CS &other) const override
+    {
+        const Opt<bool> &from = other.*member_;
+        if (!from.present)
+            return false;
+        Opt<bool> &to = cs.*member_;
+        const bool changed = to.value != from.value;
+        to.value = from.value;
+        to.present = true;
+        return changed;
+    }
+    bool Present(const CS &cs) const override { return (cs.*member_).present; }
+
+private:
+    const char *key_;
+    Member member_;
+};
+
+// Table builders.
+template <typename CS, typename Enum>
+std::unique_ptr<const FieldSpec<CS>> wordField(const char *key, Opt<Enum> CS::*member,
+                                               const char *invalidText, FieldRole role = stateField)
+{
+    return std::make_unique<WordField<CS, Enum>>(key, member, invalidText, role == stateField);
+}
+
+template <typename Enum, typename CS>
+std::unique_ptr<const FieldSpec<CS>> wordListField(const char *key, Opt<WordFlags<Enum>> CS::*member,
+                                                   FieldRole role = stateField)
+{
+    return std::make_unique<WordListField<CS, Enum>>(key, member, role == stateField);
+}
+
+// A range whose failure reports name `Name::keyWord` rather than the key
+// (some blocks name the block there).
+template <typename T, typename Name> struct NamedRangeCodec : RangeCodec<T>
+{
+    static bool Read(TextProtocolParser &p, const char *, const char *value, Opt<Range<T>> &field)
+    {
+        return RangeCodec<T>::Read(p, Name::keyWord, value, field);
+    }
+};
+
+} // namespace QZN::VorlantAPI
