@@ -1,41 +1,14 @@
+#include "DeviceTesting.h"
 #include "EmulatorProcess.h"
-#include "VorlantDevice.h"
 
 #include <gtest/gtest.h>
 
-#include <mutex>
+#include <functional>
 
 using namespace QZN::VorlantAPI;
 using namespace QZN::VorlantAPI::Testing;
 
 namespace {
-
-class Observer : public IVorlantPropertyObserver
-{
-public:
-    HRESULT QueryInterface(REFIID, void **) override { return E_NOINTERFACE; }
-    ULONG AddRef() override { return ++refs; }
-    ULONG Release() override { return --refs; }
-    HRESULT PropertyChanged(_VorlantPropertySetId id) override
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        calls.push_back(id);
-        return S_OK;
-    }
-    void clear()
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        calls.clear();
-    }
-    std::vector<int32_t> seen()
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        return calls;
-    }
-    std::atomic<ULONG> refs{1};
-    std::mutex mutex;
-    std::vector<int32_t> calls;
-};
 
 struct Connected
 {
@@ -157,6 +130,136 @@ TEST(VorlantDeviceWithEmulator, ARefusedNameIsReportedAndTheDevicesNameStays)
     EXPECT_TRUE(emulator.waitForLog("NETWORK CONFIG:\nFriendly name: Refused\n\nNETWORK CONFIG:\n\n"));
     EXPECT_EQ(friendlyName(link.device), "Edit Bay 2");
     link.device->RemovePropertyObserver(&observer, vorlantNetworkConfigPropertySetId);
+}
+
+// A change through a video feature interface reaches the device and comes
+// back as an announcement of that feature's property set.
+TEST(VorlantDeviceWithEmulator, VideoFeatureChangesComeBackAsTheirPropertySets)
+{
+    struct Step
+    {
+        const char *name;
+        std::function<HRESULT(CVorlantDevice &)> change;
+        std::string logged; // what the device received
+        std::vector<int32_t> announced;
+        std::function<bool(CVorlantDevice &)> reported; // the getter shows the device's new value
+    };
+    auto pattern = [](CVorlantDevice &d) { return query<IVorlantTestPattern>(d, IID_IVorlantTestPattern); };
+    auto procAmp = [](CVorlantDevice &d) { return query<IVorlantVideoProcAmp>(d, IID_IVorlantVideoProcAmp); };
+    auto clip = [](CVorlantDevice &d) { return query<IVorlantVideoClip>(d, IID_IVorlantVideoClip); };
+    auto gainIs = [procAmp](int32_t expected) {
+        return [procAmp, expected](CVorlantDevice &d) {
+            IVorlantVideoProcAmp *p = procAmp(d);
+            int32_t gain = 0;
+            const bool ok = p->GetGain(&gain) == S_OK && gain == expected;
+            p->Release();
+            return ok;
+        };
+    };
+    const std::vector<Step> steps = {
+        {"test pattern",
+         [&](CVorlantDevice &d) {
+             IVorlantTestPattern *p = pattern(d);
+             const HRESULT hr = p->SetOutput(vorlantAPITestPatternGrid);
+             p->Release();
+             return hr;
+         },
+         "TEST PATTERN:\nOutput: Grid\n\n",
+         {vorlantTestPatternPropertySetId},
+         [&](CVorlantDevice &d) {
+             IVorlantTestPattern *p = pattern(d);
+             _VorlantAPITestPattern output = vorlantAPITestPatternNone;
+             const bool ok = p->GetOutput(&output) == S_OK && output == vorlantAPITestPatternGrid;
+             p->Release();
+             return ok;
+         }},
+        {"clip level, one of three sets of the adjust block",
+         [&](CVorlantDevice &d) {
+             IVorlantVideoClip *p = clip(d);
+             const HRESULT hr = p->SetLumaLow(80);
+             p->Release();
+             return hr;
+         },
+         "VIDEO ADJUST:\nLuma low: 80\n\n",
+         {vorlantVideoClipPropertySetId},
+         nullptr},
+        {"proc amp gain",
+         [&](CVorlantDevice &d) {
+             IVorlantVideoProcAmp *p = procAmp(d);
+             const HRESULT hr = p->SetGain(30);
+             p->Release();
+             return hr;
+         },
+         "VIDEO PROC AMP:\nGain: 30\n\n",
+         {vorlantVideoProcAmpPropertySetId},
+         gainIs(30)},
+        {"proc amp reset: the device reports its values again",
+         [&](CVorlantDevice &d) {
+             IVorlantVideoProcAmp *p = procAmp(d);
+             const HRESULT hr = p->ResetAll();
+             p->Release();
+             return hr;
+         },
+         "VIDEO PROC AMP:\nReset: true\n\n",
+         {vorlantVideoProcAmpPropertySetId},
+         gainIs(12)},
+    };
+    EmulatorProcess emulator({"--mode", "full"});
+    Connected link(emulator);
+    Observer observer;
+    const int32_t watched[] = {vorlantTestPatternPropertySetId, vorlantVideoProcAmpPropertySetId,
+                               vorlantColorCorrectionPropertySetId, vorlantVideoClipPropertySetId,
+                               vorlantAspectFillPropertySetId};
+    for (int32_t id : watched)
+        link.device->AddPropertyObserver(&observer, static_cast<_VorlantPropertySetId>(id));
+    ASSERT_TRUE(link.device->Start());
+    bool timedOut = true;
+    link.device->initialStateEvent().Wait(5'000'000, &timedOut);
+    ASSERT_FALSE(timedOut);
+    for (const Step &step : steps) {
+        observer.clear();
+        ASSERT_EQ(step.change(*link.device), S_OK) << step.name;
+        EXPECT_TRUE(emulator.waitForLog(step.logged)) << step.name;
+        EXPECT_TRUE(waitUntil([&] { return observer.seen() == step.announced; })) << step.name;
+        EXPECT_EQ(observer.seen(), step.announced) << step.name;
+        if (step.reported) {
+            EXPECT_TRUE(step.reported(*link.device)) << step.name;
+        }
+    }
+    for (int32_t id : watched)
+        link.device->RemovePropertyObserver(&observer, static_cast<_VorlantPropertySetId>(id));
+}
+
+// The output configuration is announced even when the device only echoes the
+// change; the input configuration is not.
+TEST(VorlantDeviceWithEmulator, EchoedOutputChangesAreAnnouncedEchoedInputChangesAreNot)
+{
+    EmulatorProcess emulator({"--mode", "echo"});
+    Connected link(emulator);
+    Observer observer;
+    link.device->AddPropertyObserver(&observer, vorlantOutputConfigurationPropertySetId);
+    link.device->AddPropertyObserver(&observer, vorlantInputConfigurationPropertySetId);
+    ASSERT_TRUE(link.device->Start());
+    bool timedOut = true;
+    link.device->initialStateEvent().Wait(5'000'000, &timedOut);
+    ASSERT_FALSE(timedOut);
+    observer.clear();
+    auto *input = query<IVorlantInputConfiguration>(*link.device, IID_IVorlantInputConfiguration);
+    auto *output = query<IVorlantOutputConfiguration>(*link.device, IID_IVorlantOutputConfiguration);
+    ASSERT_EQ(input->SetAudioSource(vorlantAPIAudioSourceRCA), S_OK);
+    ASSERT_TRUE(emulator.waitForLog("VIDEO INPUT:\nAudio source: RCA\n\n"));
+    ASSERT_EQ(output->SetOutputOption(vorlantAPIOutputOptionStill), S_OK);
+    ASSERT_TRUE(emulator.waitForLog("VIDEO OUTPUT:\nOutput option: Still\n\n"));
+    EXPECT_TRUE(waitUntil([&] { return !observer.seen().empty(); }));
+    EXPECT_TRUE(waitUntil([&] {
+        _VorlantAPIAudioSource source = vorlantAPIAudioSourceEmbedded;
+        return input->GetAudioSource(&source) == S_OK && source == vorlantAPIAudioSourceRCA;
+    }));
+    EXPECT_EQ(observer.seen(), std::vector<int32_t>{vorlantOutputConfigurationPropertySetId});
+    input->Release();
+    output->Release();
+    link.device->RemovePropertyObserver(&observer, vorlantOutputConfigurationPropertySetId);
+    link.device->RemovePropertyObserver(&observer, vorlantInputConfigurationPropertySetId);
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "VorlantDevice.h"
+#include "DeviceTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -6,63 +6,9 @@
 
 using namespace QZN::VorlantAPI;
 using QZN::Core::Utf8ToBstr;
+using namespace QZN::VorlantAPI::Testing;
 
 namespace {
-
-// Records which property sets were announced.
-class Observer : public IVorlantPropertyObserver
-{
-public:
-    HRESULT QueryInterface(REFIID, void **) override { return E_NOINTERFACE; }
-    ULONG AddRef() override { return ++refs; }
-    ULONG Release() override { return --refs; }
-    HRESULT PropertyChanged(_VorlantPropertySetId id) override
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        calls.push_back(id);
-        return S_OK;
-    }
-    std::vector<int32_t> take()
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        auto out = calls;
-        calls.clear();
-        return out;
-    }
-    std::atomic<ULONG> refs{1};
-    std::mutex mutex;
-    std::vector<int32_t> calls;
-};
-
-// A device without a link: blocks are fed through a parser, and messages are
-// taken from the client's slots as the connection thread would take them.
-class TestDevice : public CVorlantDevice
-{
-public:
-    using CVorlantDevice::GetNextMessage;
-    using CVorlantDevice::SendNextMessage;
-    void feed(const std::string &text)
-    {
-        VorlantTextProtocolParser parser;
-        parser.SetSink(this);
-        parser.ProcessData(text.data(), static_cast<int>(text.size()));
-    }
-    // Takes every waiting message, in send order.
-    std::vector<std::string> sent()
-    {
-        std::vector<std::string> out;
-        while (auto m = GetNextMessage())
-            out.push_back(m->Text());
-        return out;
-    }
-};
-
-struct DeviceHolder
-{
-    DeviceHolder() : device(new TestDevice) {}
-    ~DeviceHolder() { device->Release(); }
-    TestDevice *device;
-};
 
 const int32_t ntwk = vorlantNetworkConfigPropertySetId;
 const int32_t fnam = vorlantDeviceFilenamesPropertySetId;
@@ -228,6 +174,15 @@ TEST(VorlantDevice, QueryInterfaceTable)
         {&IID_IVorlantNetworkConfig, S_OK},
         {&IID_IVorlantDeviceFilenames, S_OK},
         {&IID_IVorlantPreset, S_OK},
+        {&IID_IVorlantInputConfiguration, S_OK},
+        {&IID_IVorlantOutputConfiguration, S_OK},
+        {&IID_IVorlantVideoProcAmp, S_OK},
+        {&IID_IVorlantColorCorrection, S_OK},
+        {&IID_IVorlantVideoClip, S_OK},
+        {&IID_IVorlantAspectFill, S_OK},
+        {&IID_IVorlantNoiseReduction, S_OK},
+        {&IID_IVorlantTestPattern, S_OK},
+        {&IID_IVorlantVideoAdvanced, S_OK},
         {&IID_IVorlantAlign, E_NOINTERFACE},
         {&IID_IVorlantDiscovery, E_NOINTERFACE},
     };
