@@ -77,8 +77,11 @@ void AddByIpAddressController::onBonjourInfoQueryReceived(bool ok)
         if (m_widget)
             m_widget->setState(AddByIpAddressWidget::Found); // closes the dialog, which cleans up
         discardQuery();
-    } else if (m_widget) {
-        m_widget->setState(AddByIpAddressWidget::NotFound);
+    } else {
+        // The query asks no more after an answer; it has nothing left to do.
+        discardQuery();
+        if (m_widget)
+            m_widget->setState(AddByIpAddressWidget::NotFound);
     }
 }
 

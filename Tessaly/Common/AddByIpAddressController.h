@@ -32,7 +32,7 @@ public:
     void setWidget(AddByIpAddressWidget *widget);
     AddByIpAddressWidget *widget() const { return m_widget; }
 
-    // Whether a search is running.
+    // Whether a search is running (asking, or waiting for an answer).
     bool isSearching() const { return m_query != nullptr; }
 
     // Time after which an unanswered search ends as not found (0: never).

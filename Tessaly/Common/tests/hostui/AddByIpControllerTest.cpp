@@ -170,7 +170,20 @@ TEST_F(AddByIp, UnusableAnswerShowsNotFound)
     EXPECT_FALSE(widget.addButton()->isEnabled());
     EXPECT_EQ(added.count(), 0);
     EXPECT_EQ(closed.count(), 0);
+    EXPECT_FALSE(controller.isSearching());
     EXPECT_EQ(responder.drain(4 * repeatMs), 0);
+}
+
+TEST_F(AddByIp, TextThatIsNoAddressIsNeverAsked)
+{
+    // Add is disabled for such text; a direct request still asks nobody.
+    widget.addressEdit()->setText(QStringLiteral("300.1.2.3"));
+    EXPECT_FALSE(widget.addButton()->isEnabled());
+    widget.onAddPressed();
+    EXPECT_EQ(page(), AddByIpAddressWidget::NotFound);
+    EXPECT_EQ(widget.notFoundLabel()->text(), QStringLiteral("No Vorlant found at 300.1.2.3."));
+    EXPECT_FALSE(controller.isSearching());
+    EXPECT_EQ(responder.drain(2 * repeatMs), 0);
 }
 
 TEST_F(AddByIp, SearchWithoutAnswerEndsAfterItsTimeOut)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DeviceList.h"
 #include "ProductFamilyBase.h"
 #include "VisibleDevice.h"
 
@@ -59,6 +60,14 @@ public:
     void announce(VisibleDevice *device) { emit deviceArrived(device); }
     void withdraw(VisibleDevice *device) { emit deviceRemoved(device); }
     void changed(VisibleDevice *device) { emit deviceInfoChanged(device); }
+
+    // Wires the family to the list as the main window does.
+    void connectTo(DeviceList *list)
+    {
+        connect(this, &GalleryFamily::deviceArrived, list, &DeviceList::onDeviceAdded);
+        connect(this, &GalleryFamily::deviceRemoved, list, &DeviceList::onDeviceRemoved);
+        connect(this, &GalleryFamily::deviceInfoChanged, list, &DeviceList::onDeviceInfoChanged);
+    }
 };
 
 inline QPixmap solidPicture(const QColor &colour, int width, int height)

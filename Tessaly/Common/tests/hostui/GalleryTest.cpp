@@ -31,9 +31,7 @@ protected:
     Gallery()
     {
         registerFrameworkResources();
-        QObject::connect(&family, &GalleryFamily::deviceArrived, &list, &DeviceList::onDeviceAdded);
-        QObject::connect(&family, &GalleryFamily::deviceRemoved, &list, &DeviceList::onDeviceRemoved);
-        QObject::connect(&family, &GalleryFamily::deviceInfoChanged, &list, &DeviceList::onDeviceInfoChanged);
+        family.connectTo(&list);
         gallery = std::make_unique<VisibleDevicesWidget>(&list);
         gallery->resize(780, 560);
     }

@@ -101,8 +101,7 @@ protected:
     Footer()
     {
         registerFrameworkResources();
-        QObject::connect(&family, &GalleryFamily::deviceArrived, &list, &DeviceList::onDeviceAdded);
-        QObject::connect(&family, &GalleryFamily::deviceRemoved, &list, &DeviceList::onDeviceRemoved);
+        family.connectTo(&list);
     }
 
     GalleryDevice *add(const QString &name)
