@@ -67,6 +67,9 @@ Peer libyuvUyvyToArgb709(bool ssse3Only);
 // swscale between packed formats (AVPixelFormat values), single-threaded; colorspace is an
 // SWS_CS_* value, ranges 1 for full range.
 Peer sws(int srcFormat, int dstFormat, int colorspace, int srcFullRange, int dstFullRange);
+// swscale from a planar source format (for example gbrp10le) to a packed one: the source planes
+// are made once from the frame's bytes, outside the timing, for formats we have no packed twin of.
+Peer swsPlanar(int srcFormat, int dstFormat, int colorspace, int srcFullRange, int dstFullRange);
 // FFmpeg's v210 encoder fed from 2vuy through swscale (uyvy422 to yuv422p10le, then the encoder).
 Peer ffmpegUyvyToV210();
 } // namespace peers

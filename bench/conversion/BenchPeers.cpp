@@ -11,6 +11,7 @@ extern "C" {
 #include <libyuv/cpu_id.h>
 #include <libyuv/planar_functions.h>
 
+#include <cstring>
 #include <memory>
 
 namespace peers {
@@ -116,6 +117,42 @@ Peer sws(int srcFormat, int dstFormat, int colorspace, int srcFullRange, int dst
                     uint8_t *dstPlanes[4] = {dst->data(), nullptr, nullptr, nullptr};
                     const int dstStrides[4] = {dstStride, 0, 0, 0};
                     sws_scale(holder->ctx, srcPlanes, srcStrides, 0, s->height, dstPlanes, dstStrides);
+                };
+            }};
+}
+
+Peer swsPlanar(int srcFormat, int dstFormat, int colorspace, int srcFullRange, int dstFullRange)
+{
+    const std::string name = std::string("swscale ") + av_get_pix_fmt_name(AVPixelFormat(srcFormat)) +
+                             " -> " + av_get_pix_fmt_name(AVPixelFormat(dstFormat));
+    struct State
+    {
+        SwsHolder sws;
+        uint8_t *planes[4] = {};
+        int strides[4] = {};
+        ~State() { av_freep(&planes[0]); }
+    };
+    return {"ffmpeg", name, [=](const BenchFrame &src) -> std::function<void()> {
+                auto st = std::make_shared<State>();
+                const int w = int(src.width), h = src.height;
+                st->sws.ctx = makeSws(w, h, srcFormat, dstFormat, colorspace, srcFullRange, dstFullRange);
+                const int size = av_image_alloc(st->planes, st->strides, w, h, AVPixelFormat(srcFormat), 64);
+                if (!st->sws.ctx || size < 0)
+                    return {};
+                // The planes take the frame's bytes, each sample masked to the format's depth.
+                const int depth = av_pix_fmt_desc_get(AVPixelFormat(srcFormat))->comp[0].depth;
+                const uint16_t mask = uint16_t((1u << depth) - 1);
+                for (int i = 0; i + 1 < size; i += 2) {
+                    const size_t at = size_t(i) % (src.bytes() - 1);
+                    const uint16_t v = uint16_t((src.data()[at] | src.data()[at + 1] << 8) & mask);
+                    std::memcpy(st->planes[0] + i, &v, 2);
+                }
+                const int dstStride = av_image_get_linesize(AVPixelFormat(dstFormat), w, 0);
+                auto dst = std::make_shared<std::vector<uint8_t>>(size_t(dstStride) * h + 64);
+                return [st, dst, dstStride, h] {
+                    uint8_t *dstPlanes[4] = {dst->data(), nullptr, nullptr, nullptr};
+                    const int dstStrides[4] = {dstStride, 0, 0, 0};
+                    sws_scale(st->sws.ctx, st->planes, st->strides, 0, h, dstPlanes, dstStrides);
                 };
             }};
 }

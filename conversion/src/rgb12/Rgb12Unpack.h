@@ -31,13 +31,15 @@ template <ByteOrder Order> inline uint32_t readWord(const uint8_t *p)
     return Order == ByteOrder::Big ? __builtin_bswap32(w) : w;
 }
 
-template <ByteOrder Order> inline NormalisedGroup unpackR12Group(const uint8_t *group)
+// The 24 components of a group: component i occupies bits 12i .. 12i + 11 of the 288-bit string
+// of the nine words.
+template <ByteOrder Order> inline void unpackR12Components(const uint8_t *group, uint32_t (&components)[24])
 {
     uint32_t w[9];
     for (int i = 0; i < 9; ++i)
         w[i] = readWord<Order>(group + 4 * i);
-    // Component i occupies bits 12i .. 12i + 11 of the 288-bit string of the nine words.
-    NormalisedGroup g;
+        // Unrolled, every shift and word index is a constant.
+#pragma GCC unroll 24
     for (int i = 0; i < 24; ++i) {
         const int bit = 12 * i;
         const int word = bit >> 5;
@@ -45,8 +47,17 @@ template <ByteOrder Order> inline NormalisedGroup unpackR12Group(const uint8_t *
         uint32_t v = w[word] >> shift;
         if (shift > 20)
             v |= w[word + 1] << (32 - shift);
-        g.c[i] = static_cast<float>(v & 0xFFF) * kInverse4095;
+        components[i] = v & 0xFFF;
     }
+}
+
+template <ByteOrder Order> inline NormalisedGroup unpackR12Group(const uint8_t *group)
+{
+    uint32_t components[24];
+    unpackR12Components<Order>(group, components);
+    NormalisedGroup g;
+    for (int i = 0; i < 24; ++i)
+        g.c[i] = static_cast<float>(components[i]) * kInverse4095;
     return g;
 }
 

@@ -1,0 +1,154 @@
+// 12-bit RGB (R12L, R12B) to 2vuy under BT.601 or BT.709, in single-precision float.
+//
+// Every group of 8 pixels is unpacked and each pixel converted to Y, Cb, Cr by the per-pixel
+// formulas of Rgb12Unpack.h, four pixels at a time in SSE lanes (each lane operation is the
+// scalar single-precision operation, so the values are exactly those of the formulas). A pair's
+// chroma is the [1 2 1] filter of the previous odd pixel, its even pixel and its odd pixel, on
+// values scaled by 255: ((left + odd) × 0.5 + even) × 0.5, each operation rounded to single
+// precision. The left neighbour runs across groups and is the row's pixel 0 itself at the start
+// of every row. Each sample is clamped to 0..255, 0.5 is added and the result truncated.
+//
+// A row reads its whole source groups (36 × ceil(width / 8) bytes) and writes exactly 2 × width
+// bytes: whole groups straight to the row, the last partial group through stack blocks. In a
+// row of odd width the last pixel is also its own right neighbour, so the fields of the last
+// source group past the width never reach the output.
+#include "rgb12/Rgb12To2vuy.h"
+#include "BlockRoutines.h"
+#include "conversion/PixelFormat.h"
+#include "rgb12/Rgb12Unpack.h"
+
+#include <emmintrin.h>
+
+namespace rgb12 {
+namespace {
+
+enum class Bt { k601, k709 };
+
+// The 8 pixels of a group as components, four pixels to a vector: rgb[0][0] holds R of pixels
+// 0-3, rgb[0][1] R of pixels 4-7, then G and B. With Partial, only `pixels` (1 to 7) of them lie
+// in the row, and in a row of odd width the last pixel is also its own right neighbour.
+template <ByteOrder Order, bool Partial>
+inline void unpackComponents(const uint8_t *group, __m128i (&rgb)[3][2], uint32_t pixels)
+{
+    uint32_t u[3 * kGroupPixels];
+    unpackR12Components<Order>(group, u);
+    if (Partial && pixels % 2 == 1)
+        for (uint32_t k = 0; k < 3; ++k)
+            u[3 * pixels + k] = u[3 * (pixels - 1) + k];
+    for (int k = 0; k < 3; ++k)
+        for (int h = 0; h < 2; ++h)
+            rgb[k][h] = _mm_setr_epi32(int(u[12 * h + k]), int(u[12 * h + 3 + k]), int(u[12 * h + 6 + k]),
+                                       int(u[12 * h + 9 + k]));
+}
+
+inline __m128i quantise(__m128 v)
+{
+    v = _mm_min_ps(_mm_max_ps(v, _mm_setzero_ps()), _mm_set1_ps(255.0f));
+    return _mm_cvttps_epi32(_mm_add_ps(v, _mm_set1_ps(0.5f)));
+}
+
+// The four pairs of a group: every lane holds one pixel and every operation is the scalar
+// single-precision one, so the results are those of the per-pixel formulas. carry: the scaled
+// Cb and Cr of the pixel before the group in lane 0 of each.
+struct Carry
+{
+    __m128 cb, cr;
+};
+
+template <Bt M> inline __m128i convertGroup(const __m128i (&rgb)[3][2], Carry &carry, bool firstOfRow)
+{
+    const Matrix &k = M == Bt::k601 ? kBt601 : kBt709;
+    const __m128 unit = _mm_set1_ps(kInverse4095), scale = _mm_set1_ps(255.0f);
+    auto mul = [](float a, __m128 b) { return _mm_mul_ps(_mm_set1_ps(a), b); };
+    __m128 y[2], cb[2], cr[2];
+    for (int h = 0; h < 2; ++h) {
+        const __m128 r = _mm_mul_ps(_mm_cvtepi32_ps(rgb[0][h]), unit);
+        const __m128 g = _mm_mul_ps(_mm_cvtepi32_ps(rgb[1][h]), unit);
+        const __m128 b = _mm_mul_ps(_mm_cvtepi32_ps(rgb[2][h]), unit);
+        const __m128 yv = _mm_add_ps(_mm_add_ps(_mm_add_ps(mul(k.yr, r), mul(k.yg, g)), mul(k.yb, b)),
+                                     _mm_set1_ps(0.0625f));
+        const __m128 cbv = _mm_add_ps(_mm_sub_ps(mul(k.cbb, b), _mm_add_ps(mul(k.cbr, r), mul(k.cbg, g))),
+                                      _mm_set1_ps(0.5f));
+        const __m128 crv = _mm_add_ps(_mm_sub_ps(_mm_sub_ps(mul(k.crr, r), mul(k.crg, g)), mul(k.crb, b)),
+                                      _mm_set1_ps(0.5f));
+        y[h] = _mm_mul_ps(yv, scale);
+        cb[h] = _mm_mul_ps(cbv, scale);
+        cr[h] = _mm_mul_ps(crv, scale);
+    }
+    if (firstOfRow)
+        carry = {cb[0], cr[0]};
+    // Even pixels 0, 2, 4, 6; odd pixels 1, 3, 5, 7; left neighbours carry, 1, 3, 5.
+    auto even = [](const __m128(&v)[2]) { return _mm_shuffle_ps(v[0], v[1], _MM_SHUFFLE(2, 0, 2, 0)); };
+    auto odd = [](const __m128(&v)[2]) { return _mm_shuffle_ps(v[0], v[1], _MM_SHUFFLE(3, 1, 3, 1)); };
+    auto filter = [](__m128 e, __m128 o, __m128 &left) {
+        const __m128 l = _mm_move_ss(_mm_shuffle_ps(o, o, _MM_SHUFFLE(2, 1, 0, 0)), left);
+        left = _mm_shuffle_ps(o, o, _MM_SHUFFLE(3, 3, 3, 3));
+        const __m128 half = _mm_set1_ps(0.5f);
+        return _mm_mul_ps(_mm_add_ps(_mm_mul_ps(_mm_add_ps(l, o), half), e), half);
+    };
+    const __m128i cbq = quantise(filter(even(cb), odd(cb), carry.cb));
+    const __m128i crq = quantise(filter(even(cr), odd(cr), carry.cr));
+    const __m128i ye = quantise(even(y)), yo = quantise(odd(y));
+    // Every 32-bit lane becomes the pair Cb, Y(even), Cr, Y(odd).
+    return _mm_or_si128(_mm_or_si128(cbq, _mm_slli_epi32(ye, 8)),
+                        _mm_or_si128(_mm_slli_epi32(crq, 16), _mm_slli_epi32(yo, 24)));
+}
+
+template <ByteOrder Order, Bt M, bool Tail>
+void kernel(const uint8_t *source, int32_t sourceRowBytes, uint8_t *destination, int32_t destinationRowBytes,
+            uint32_t width, int32_t height)
+{
+    if (height <= 0)
+        return;
+    const uint32_t groups = width / kGroupPixels;
+    const uint32_t rest = Tail ? width % kGroupPixels : 0;
+    const size_t tailBytes = size_t(pixelRowBytes(PixelFormat::k2vuy, width) - 16 * uint64_t(groups));
+    for (int32_t row = 0; row < height; ++row) {
+        const uint8_t *s = rowPointer(source, sourceRowBytes, row);
+        uint8_t *d = rowPointer(destination, destinationRowBytes, row);
+        Carry carry{_mm_setzero_ps(), _mm_setzero_ps()};
+        __m128i rgb[3][2];
+        for (uint32_t i = 0; i < groups; ++i) {
+            prefetchSource(s + 8 * kGroupBytes);
+            unpackComponents<Order, false>(s, rgb, kGroupPixels);
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(d), convertGroup<M>(rgb, carry, i == 0));
+            s += kGroupBytes;
+            d += 16;
+        }
+        if (rest != 0) {
+            // The row holds its last group whole; it is converted in full and only the row's
+            // remaining 2 × rest bytes are written.
+            alignas(16) uint8_t in[kGroupBytes];
+            alignas(16) uint8_t out[16];
+            unpackComponents<Order, true>(loadTailBlock36(in, s, 0), rgb, rest);
+            _mm_store_si128(reinterpret_cast<__m128i *>(out), convertGroup<M>(rgb, carry, groups == 0));
+            storeTailBlock<16>(out, d, tailBytes);
+        }
+    }
+}
+
+} // namespace
+} // namespace rgb12
+
+// The entry takes the whole kernel when the width is a multiple of 8, else the tail kernel.
+#define PM_RGB12_TO_2VUY(name, order, matrix)                                                                \
+    static void name##_whole(const uint8_t *s, int32_t sr, uint8_t *d, int32_t dr, uint32_t w, int32_t h)    \
+    {                                                                                                        \
+        rgb12::kernel<rgb12::ByteOrder::order, rgb12::Bt::matrix, false>(s, sr, d, dr, w, h);                \
+    }                                                                                                        \
+    static void name##_tail(const uint8_t *s, int32_t sr, uint8_t *d, int32_t dr, uint32_t w, int32_t h)     \
+    {                                                                                                        \
+        rgb12::kernel<rgb12::ByteOrder::order, rgb12::Bt::matrix, true>(s, sr, d, dr, w, h);                 \
+    }                                                                                                        \
+    void name(uint32_t w, int32_t h, uint8_t *d, int32_t dr, const uint8_t *s, int32_t sr)                   \
+    {                                                                                                        \
+        if ((w & 7u) != 0)                                                                                   \
+            name##_tail(s, sr, d, dr, w, h);                                                                 \
+        else                                                                                                 \
+            name##_whole(s, sr, d, dr, w, h);                                                                \
+    }
+
+PM_RGB12_TO_2VUY(convert_R12L_to_2vuy_601, Little, k601)
+PM_RGB12_TO_2VUY(convert_R12L_to_2vuy_709, Little, k709)
+PM_RGB12_TO_2VUY(convert_R12B_to_2vuy_601, Big, k601)
+PM_RGB12_TO_2VUY(convert_R12B_to_2vuy_709, Big, k709)
