@@ -17,45 +17,42 @@ template <typename Enum> using WordFlags = std::bitset<size_t(memberCount<Enum>(
 // One enum word under one key. A word that names no member leaves the field
 // as it was and is reported with `invalidText` (arguments: the key, the
 // value), or dropped without a report when `invalidText` is null.
-template <typename CS, typename Enum> class WordField : public FieldSpec<CS>
+template <typename CS, typename Enum> class WordField : public ValueField<CS, EnumCodec<Enum>>
 {
 public:
     using Member = Opt<Enum> CS::*;
     WordField(const char *key, Member member, const char *invalidText, bool inState)
-        : FieldSpec<CS>(inState), key_(key), member_(member), invalidText_(invalidText)
+        : ValueField<CS, EnumCodec<Enum>>(key, member, inState), invalidText_(invalidText)
     {}
     bool Read(CS &cs, const char *key, const char *value, TextProtocolParser &parser) const override
     {
-        if (!equalsIgnoringCase(key, key_))
+        if (!equalsIgnoringCase(key, this->key_))
             return false;
         const int32_t v = wordValue(wordTable<Enum>(), value);
         if (v < 0 || v >= memberCount<Enum>()) {
             if (invalidText_)
-                parser.ReportError(invalidText_, key_, value);
+                parser.ReportError(invalidText_, this->key_, value);
             return true;
         }
-        (cs.*member_).Set(static_cast<Enum>(v));
+        (cs.*(this->member_)).Set(static_cast<Enum>(v));
         return true;
     }
-    void Write(const CS &cs, IMessageSender &sender) const override
-    {
-        const Opt<Enum> &f = cs.*member_;
-        if (f.present)
-            if (const char *word = valueWord(f.value))
-                sender.Printf("%s: %s\n", key_, word);
-    }
-    bool Merge(CS &cs, const CS &other) const override
-    {
-        const Opt<Enum> &from = other.*member_;
-        return from.present && (cs.*member_).Set(from.value);
-    }
-    bool Present(const CS &cs) const override { return (cs.*member_).present; }
 
 private:
-    const char *key_;
-    Member member_;
     const char *invalidText_;
 };
+
+// Takes `from` when present; a change only when the value differs (a value
+// that becomes present equal to the stored default is no change).
+template <typename T> bool takeByValue(Opt<T> &to, const Opt<T> &from)
+{
+    if (!from.present)
+        return false;
+    const bool changed = !(to.value == from.value);
+    to.value = from.value;
+    to.present = true;
+    return changed;
+}
 
 // A list of enum words ("Key: Word1 Word2"), kept as a present flag and one
 // flag per member. A line with at least one word makes the list present; words
@@ -95,17 +92,7 @@ public:
                 sender.Printf(" %s", valueWord(static_cast<Enum>(v)));
         sender.Printf("\n");
     }
-    bool Merge(CS &cs, const CS &other) const override
-    {
-        const auto &from = other.*member_;
-        if (!from.present)
-            return false;
-        auto &to = cs.*member_;
-        const bool changed = to.value != from.value;
-        to.value = from.value;
-        to.present = true;
-        return changed;
-    }
+    bool Merge(CS &cs, const CS &other) const override { return takeByValue(cs.*member_, other.*member_); }
     bool Present(const CS &cs) const override { return (cs.*member_).present; }
 
 private:
@@ -115,41 +102,14 @@ private:
 
 // A truth value that counts as changed only when its value differs from the
 // stored one, which starts as false; merging marks it present either way.
-template <typename CS> class ValueChangedFlagField : public FieldSpec<CS>
+template <typename CS> class ValueChangedFlagField : public ValueField<CS, BoolCodec>
 {
 public:
-    using Member = Opt<bool> CS::*;
-    ValueChangedFlagField(const char *key, Member member, bool inState)
-        : FieldSpec<CS>(inState), key_(key), member_(member)
-    {}
-    bool Read(CS &cs, const char *key, const char *value, TextProtocolParser &parser) const override
-    {
-        if (!equalsIgnoringCase(key, key_))
-            return false;
-        BoolCodec::Read(parser, key_, value, cs.*member_);
-        return true;
-    }
-    void Write(const CS &cs, IMessageSender &sender) const override
-    {
-        if ((cs.*member_).present)
-            BoolCodec::Write(sender, key_, (cs.*member_).value);
-    }
+    using ValueField<CS, BoolCodec>::ValueField;
     bool Merge(CS &cs, const CS &other) const override
     {
-        const Opt<bool> &from = other.*member_;
-        if (!from.present)
-            return false;
-        Opt<bool> &to = cs.*member_;
-        const bool changed = to.value != from.value;
-        to.value = from.value;
-        to.present = true;
-        return changed;
+        return takeByValue(cs.*(this->member_), other.*(this->member_));
     }
-    bool Present(const CS &cs) const override { return (cs.*member_).present; }
-
-private:
-    const char *key_;
-    Member member_;
 };
 
 // Table builders.

@@ -339,7 +339,7 @@ public:
     }
     bool Present(const CS &cs) const override { return (cs.*member_).present; }
 
-private:
+protected:
     const char *key_;
     Member member_;
 };

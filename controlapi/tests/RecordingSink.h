@@ -76,4 +76,34 @@ protected:
     void OnBlock(const std::string &text) override { events.push_back(text); }
 };
 
+// Keeps the change set of the last block of kind CS (add the handler of a
+// block kind here when a test needs it).
+template <typename CS> struct KeepingSink : RecordingSink
+{
+    CS last;
+    void OnNetworkConfig(const NetworkConfigChangeSet &cs) override { keep(cs); }
+    void OnSupportedConversions(const SupportedConversionsChangeSet &cs) override { keep(cs); }
+    void OnVorlantDevice(const VorlantDeviceChangeSet &cs) override { keep(cs); }
+    void OnPreset(const PresetChangeSet &cs) override { keep(cs); }
+    void OnVideoInput(const VideoInputChangeSet &cs) override { keep(cs); }
+    void OnVideoInputAvailability(const VideoInputAvailabilityChangeSet &cs) override { keep(cs); }
+    void OnVideoProcAmp(const VideoProcAmpChangeSet &cs) override { keep(cs); }
+    void OnTestPatternAvailability(const TestPatternAvailabilityChangeSet &cs) override { keep(cs); }
+    template <typename T> void keep(const T &cs)
+    {
+        if constexpr (std::is_same_v<T, CS>)
+            last = cs;
+    }
+};
+
+// The change set of the last block of kind CS in `text`.
+template <typename CS> CS parseOne(const std::string &text)
+{
+    KeepingSink<CS> sink;
+    VorlantTextProtocolParser parser;
+    parser.SetSink(&sink);
+    parser.ProcessData(text.data(), static_cast<int>(text.size()));
+    return sink.last;
+}
+
 } // namespace QZN::VorlantAPI::Testing

@@ -3,32 +3,10 @@
 #include <gtest/gtest.h>
 
 using namespace QZN::VorlantAPI;
+using QZN::VorlantAPI::Testing::parseOne;
 using QZN::VorlantAPI::Testing::RecordingSink;
 
 namespace {
-
-template <typename CS> struct KeepingSink : RecordingSink
-{
-    CS last;
-    void OnNetworkConfig(const NetworkConfigChangeSet &cs) override { keep(cs); }
-    void OnSupportedConversions(const SupportedConversionsChangeSet &cs) override { keep(cs); }
-    void OnVorlantDevice(const VorlantDeviceChangeSet &cs) override { keep(cs); }
-    void OnPreset(const PresetChangeSet &cs) override { keep(cs); }
-    template <typename T> void keep(const T &cs)
-    {
-        if constexpr (std::is_same_v<T, CS>)
-            last = cs;
-    }
-};
-
-template <typename CS> CS parseOne(const std::string &text)
-{
-    KeepingSink<CS> sink;
-    VorlantTextProtocolParser parser;
-    parser.SetSink(&sink);
-    parser.ProcessData(text.data(), static_cast<int>(text.size()));
-    return sink.last;
-}
 
 TEST(ChangeSet, SettersReportChangesAndGettersReadBack)
 {

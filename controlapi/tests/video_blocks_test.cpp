@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 using namespace QZN::VorlantAPI;
+using QZN::VorlantAPI::Testing::parseOne;
 using QZN::VorlantAPI::Testing::RecordingSink;
 
 namespace {
@@ -221,45 +222,20 @@ TEST(VideoBlocks, AdvancedNoiseReductionAndTestPatternReadAndWrite)
     });
 }
 
-// Keeps the change set of the last block of kind CS.
-template <typename CS> struct KeepingSink : RecordingSink
-{
-    CS kept;
-    void OnVideoInput(const VideoInputChangeSet &c) override { keep(c); }
-    void OnVideoProcAmp(const VideoProcAmpChangeSet &c) override { keep(c); }
-    void OnTestPatternAvailability(const TestPatternAvailabilityChangeSet &c) override { keep(c); }
-    void OnVideoInputAvailability(const VideoInputAvailabilityChangeSet &c) override { keep(c); }
-    template <typename T> void keep(const T &c)
-    {
-        if constexpr (std::is_same_v<T, CS>)
-            kept = c;
-    }
-};
-
-// The change set of the one block in `text`.
-template <typename CS> CS read(const std::string &text)
-{
-    KeepingSink<CS> sink;
-    VorlantTextProtocolParser parser;
-    parser.SetSink(&sink);
-    parser.ProcessData(text.data(), static_cast<int>(text.size()));
-    return sink.kept;
-}
-
 TEST(VideoBlocks, InputStateIsCompleteWithoutModeAndFormatOnlyWithoutSignal)
 {
     const std::string base = "VIDEO INPUT:\nAuto detection enabled: true\nAuto detection prefer PsF: false\n"
                              "Video source: SDI1\nAudio source: AES\nTimecode present: None\n"
                              "Closed captioning present: None\nWide SD aspect: false\nHDMI 3D Full: false\n"
                              "Optical module present: false\nPCIe mode: None\n";
-    EXPECT_TRUE(read<VideoInputChangeSet>(base + "Signal present: false\n\n").IsComplete());
-    EXPECT_FALSE(read<VideoInputChangeSet>(base + "Signal present: true\n\n").IsComplete());
+    EXPECT_TRUE(parseOne<VideoInputChangeSet>(base + "Signal present: false\n\n").IsComplete());
+    EXPECT_FALSE(parseOne<VideoInputChangeSet>(base + "Signal present: true\n\n").IsComplete());
     EXPECT_FALSE(
-        read<VideoInputChangeSet>(base + "Signal present: true\nVideo mode: 720p50\n\n").IsComplete());
-    EXPECT_TRUE(read<VideoInputChangeSet>(base + "Signal present: true\nVideo mode: 720p50\n"
-                                                 "Video pixel format: YCbCr422\n\n")
+        parseOne<VideoInputChangeSet>(base + "Signal present: true\nVideo mode: 720p50\n\n").IsComplete());
+    EXPECT_TRUE(parseOne<VideoInputChangeSet>(base + "Signal present: true\nVideo mode: 720p50\n"
+                                                     "Video pixel format: YCbCr422\n\n")
                     .IsComplete());
-    EXPECT_FALSE(read<VideoInputChangeSet>(base + "\n").IsComplete());
+    EXPECT_FALSE(parseOne<VideoInputChangeSet>(base + "\n").IsComplete());
 }
 
 TEST(VideoBlocks, ProcAmpResetReplacesWhatWaitsAndLaterChangesJoinIt)
@@ -278,7 +254,8 @@ TEST(VideoBlocks, ProcAmpResetReplacesWhatWaitsAndLaterChangesJoinIt)
     EXPECT_TRUE(waiting.Merge(reset));
     EXPECT_EQ(waiting.ToText(), "VIDEO PROC AMP:\nReset: true\n\n");
 
-    VideoProcAmpChangeSet received = read<VideoProcAmpChangeSet>("VIDEO PROC AMP:\nGain: 1\nReset: true\n\n");
+    VideoProcAmpChangeSet received =
+        parseOne<VideoProcAmpChangeSet>("VIDEO PROC AMP:\nGain: 1\nReset: true\n\n");
     EXPECT_TRUE(received.reset);
 }
 
@@ -287,16 +264,18 @@ TEST(VideoBlocks, AvailabilityListsAndTheMotionFlagCountAsChangedByTheirValues)
     // A first answer whose flags are all clear changes nothing, but makes the
     // list present.
     VideoInputAvailabilityChangeSet stored;
-    auto none = read<VideoInputAvailabilityChangeSet>("VIDEO INPUT AVAILABILITY:\nVideo sources: Fibre\n\n");
+    auto none =
+        parseOne<VideoInputAvailabilityChangeSet>("VIDEO INPUT AVAILABILITY:\nVideo sources: Fibre\n\n");
     EXPECT_FALSE(stored.Merge(none));
     EXPECT_TRUE(stored.videoSources.present);
-    auto some = read<VideoInputAvailabilityChangeSet>("VIDEO INPUT AVAILABILITY:\nVideo sources: HDMI\n\n");
+    auto some =
+        parseOne<VideoInputAvailabilityChangeSet>("VIDEO INPUT AVAILABILITY:\nVideo sources: HDMI\n\n");
     EXPECT_TRUE(stored.Merge(some));
     EXPECT_FALSE(stored.Merge(some));
 
     TestPatternAvailabilityChangeSet tp;
-    auto off = read<TestPatternAvailabilityChangeSet>("TEST PATTERN AVAILABILITY:\nMotion: false\n\n");
-    auto on = read<TestPatternAvailabilityChangeSet>("TEST PATTERN AVAILABILITY:\nMotion: true\n\n");
+    auto off = parseOne<TestPatternAvailabilityChangeSet>("TEST PATTERN AVAILABILITY:\nMotion: false\n\n");
+    auto on = parseOne<TestPatternAvailabilityChangeSet>("TEST PATTERN AVAILABILITY:\nMotion: true\n\n");
     EXPECT_FALSE(tp.Merge(off));
     EXPECT_TRUE(tp.motionAvailable.present);
     EXPECT_TRUE(tp.Merge(on));
