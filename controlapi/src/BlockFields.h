@@ -55,9 +55,9 @@ template <typename T> bool takeByValue(Opt<T> &to, const Opt<T> &from)
 }
 
 // A list of enum words ("Key: Word1 Word2"), kept as a present flag and one
-// flag per member. A line with at least one word makes the list present; words
-// that name no member set nothing. Merging counts as a change only when a flag
-// differs, so a first answer whose flags are all clear is no change.
+// flag per member; written only when it holds a word. A line with at least one word makes the list present;
+// words that name no member set nothing. Merging counts as a change only when a flag differs, so a first
+// answer whose flags are all clear is no change.
 template <typename CS, typename Enum> class WordListField : public FieldSpec<CS>
 {
 public:
@@ -83,8 +83,10 @@ public:
     }
     void Write(const CS &cs, IMessageSender &sender) const override
     {
+        // A list without a word cannot be read back ("Key:" has no value),
+        // so it is not written.
         const auto &f = cs.*member_;
-        if (!f.present)
+        if (!f.present || f.value.none())
             return;
         sender.Printf("%s:", key_);
         for (int32_t v = 0; v < memberCount<Enum>(); ++v)
