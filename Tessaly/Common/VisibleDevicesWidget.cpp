@@ -13,6 +13,8 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 QVBoxLayout *tightColumn()
@@ -171,6 +173,28 @@ VisibleDevicesWidget::VisibleDevicesWidget(DeviceList *list, QWidget *parent)
                 &VisibleDevicesWidget::onDeviceListChanged);
         connect(deviceList, &DeviceList::deviceListChanged, this, &VisibleDevicesWidget::onDeviceListChanged);
     }
+
+    // Names for finding the parts in the widget tree (tests, accessibility
+    // tools).
+    const std::pair<QObject *, const char *> names[] = {
+        {m_deviceFrame, "deviceFrame"},
+        {m_pictureButton, "pictureButton"},
+        {m_nameLabel, "nameLabel"},
+        {m_panels, "panels"},
+        {m_hintLabel, "hintLabel"},
+        {m_modelLabel, "modelLabel"},
+        {m_connectionIconLabel, "connectionIconLabel"},
+        {m_setupButton, "setupButton"},
+        {m_controlAppButton, "controlAppButton"},
+        {m_statusTitleLabel, "statusTitleLabel"},
+        {m_statusLineLabel, "statusLineLabel"},
+        {m_statusVersionLabel, "statusVersionLabel"},
+        {m_updateButton, "updateButton"},
+        {m_leftArrow, "leftArrow"},
+        {m_rightArrow, "rightArrow"},
+    };
+    for (const auto &name : names)
+        name.first->setObjectName(QLatin1String(name.second));
 
     refresh();
 }

@@ -18,11 +18,13 @@ FooterLeftRegion::FooterLeftRegion(QWidget *parent) : QFrame(parent)
         menuButton = new FlatImageButton(QStringLiteral(":/Cross"), this);
         menuButton->setHoverPixmap(QStringLiteral(":/Cross_Hover"));
         menuButton->move(40, 0);
+        menuButton->setObjectName(QStringLiteral("menuButton"));
         connect(menuButton, &QAbstractButton::clicked, this, &FooterLeftRegion::menuButtonClicked);
     }
     secretButton = new SecretButton(this);
     secretButton->setFixedSize(20, 20);
     secretButton->move(0, 44);
+    secretButton->setObjectName(QStringLiteral("secretButton"));
     connect(secretButton, &SecretButton::secretClick, this, &FooterLeftRegion::easterEggClicked);
 }
 
@@ -68,6 +70,7 @@ WindowFooter::WindowFooter(DeviceList *list, QWidget *parent, bool hasListView)
     layout->setContentsMargins(0, 0, 0, 0);
     leftRegion = new FooterLeftRegion(this);
     dots = new DotsWidget(list, this);
+    dots->setObjectName(QStringLiteral("dots"));
     layout->addWidget(leftRegion);
     layout->addStretch(0);
     layout->addWidget(dots, 0, Qt::AlignTop);

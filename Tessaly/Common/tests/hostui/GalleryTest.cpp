@@ -360,6 +360,20 @@ TEST_F(Gallery, RenamedDeviceIsShownAgainOnChange)
     device->name = QStringLiteral("After");
     family.changed(device);
     EXPECT_EQ(gallery->nameLabel()->text(), QStringLiteral("After"));
+    EXPECT_EQ(gallery->findChild<QLabel *>("nameLabel"), gallery->nameLabel());
+
+    // Names and models come from the network: shown as they are, never as
+    // markup.
+    device->name = QStringLiteral("<b>Bo</b>");
+    device->model = QStringLiteral("<i>Model</i>");
+    family.changed(device);
+    EXPECT_EQ(gallery->nameLabel()->text(), device->name);
+    EXPECT_EQ(gallery->nameLabel()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(gallery->modelLabel()->textFormat(), Qt::PlainText);
+    device->updateOnly = true;
+    device->statusTitle = device->name;
+    family.changed(device);
+    EXPECT_EQ(gallery->statusTitleLabel()->textFormat(), Qt::PlainText);
 }
 
 } // namespace
