@@ -1,7 +1,16 @@
 #pragma once
 
+#include <QList>
+#include <QPixmap>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
 class QButtonGroup;
 class QComboBox;
+class SettingsRadioButton;
+class SettingsTab;
 
 // A handle on the button group of a radio grid or image group, which a family
 // tab keeps after building itself to read, set and enable the choice.
@@ -62,4 +71,67 @@ public:
 
 private:
     QComboBox *m_box = nullptr;
+};
+
+// The items of a combo box (text and int value), for a tab to build from.
+class ComboChoiceList
+{
+public:
+    void add(const QString &text, int value);
+
+    // A combo-box row through the tab's (possibly wrapped) addComboBox, with
+    // one item per entry in order, each carrying its value as user data.
+    QComboBox *addToTab(SettingsTab *tab, const QString &caption, int width) const;
+
+    int size() const { return int(m_entries.size()); }
+
+private:
+    struct Entry
+    {
+        QString text;
+        int value;
+    };
+    std::vector<Entry> m_entries;
+};
+
+// The pictures of an image group with their ids and the captions below them.
+class ImageChoiceList
+{
+public:
+    void add(const QPixmap &picture, int id, const QString &caption);
+
+    // An exclusive image group under the caption, all pictures in one row.
+    QButtonGroup *addToTab(SettingsTab *tab, const QString &caption) const;
+
+private:
+    QList<QPixmap> m_pictures;
+    QList<int> m_ids;
+    QStringList m_captions;
+};
+
+// The entries of a radio grid (text and id) and the number of columns. Each
+// entry holds the button made for it once the grid is on a tab.
+class RadioChoiceList
+{
+public:
+    void add(const QString &text, int id);
+    void setColumns(int columns) { m_columns = columns; }
+    int columns() const { return m_columns; }
+
+    QButtonGroup *addToTab(SettingsTab *tab, const QString &caption);
+    QButtonGroup *addToTab(SettingsTab *tab, const QString &caption, int columns);
+
+    int size() const { return int(m_entries.size()); }
+    // The button of an entry (null before addToTab or out of range).
+    SettingsRadioButton *button(int index) const;
+
+private:
+    struct Entry
+    {
+        QString text;
+        int id;
+        SettingsRadioButton *button = nullptr;
+    };
+    std::vector<Entry> m_entries;
+    int m_columns = 1;
 };
