@@ -15,7 +15,6 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
-#include <QVBoxLayout>
 
 #include <vector>
 
@@ -209,9 +208,8 @@ TEST_F(SettingsPages, SaveTakesTheFocusFromALineEditBeforeApplying)
 {
     RecordingPage page;
     auto *tab = new SettingsTab;
-    auto *layout = new QVBoxLayout(tab);
     page.edit = new QLineEdit;
-    layout->addWidget(page.edit);
+    tab->addWidgetRow(page.edit);
     page.addTab(tab, QStringLiteral("Network"));
     page.resize(620, 500);
     page.show();
