@@ -69,7 +69,8 @@ void SliderLinkBase::onLinkButtonClicked(bool linked)
 
 SliderLink::SliderLink(SettingsSliderWithEditableValue *a, SettingsSliderWithEditableValue *b, int mode,
                        QWidget *parent)
-    : SliderLinkBase(parent), m_a(a), m_b(b), m_mode(mode)
+    : SliderLinkBase(parent), m_a(a), m_b(b), m_aWidget(a), m_bWidget(b), m_aRow(a->parentWidget()),
+      m_bRow(b->parentWidget()), m_mode(mode)
 {
     connect(a, qOverload<double>(&SettingsSliderWithEditableValue::valueChanged), this,
             &SliderLink::onSliderAValueChanged);
@@ -86,7 +87,7 @@ SliderLink::SliderLink(SettingsSliderWithEditableValue *a, SettingsSliderWithEdi
 
 void SliderLink::onSliderLinkChanged(bool linked)
 {
-    if (!linked)
+    if (!linked || !m_aWidget || !m_bWidget)
         return;
     m_anchorA = m_a->value();
     m_anchorB = m_b->value();
@@ -94,13 +95,13 @@ void SliderLink::onSliderLinkChanged(bool linked)
 
 void SliderLink::onSliderAValueChanged(double value)
 {
-    if (m_linked)
+    if (m_linked && m_aWidget && m_bWidget)
         follow(m_b, m_a, m_anchorB, m_anchorA, value);
 }
 
 void SliderLink::onSliderBValueChanged(double value)
 {
-    if (m_linked)
+    if (m_linked && m_aWidget && m_bWidget)
         follow(m_a, m_b, m_anchorA, m_anchorB, value);
 }
 
@@ -151,10 +152,12 @@ void SliderLink::follow(SettingsSliderWithEditableValue *target, SettingsSliderW
 
 bool SliderLink::bothShown() const
 {
+    if (!m_aWidget || !m_bWidget)
+        return false;
     QWidget *within = parentWidget();
     if (!within)
-        return !m_a->isHidden() && !m_b->isHidden();
-    return m_a->isVisibleTo(within) && m_b->isVisibleTo(within);
+        return !m_aWidget->isHidden() && !m_bWidget->isHidden();
+    return m_aWidget->isVisibleTo(within) && m_bWidget->isVisibleTo(within);
 }
 
 void SliderLink::resizeBars(int distance)
@@ -186,8 +189,10 @@ void SliderLink::reposition()
 
 bool SliderLink::eventFilter(QObject *watched, QEvent *event)
 {
-    const bool slider = watched == m_a || watched == m_b;
-    const bool sliderOrRow = slider || watched == m_a->parentWidget() || watched == m_b->parentWidget();
+    if (!m_aWidget || !m_bWidget)
+        return QFrame::eventFilter(watched, event);
+    const bool slider = watched == m_aWidget || watched == m_bWidget;
+    const bool sliderOrRow = slider || (m_aRow && watched == m_aRow) || (m_bRow && watched == m_bRow);
     switch (event->type()) {
     case QEvent::Resize:
         if (slider || watched == parentWidget()) {

@@ -2,6 +2,7 @@
 
 #include <QFrame>
 #include <QPixmap>
+#include <QPointer>
 
 class FlatImageButton;
 class SettingsSliderWithEditableValue;
@@ -98,6 +99,14 @@ private:
 
     SettingsSliderWithEditableValue *m_a;
     SettingsSliderWithEditableValue *m_b;
+    // The sliders and their rows may go before the link (a tab is taken
+    // apart child by child, and a widget being destroyed still sends
+    // events), so the watching side only knows them as plain widgets that
+    // may have gone.
+    QPointer<QWidget> m_aWidget;
+    QPointer<QWidget> m_bWidget;
+    QPointer<QWidget> m_aRow;
+    QPointer<QWidget> m_bRow;
     double m_anchorA = 0.0;
     double m_anchorB = 0.0;
     int m_mode;
