@@ -5,7 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <random>
 #include <vector>
+
+#ifdef PM_HAVE_FFMPEG
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/frame.h>
+#include <libswscale/swscale.h>
+}
+#endif
 
 using namespace PixelFormat;
 using Bytes = std::vector<uint8_t>;
@@ -187,5 +197,61 @@ TEST(Rgb10To2vuy, DispatcherAnswersBothMatricesOnly)
     EXPECT_EQ(getPixelConverter(kR10A, k2vuy, 1), getPixelConverter(kR10B, k2vuy, 1));
     EXPECT_NE(getPixelConverter(kR10b, k2vuy, 0), getPixelConverter(kR10B, k2vuy, 0));
 }
+
+#ifdef PM_HAVE_FFMPEG
+// FFmpeg reads the R210 layout with its r210 decoder and the R10B layout with its r10k decoder;
+// its picture, converted by swscale, lies within two codes of ours inside patches of one colour
+// (at a patch's edges the chroma filters differ by design).
+TEST(Rgb10To2vuyCrossCheck, FfmpegDecodersAndSwscaleAgreeWithinTwoCodes)
+{
+    const uint32_t width = 640; // a multiple of 64, the r210 decoder's row alignment
+    std::mt19937 rng(17);
+    std::vector<Px> px;
+    while (px.size() < width) {
+        const Px colour{int(rng() % 1024), int(rng() % 1024), int(rng() % 1024)};
+        px.insert(px.end(), 32, colour);
+    }
+    for (auto [format, codecId] : {std::pair{kR210, AV_CODEC_ID_R210}, {kR10B, AV_CODEC_ID_R10K}}) {
+        const AVCodec *decoder = avcodec_find_decoder(codecId);
+        ASSERT_NE(decoder, nullptr);
+        AVCodecContext *ctx = avcodec_alloc_context3(decoder);
+        ctx->width = int(width);
+        ctx->height = 1;
+        ASSERT_EQ(avcodec_open2(ctx, decoder, nullptr), 0);
+        Bytes words = encode(format, px);
+        words.resize(words.size() + AV_INPUT_BUFFER_PADDING_SIZE, 0);
+        AVPacket *packet = av_packet_alloc();
+        packet->data = words.data();
+        packet->size = int(4 * width);
+        AVFrame *frame = av_frame_alloc();
+        ASSERT_EQ(avcodec_send_packet(ctx, packet), 0);
+        ASSERT_EQ(avcodec_receive_frame(ctx, frame), 0);
+        for (auto [m, colorspace] : {std::pair{0u, SWS_CS_ITU601}, {1u, SWS_CS_ITU709}}) {
+            SwsContext *sws =
+                sws_getContext(int(width), 1, AVPixelFormat(frame->format), int(width), 1, AV_PIX_FMT_UYVY422,
+                               SWS_POINT | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
+            ASSERT_NE(sws, nullptr);
+            const int *coefficients = sws_getCoefficients(colorspace);
+            sws_setColorspaceDetails(sws, coefficients, 1, coefficients, 0, 0, 1 << 16, 1 << 16);
+            Bytes theirs(2 * width);
+            uint8_t *dstPlanes[4] = {theirs.data(), nullptr, nullptr, nullptr};
+            const int dstStrides[4] = {int(theirs.size()), 0, 0, 0};
+            sws_scale(sws, frame->data, frame->linesize, 0, 1, dstPlanes, dstStrides);
+            sws_freeContext(sws);
+            const Bytes mine = convert(format, m, px);
+            int worst = 0;
+            for (size_t i = 0; i < mine.size(); ++i) {
+                const size_t pixel = i / 4 * 2 % 32;
+                if (pixel >= 2 && pixel <= 28)
+                    worst = std::max(worst, std::abs(int(mine[i]) - int(theirs[i])));
+            }
+            EXPECT_LE(worst, 2) << pixelFormatName(format) << " matrix " << m;
+        }
+        av_frame_free(&frame);
+        av_packet_free(&packet);
+        avcodec_free_context(&ctx);
+    }
+}
+#endif
 
 } // namespace
