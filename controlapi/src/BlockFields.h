@@ -54,16 +54,20 @@ template <typename T> bool takeByValue(Opt<T> &to, const Opt<T> &from)
     return changed;
 }
 
+// What makes a word list present: any word, or (in some blocks) a word that
+// names a member, so that a line of unknown words changes nothing.
+enum ListPresence { anyWordPresent, memberWordPresent };
+
 // A list of enum words ("Key: Word1 Word2"), kept as a present flag and one
-// flag per member; written only when it holds a word. A line with at least one word makes the list present;
-// words that name no member set nothing. Merging counts as a change only when a flag differs, so a first
-// answer whose flags are all clear is no change.
+// flag per member; written only when it holds a word. A line with at least one word (or one member's word,
+// see ListPresence) makes the list present; words that name no member set nothing. Merging counts as a change
+// only when a flag differs, so a first answer whose flags are all clear is no change.
 template <typename CS, typename Enum> class WordListField : public FieldSpec<CS>
 {
 public:
     using Member = Opt<WordFlags<Enum>> CS::*;
-    WordListField(const char *key, Member member, bool inState)
-        : FieldSpec<CS>(inState), key_(key), member_(member)
+    WordListField(const char *key, Member member, bool inState, ListPresence presence = anyWordPresent)
+        : FieldSpec<CS>(inState), key_(key), member_(member), presence_(presence)
     {}
     bool Read(CS &cs, const char *key, const char *value, TextProtocolParser &) const override
     {
@@ -77,6 +81,8 @@ public:
         for (int32_t v : list)
             if (v >= 0 && v < memberCount<Enum>())
                 flags.set(size_t(v));
+        if (presence_ == memberWordPresent && flags.none())
+            return true;
         (cs.*member_).value = flags;
         (cs.*member_).present = true;
         return true;
@@ -100,6 +106,7 @@ public:
 private:
     const char *key_;
     Member member_;
+    ListPresence presence_;
 };
 
 // A truth value that counts as changed only when its value differs from the
@@ -124,9 +131,10 @@ std::unique_ptr<const FieldSpec<CS>> wordField(const char *key, Opt<Enum> CS::*m
 
 template <typename Enum, typename CS>
 std::unique_ptr<const FieldSpec<CS>> wordListField(const char *key, Opt<WordFlags<Enum>> CS::*member,
-                                                   FieldRole role = stateField)
+                                                   FieldRole role = stateField,
+                                                   ListPresence presence = anyWordPresent)
 {
-    return std::make_unique<WordListField<CS, Enum>>(key, member, role == stateField);
+    return std::make_unique<WordListField<CS, Enum>>(key, member, role == stateField, presence);
 }
 
 // A range whose failure reports name `Name::keyWord` rather than the key

@@ -399,8 +399,13 @@ private:
     Member member_;
 };
 
-// Table builders. The codec defaults to the value kind's own.
-template <typename T> struct DefaultCodec;
+// Table builders. The codec defaults to the value kind's own; enums are read
+// and written as the words of their table.
+template <typename T> struct DefaultCodec
+{
+    static_assert(std::is_enum_v<T>, "no default codec for this value kind");
+    using type = EnumCodec<T>;
+};
 template <> struct DefaultCodec<Text>
 {
     using type = TextCodec;
@@ -426,6 +431,16 @@ template <typename T> struct DefaultCodec<Range<T>>
     using type = RangeCodec<T>;
 };
 
+// The codec given, or the value kind's default when none is.
+template <typename Codec, typename T> struct CodecFor
+{
+    using type = Codec;
+};
+template <typename T> struct CodecFor<void, T>
+{
+    using type = typename DefaultCodec<T>::type;
+};
+
 // A state field belongs to the device's full state (completeness); a command
 // field is a request, not state; an optional field is state the full state
 // may lack.
@@ -434,9 +449,7 @@ enum FieldRole { stateField, commandField, optionalField };
 template <typename Codec = void, typename CS, typename T>
 std::unique_ptr<const FieldSpec<CS>> field(const char *key, Opt<T> CS::*member, FieldRole role = stateField)
 {
-    using C = std::conditional_t<
-        std::is_void_v<Codec>,
-        std::conditional_t<std::is_enum_v<T>, EnumCodec<T>, typename DefaultCodec<T>::type>, Codec>;
+    using C = typename CodecFor<Codec, T>::type;
     return std::make_unique<ValueField<CS, C>>(key, member, role == stateField);
 }
 
@@ -444,9 +457,7 @@ template <typename Codec = void, typename CS, typename T, size_t N>
 std::unique_ptr<const FieldSpec<CS>> indexedField(const char *prefix, std::array<Opt<T>, N> CS::*member,
                                                   FieldRole role = stateField)
 {
-    using C = std::conditional_t<
-        std::is_void_v<Codec>,
-        std::conditional_t<std::is_enum_v<T>, EnumCodec<T>, typename DefaultCodec<T>::type>, Codec>;
+    using C = typename CodecFor<Codec, T>::type;
     return std::make_unique<IndexedField<CS, C, N>>(prefix, member, role == stateField);
 }
 

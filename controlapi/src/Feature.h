@@ -26,6 +26,19 @@ ULONG deviceAddRef(CVorlantDevice *device);
 ULONG deviceRelease(CVorlantDevice *device);
 HRESULT deviceQueueMessage(CVorlantDevice *device, TextProtocolMessageBase *message);
 
+// Whether merging `received` would change one of the named fields of
+// `stored` (for features that show some fields of a shared block).
+template <typename CS, typename... Ts>
+bool fieldsChanged(const CS &stored, const CS &received, Opt<Ts> CS::*...members)
+{
+    auto changed = [&](auto member) {
+        const auto &from = received.*member;
+        const auto &to = stored.*member;
+        return from.present && (!to.present || !(to.value == from.value));
+    };
+    return (changed(members) || ...);
+}
+
 struct NoAvailability : ChangeSetBase<NoAvailability>
 {
     static const FieldTable<NoAvailability> &fields()
@@ -101,6 +114,13 @@ protected:
         State copy = stored;
         return copy.Merge(received);
     }
+    // Whether the state copy is complete, whatever the availability copy holds
+    // (for features whose availability is not part of the full state).
+    bool IsBlockComplete() const
+    {
+        Core::Lock lock(valuesLock_, nullptr);
+        return state_.IsComplete();
+    }
     // Removes requests (resets and the like) from the merged state copy: they
     // act once and are no settings, so they never reach a settings file.
     virtual void DropCommands(State &state) const { (void)state; }
@@ -108,10 +128,15 @@ protected:
     // Getter of one state field (E_POINTER, E_FAIL when not reported).
     template <typename T, typename Out> HRESULT getState(Opt<T> State::*member, Out *out) const
     {
+        return getValue(state_.*member, out);
+    }
+    // The same for a field of either copy that is no plain member (an
+    // element of an array).
+    template <typename T, typename Out> HRESULT getValue(const Opt<T> &field, Out *out) const
+    {
         if (!out)
             return E_POINTER;
         Core::Lock lock(valuesLock_, nullptr);
-        const Opt<T> &field = state_.*member;
         if (!field.present)
             return E_FAIL;
         *out = static_cast<Out>(field.value);
@@ -130,10 +155,13 @@ protected:
     template <typename T, typename Out>
     HRESULT getRange(Opt<Range<T>> Availability::*member, Out *min, Out *max) const
     {
+        return getRange(availability_.*member, min, max);
+    }
+    template <typename T, typename Out> HRESULT getRange(const Opt<Range<T>> &range, Out *min, Out *max) const
+    {
         if (!min || !max)
             return E_POINTER;
         Core::Lock lock(valuesLock_, nullptr);
-        const Opt<Range<T>> &range = availability_.*member;
         if (!range.present)
             return E_FAIL;
         *min = static_cast<Out>(range.value.first);

@@ -35,8 +35,9 @@ template <typename Feature> void CVorlantDevice::addFeature(const IID &iid, Feat
 CVorlantDevice::CVorlantDevice()
     : CObservablePropertySet(vorlantDeviceControlPropertySetId), videoProcAmp_(this), testPattern_(this),
       videoAdvanced_(this), noiseReduction_(this), inputConfiguration_(this), outputConfiguration_(this),
-      colorCorrection_(this), videoClip_(this), aspectFill_(this), networkConfig_(this),
-      deviceFilenames_(this), preset_(this)
+      colorCorrection_(this), videoClip_(this), aspectFill_(this), timecode_(this), closedCaption_(this),
+      videoIndex_(this), reference_(this), variableAspectRatio_(this), audioMapping_(this), mode3d_(this),
+      align_(this), networkConfig_(this), deviceFilenames_(this), preset_(this)
 {
     addFeature(IID_IVorlantVideoProcAmp, videoProcAmp_);
     addFeature(IID_IVorlantTestPattern, testPattern_);
@@ -47,6 +48,13 @@ CVorlantDevice::CVorlantDevice()
     addFeature(IID_IVorlantColorCorrection, colorCorrection_);
     addFeature(IID_IVorlantVideoClip, videoClip_);
     addFeature(IID_IVorlantAspectFill, aspectFill_);
+    addFeature(IID_IVorlantTimecode, timecode_);
+    addFeature(IID_IVorlantClosedCaption, closedCaption_);
+    addFeature(IID_IVorlantVideoIndex, videoIndex_);
+    addFeature(IID_IVorlantReference, reference_);
+    addFeature(IID_IVorlantVariableAspectRatio, variableAspectRatio_);
+    addFeature(IID_IVorlantAudioMapping, audioMapping_);
+    addFeature(IID_IVorlant3dMode, mode3d_);
     addFeature(IID_IVorlantNetworkConfig, networkConfig_);
     addFeature(IID_IVorlantDeviceFilenames, deviceFilenames_);
     addFeature(IID_IVorlantPreset, preset_);

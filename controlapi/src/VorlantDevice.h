@@ -7,7 +7,10 @@
 // announces changes that are not the echo of this client's own change, and
 // asks the device again where a change makes its availability stale.
 
+#include "AncillaryFeatures.h"
 #include "DeviceFeatures.h"
+#include "GenlockAudioFeatures.h"
+#include "GeometryFeatures.h"
 #include "ProcessingFeatures.h"
 #include "TextProtocolClient.h"
 #include "VideoFeatures.h"
@@ -63,6 +66,18 @@ public:
     void OnTestPatternAvailability(const TestPatternAvailabilityChangeSet &cs) override;
     void OnVideoAdvanced(const VideoAdvancedChangeSet &cs) override;
     void OnVideoAdvancedAvailability(const VideoAdvancedAvailabilityChangeSet &cs) override;
+    void OnAncillaryData(const AncillaryDataChangeSet &cs) override;
+    void OnAncillaryDataAvailability(const AncillaryDataAvailabilityChangeSet &cs) override;
+    void OnGenlock(const GenlockChangeSet &cs) override;
+    void OnGenlockAvailability(const GenlockAvailabilityChangeSet &cs) override;
+    void OnVariableAspectRatio(const VariableAspectRatioChangeSet &cs) override;
+    void OnVariableAspectRatioAvailability(const VariableAspectRatioAvailabilityChangeSet &cs) override;
+    void OnAlign(const AlignChangeSet &cs) override;
+    void OnAlignAvailability(const AlignAvailabilityChangeSet &cs) override;
+    void OnAudio(const AudioChangeSet &cs) override;
+    void OnAudioAvailability(const AudioAvailabilityChangeSet &cs) override;
+    void OnMode3D(const Mode3DChangeSet &cs) override;
+    void OnMode3DAvailability(const Mode3DAvailabilityChangeSet &cs) override;
     void OnNetworkConfig(const NetworkConfigChangeSet &cs) override;
     void OnDeviceFilenames(const DeviceFilenamesChangeSet &cs) override;
     void OnPreset(const PresetChangeSet &cs) override;
@@ -122,6 +137,7 @@ private:
     void queueVideoInputRequeries(const VideoInputChangeSet &received);
     void queueVideoOutputRequeries(const VideoOutputChangeSet &received);
     void queueVideoAdvancedRequeries(const VideoAdvancedChangeSet &received);
+    void queueGenlockRequeries(const GenlockChangeSet &received);
     void checkInitialStateComplete();
 
     std::atomic<ULONG> refs_{1};
@@ -134,6 +150,15 @@ private:
     CVorlantColorCorrection colorCorrection_;
     CVorlantVideoClip videoClip_;
     CVorlantAspectFill aspectFill_;
+    CVorlantTimecode timecode_;
+    CVorlantClosedCaption closedCaption_;
+    CVorlantVideoIndex videoIndex_;
+    CVorlantReference reference_;
+    CVorlantVariableAspectRatio variableAspectRatio_;
+    CVorlantAudioMapping audioMapping_;
+    CVorlant3dMode mode3d_;
+    // Received and kept, but neither handed out, nor cleared, nor sent.
+    CVorlantAlign align_;
     CVorlantNetworkConfig networkConfig_;
     CVorlantDeviceFilenames deviceFilenames_;
     CVorlantPreset preset_;

@@ -49,6 +49,18 @@ VorlantTextProtocolParser::VorlantTextProtocolParser()
     add<TestPatternAvailabilityChangeSet, &S::OnTestPatternAvailability>(blocks_);
     add<VideoAdvancedChangeSet, &S::OnVideoAdvanced>(blocks_);
     add<VideoAdvancedAvailabilityChangeSet, &S::OnVideoAdvancedAvailability>(blocks_);
+    add<AncillaryDataChangeSet, &S::OnAncillaryData>(blocks_);
+    add<AncillaryDataAvailabilityChangeSet, &S::OnAncillaryDataAvailability>(blocks_);
+    add<GenlockChangeSet, &S::OnGenlock>(blocks_);
+    add<GenlockAvailabilityChangeSet, &S::OnGenlockAvailability>(blocks_);
+    add<VariableAspectRatioChangeSet, &S::OnVariableAspectRatio>(blocks_);
+    add<VariableAspectRatioAvailabilityChangeSet, &S::OnVariableAspectRatioAvailability>(blocks_);
+    add<AlignChangeSet, &S::OnAlign>(blocks_);
+    add<AlignAvailabilityChangeSet, &S::OnAlignAvailability>(blocks_);
+    add<AudioChangeSet, &S::OnAudio>(blocks_);
+    add<AudioAvailabilityChangeSet, &S::OnAudioAvailability>(blocks_);
+    add<Mode3DChangeSet, &S::OnMode3D>(blocks_);
+    add<Mode3DAvailabilityChangeSet, &S::OnMode3DAvailability>(blocks_);
     add<NetworkConfigChangeSet, &S::OnNetworkConfig>(blocks_);
     add<DeviceFilenamesChangeSet, &S::OnDeviceFilenames>(blocks_);
     add<PresetChangeSet, &S::OnPreset>(blocks_);

@@ -4,7 +4,10 @@
 // value, fills one change set per block kind and hands it to the sink at the
 // block end.
 
+#include "AncillaryBlocks.h"
 #include "DeviceBlocks.h"
+#include "GenlockAudioBlocks.h"
+#include "GeometryBlocks.h"
 #include "ProcessingBlocks.h"
 #include "VideoBlocks.h"
 
@@ -41,6 +44,18 @@ public:
     virtual void OnTestPatternAvailability(const TestPatternAvailabilityChangeSet &) = 0;
     virtual void OnVideoAdvanced(const VideoAdvancedChangeSet &) = 0;
     virtual void OnVideoAdvancedAvailability(const VideoAdvancedAvailabilityChangeSet &) = 0;
+    virtual void OnAncillaryData(const AncillaryDataChangeSet &) = 0;
+    virtual void OnAncillaryDataAvailability(const AncillaryDataAvailabilityChangeSet &) = 0;
+    virtual void OnGenlock(const GenlockChangeSet &) = 0;
+    virtual void OnGenlockAvailability(const GenlockAvailabilityChangeSet &) = 0;
+    virtual void OnVariableAspectRatio(const VariableAspectRatioChangeSet &) = 0;
+    virtual void OnVariableAspectRatioAvailability(const VariableAspectRatioAvailabilityChangeSet &) = 0;
+    virtual void OnAlign(const AlignChangeSet &) = 0;
+    virtual void OnAlignAvailability(const AlignAvailabilityChangeSet &) = 0;
+    virtual void OnAudio(const AudioChangeSet &) = 0;
+    virtual void OnAudioAvailability(const AudioAvailabilityChangeSet &) = 0;
+    virtual void OnMode3D(const Mode3DChangeSet &) = 0;
+    virtual void OnMode3DAvailability(const Mode3DAvailabilityChangeSet &) = 0;
     virtual void OnNetworkConfig(const NetworkConfigChangeSet &) = 0;
     virtual void OnDeviceFilenames(const DeviceFilenamesChangeSet &) = 0;
     virtual void OnPreset(const PresetChangeSet &) = 0;

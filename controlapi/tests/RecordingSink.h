@@ -53,6 +53,24 @@ public:
     {
         OnBlock(cs.ToText());
     }
+    void OnAncillaryData(const AncillaryDataChangeSet &cs) override { OnBlock(cs.ToText()); }
+    void OnAncillaryDataAvailability(const AncillaryDataAvailabilityChangeSet &cs) override
+    {
+        OnBlock(cs.ToText());
+    }
+    void OnGenlock(const GenlockChangeSet &cs) override { OnBlock(cs.ToText()); }
+    void OnGenlockAvailability(const GenlockAvailabilityChangeSet &cs) override { OnBlock(cs.ToText()); }
+    void OnVariableAspectRatio(const VariableAspectRatioChangeSet &cs) override { OnBlock(cs.ToText()); }
+    void OnVariableAspectRatioAvailability(const VariableAspectRatioAvailabilityChangeSet &cs) override
+    {
+        OnBlock(cs.ToText());
+    }
+    void OnAlign(const AlignChangeSet &cs) override { OnBlock(cs.ToText()); }
+    void OnAlignAvailability(const AlignAvailabilityChangeSet &cs) override { OnBlock(cs.ToText()); }
+    void OnAudio(const AudioChangeSet &cs) override { OnBlock(cs.ToText()); }
+    void OnAudioAvailability(const AudioAvailabilityChangeSet &cs) override { OnBlock(cs.ToText()); }
+    void OnMode3D(const Mode3DChangeSet &cs) override { OnBlock(cs.ToText()); }
+    void OnMode3DAvailability(const Mode3DAvailabilityChangeSet &cs) override { OnBlock(cs.ToText()); }
     void OnNetworkConfig(const NetworkConfigChangeSet &cs) override { OnBlock(cs.ToText()); }
     void OnDeviceFilenames(const DeviceFilenamesChangeSet &cs) override { OnBlock(cs.ToText()); }
     void OnPreset(const PresetChangeSet &cs) override { OnBlock(cs.ToText()); }

@@ -1,4 +1,5 @@
 #include "DeviceTesting.h"
+#include "FeatureBlockTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -349,6 +350,15 @@ TEST(VorlantDevice, InitialStateCompletesWithEveryBlock)
         "Source type: Film\nFRC aperture: 2\nProcessing: Lowest Latency\n\n",
         "VIDEO ADVANCED AVAILABILITY:\nAvailable source types: Film\nFRC aperture range: 0 3\n"
         "FRC aperture available: true\nAvailable processing modes: Lowest Latency\n\n",
+        AncillaryDataBlock,
+        AncillaryDataAvailabilityBlock,
+        GenlockBlock,
+        GenlockAvailabilityBlock,
+        VariableAspectRatioBlock,
+        VariableAspectRatioAvailabilityBlock,
+        AudioBlock,
+        AudioAvailabilityBlock,
+        Mode3DBlock,
     };
     for (const auto &block : blocks) {
         EXPECT_FALSE(device.IsInitialStateComplete()) << block;

@@ -28,9 +28,9 @@ struct CommandKeys
 const std::vector<CommandKeys> &commandKeys()
 {
     static const std::vector<CommandKeys> table = {
-        {"PRESET", {"save", "recall"}},
-        {"VIDEO PROC AMP", {"reset", "resetvalues"}},
-        {"VIDEO ADJUST", {"resetvalues"}},
+        {"PRESET", {"save", "recall"}},    {"VIDEO PROC AMP", {"reset", "resetvalues"}},
+        {"VIDEO ADJUST", {"resetvalues"}}, {"ANCILLARY DATA", {"resetvalues", "timecode start"}},
+        {"AUDIO", {"resetvalues"}},        {"VARIABLE ASPECT RATIO", {"resetvalues"}},
     };
     return table;
 }
@@ -44,6 +44,20 @@ bool isCommand(const std::string &header, const std::string &key)
         if (sameWord(entry.header, header) && entry.keys.count(k))
             return true;
     return false;
+}
+
+// Settings that follow from others, as on the device: the reference locks to
+// the input and to the internal generator, but no external reference is
+// connected.
+void deriveSettings(const Block &received, Block &stored)
+{
+    if (!sameWord(stored.header, "GENLOCK"))
+        return;
+    for (const auto &line : received.lines)
+        if (sameWord(line.first, "Type"))
+            for (auto &mine : stored.lines)
+                if (sameWord(mine.first, "Signal locked"))
+                    mine.second = sameWord(line.second, "External") ? "false" : "true";
 }
 
 } // namespace
@@ -105,7 +119,11 @@ bool DeviceState::load(const std::string &text, std::string *error)
 bool DeviceState::isResetRequest(const Block &block)
 {
     const bool procAmp = sameWord(block.header, "VIDEO PROC AMP");
-    if (!procAmp && !sameWord(block.header, "VIDEO ADJUST"))
+    bool resettable = false;
+    for (const char *header :
+         {"VIDEO PROC AMP", "VIDEO ADJUST", "ANCILLARY DATA", "AUDIO", "VARIABLE ASPECT RATIO"})
+        resettable |= sameWord(block.header, header);
+    if (!resettable)
         return false;
     for (const auto &line : block.lines) {
         if (procAmp && sameWord(line.first, "Reset") && line.second == "true")
@@ -167,6 +185,7 @@ bool DeviceState::apply(const Block &received)
         if (!replaced)
             stored->lines.push_back(line);
     }
+    deriveSettings(received, *stored);
     return true;
 }
 

@@ -42,9 +42,9 @@ public:
     bool apply(const Block &received);
 
     // Whether a block asks for its values to be reset ("Reset: true" in
-    // VIDEO PROC AMP, a non-zero "ResetValues" in VIDEO PROC AMP or VIDEO
-    // ADJUST). Such a block puts the whole block back to the loaded values
-    // and takes nothing else; the device then reports the whole block.
+    // VIDEO PROC AMP, a non-zero "ResetValues" in VIDEO PROC AMP, VIDEO
+    // ADJUST, ANCILLARY DATA, AUDIO or VARIABLE ASPECT RATIO). Such a block puts the whole block back to the
+    // loaded values and takes nothing else; the device then reports the whole block.
     static bool isResetRequest(const Block &block);
 
 private:

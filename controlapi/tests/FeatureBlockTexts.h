@@ -1,0 +1,210 @@
+#pragma once
+
+// Blocks of the feature groups as a device sends them, written by hand in the
+// library's writer order, so that reading and writing them again gives the
+// same text. Each holds every field that its feature needs for a complete
+// initial state.
+
+#include <string>
+
+namespace QZN::VorlantAPI::Testing {
+
+inline const std::string AncillaryDataBlock = "ANCILLARY DATA:\n"
+                                              "Timecode mode: JamSync\n"
+                                              "Timecode input line: 14\n"
+                                              "Timecode output line: 16\n"
+                                              "Timecode drop frame mode: NDF\n"
+                                              "Timecode source: LTC\n"
+                                              "Timecode loss mode: Stop\n"
+                                              "Timecode generate value: 01:02:03;04\n"
+                                              "Timecode jam sync value: 23:59:59;29\n"
+                                              "Timecode start source: Input\n"
+                                              "Timecode start: true\n"
+                                              "Index reaction: On\n"
+                                              "AFD insert type: 1010\n"
+                                              "AFD output line: 11\n"
+                                              "CC enabled: false\n"
+                                              "CC input line: 21\n"
+                                              "CC output line: 284\n"
+                                              "CC service2 source: CC3\n"
+                                              "CC service1 language: Spanish\n"
+                                              "CC service2 language: German\n"
+                                              "Ancillary Data last input height: 1080\n"
+                                              "ResetValues: 4294967295\n\n";
+
+inline const std::string AncillaryDataAvailabilityBlock =
+    "ANCILLARY DATA AVAILABILITY:\n"
+    "Timecode modes: Off Input Generate\n"
+    "Output: 525i59.94 NTSC\n"
+    "Timecode drop frame modes: Auto DF NDF\n"
+    "Output: 1080i50\n"
+    "Timecode drop frame modes: NDF\n"
+    "Timecode sources: VITC LTC\n"
+    "Timecode loss modes: Continue\n"
+    "Timecode start sources: User Input\n"
+    "Timecode frame height: 486\n"
+    "Timecode line range: 10 20\n"
+    "Timecode frame height: 576\n"
+    "Timecode line range: 6 22\n"
+    "Timecode frame height: 720\n"
+    "Timecode line range: 9 20\n"
+    "Timecode frame height: 1080\n"
+    "Timecode line range: 9 21\n"
+    "Timecode frame height: 2160\n"
+    "Timecode line range: 9 41\n"
+    "Index reactions: Off On\n"
+    "AFD insert types: Off Auto 0000 1111\n"
+    "AFD output frame height: 486\n"
+    "AFD output line range: 11 20\n"
+    "AFD output frame height: 576\n"
+    "AFD output line range: 12 22\n"
+    "AFD output frame height: 720\n"
+    "AFD output line range: 13 20\n"
+    "AFD output frame height: 1080\n"
+    "AFD output line range: 14 20\n"
+    "AFD output frame height: 2160\n"
+    "AFD output line range: 15 41\n"
+    "CC input line range: 10 22\n"
+    "CC output line range: 10 284\n"
+    "CC service2 sources: CC2 CC3\n"
+    "CC service languages: English French German Italian Spanish\n\n";
+
+inline const std::string GenlockBlock = "GENLOCK:\nType: External\nGen reference: TriLevel\nLine offset: "
+                                        "-5\nPixel offset: 100\nSignal locked: false\n\n";
+
+// Ranges for every one of the 34 video modes: mode i has -(10 + i) to 10 + i
+// lines and -(100 + i) to 100 + i pixels.
+inline const std::string GenlockAvailabilityBlock =
+    "GENLOCK AVAILABILITY:\nTypes: Input Internal External\nGen references: Blackburst TriLevel\n"
+    "Gen references available: true false\n"
+    "Video mode: 525i59.94 NTSC\nLine offset range: -10 10\nPixel offset range: -100 100\n"
+    "Video mode: 625i50 PAL\nLine offset range: -11 11\nPixel offset range: -101 101\n"
+    "Video mode: 525p29.97 NTSC\nLine offset range: -12 12\nPixel offset range: -102 102\n"
+    "Video mode: 720p59.94\nLine offset range: -13 13\nPixel offset range: -103 103\n"
+    "Video mode: 720p50\nLine offset range: -14 14\nPixel offset range: -104 104\n"
+    "Video mode: 720p60\nLine offset range: -15 15\nPixel offset range: -105 105\n"
+    "Video mode: 1080i59.94\nLine offset range: -16 16\nPixel offset range: -106 106\n"
+    "Video mode: 1080i50\nLine offset range: -17 17\nPixel offset range: -107 107\n"
+    "Video mode: 1080i60\nLine offset range: -18 18\nPixel offset range: -108 108\n"
+    "Video mode: 1080p30\nLine offset range: -19 19\nPixel offset range: -109 109\n"
+    "Video mode: 1080p29.97\nLine offset range: -20 20\nPixel offset range: -110 110\n"
+    "Video mode: 1080p25\nLine offset range: -21 21\nPixel offset range: -111 111\n"
+    "Video mode: 1080p24\nLine offset range: -22 22\nPixel offset range: -112 112\n"
+    "Video mode: 1080p23.98\nLine offset range: -23 23\nPixel offset range: -113 113\n"
+    "Video mode: 1080p59.94\nLine offset range: -24 24\nPixel offset range: -114 114\n"
+    "Video mode: 1080p50\nLine offset range: -25 25\nPixel offset range: -115 115\n"
+    "Video mode: 1080p60\nLine offset range: -26 26\nPixel offset range: -116 116\n"
+    "Video mode: 1080PsF23.98\nLine offset range: -27 27\nPixel offset range: -117 117\n"
+    "Video mode: 1080PsF24\nLine offset range: -28 28\nPixel offset range: -118 118\n"
+    "Video mode: 1080PsF25\nLine offset range: -29 29\nPixel offset range: -119 119\n"
+    "Video mode: 1080PsF29.97\nLine offset range: -30 30\nPixel offset range: -120 120\n"
+    "Video mode: 1080PsF30\nLine offset range: -31 31\nPixel offset range: -121 121\n"
+    "Video mode: 2K DCI 23.98p\nLine offset range: -32 32\nPixel offset range: -122 122\n"
+    "Video mode: 2K DCI 24p\nLine offset range: -33 33\nPixel offset range: -123 123\n"
+    "Video mode: 2K DCI 23.98PsF\nLine offset range: -34 34\nPixel offset range: -124 124\n"
+    "Video mode: 2K DCI 24PsF\nLine offset range: -35 35\nPixel offset range: -125 125\n"
+    "Video mode: 2160p23.98\nLine offset range: -36 36\nPixel offset range: -126 126\n"
+    "Video mode: 2160p24\nLine offset range: -37 37\nPixel offset range: -127 127\n"
+    "Video mode: 2160p25\nLine offset range: -38 38\nPixel offset range: -128 128\n"
+    "Video mode: 2160p29.97\nLine offset range: -39 39\nPixel offset range: -129 129\n"
+    "Video mode: 2160p30\nLine offset range: -40 40\nPixel offset range: -130 130\n"
+    "Video mode: 2160p60\nLine offset range: -41 41\nPixel offset range: -131 131\n"
+    "Video mode: 2160p59.94\nLine offset range: -42 42\nPixel offset range: -132 132\n"
+    "Video mode: 2160p50\nLine offset range: -43 43\nPixel offset range: -133 133\n"
+    "\n";
+
+inline const std::string AudioBlock = "AUDIO:\n"
+                                      "AudioOut3: DolbyE2\n"
+                                      "AudioOut15: TTMute\n"
+                                      "AudioEncode0: AudioIn1\n"
+                                      "AudioInPair7: MutePair\n"
+                                      "AudioInLevel0: -6\n"
+                                      "AudioInPhase0: true\n"
+                                      "AudioInPhase1: false\n"
+                                      "AudioInLevel15: 3\n"
+                                      "AudioDDLevel2: -1\n"
+                                      "AudioDDPhase2: true\n"
+                                      "AudioUserDelay7: 40\n"
+                                      "AES output select: true\n"
+                                      "Analog input ref level: 4\n"
+                                      "Metadata source: PassThrough\n"
+                                      "Metadata channel mode: Mode21\n"
+                                      "Metadata drc profile: Speech\n"
+                                      "Metadata lfe select: false\n"
+                                      "Metadata dialog level: -27\n"
+                                      "Audio meter channels: MeterChan15&16\n"
+                                      "ResetValues: 7\n\n";
+
+inline const std::string AudioAvailabilityBlock = "AUDIO AVAILABILITY:\n"
+                                                  "Audio level range: -60 12\n"
+                                                  "Analog input ref level range: -10 24\n"
+                                                  "Analog delay range: 0 300\n"
+                                                  "Audio selections: AudioIn1 AudioIn16 DolbyD8 TTMute\n\n";
+
+inline const std::string VariableAspectRatioBlock = "VARIABLE ASPECT RATIO:\n"
+                                                    "Variable Aspect Ratio size X left: 1.500000\n"
+                                                    "Variable Aspect Ratio size X right: 1.250000\n"
+                                                    "Variable Aspect Ratio size Y left: 0.750000\n"
+                                                    "Variable Aspect Ratio size Y right: 1.000000\n"
+                                                    "Variable Aspect Ratio pos X left: -0.125000\n"
+                                                    "Variable Aspect Ratio pos X right: 0.000000\n"
+                                                    "Variable Aspect Ratio pos Y left: 0.062500\n"
+                                                    "Variable Aspect Ratio pos Y right: 0.000000\n"
+                                                    "Variable Aspect Ratio trim X left: 4\n"
+                                                    "Variable Aspect Ratio trim X right: 0\n"
+                                                    "Variable Aspect Ratio trim Y left: 2\n"
+                                                    "Variable Aspect Ratio trim Y right: 0\n"
+                                                    "Variable Aspect Ratio zoom/crop: true\n"
+                                                    "Variable Aspect Ratio last input width: 1920\n"
+                                                    "Variable Aspect Ratio last input height: 1080\n"
+                                                    "Variable Aspect Ratio last output width: 1280\n"
+                                                    "Variable Aspect Ratio last output height: 720\n"
+                                                    "ResetValues: 3000000000\n\n";
+
+inline const std::string VariableAspectRatioAvailabilityBlock =
+    "VARIABLE ASPECT RATIO AVAILABILITY:\n"
+    "Variable Aspect Ratio size X range: 0.500000 2.000000\n"
+    "Variable Aspect Ratio size Y range: 0.500000 2.000000\n"
+    "Variable Aspect Ratio pos X range: -1.000000 1.000000\n"
+    "Variable Aspect Ratio pos Y range: -1.000000 1.000000\n"
+    "Variable Aspect Ratio trim X range: 0 64\n"
+    "Variable Aspect Ratio trim Y range: 0 32\n\n";
+
+inline const std::string AlignBlock = "ALIGN:\n"
+                                      "Align size X left: 1.000000\n"
+                                      "Align size X right: 0.998000\n"
+                                      "Align pos X right: 0.012500\n"
+                                      "Align trim X right: 2\n"
+                                      "Align last output height: 1080\n\n";
+
+inline const std::string AlignAvailabilityBlock = "ALIGN AVAILABILITY:\n"
+                                                  "Align size X range: 0.900000 1.100000\n"
+                                                  "Align trim Y range: 0 8\n\n";
+
+inline const std::string Mode3DBlock = "MODE3D:\n"
+                                       "3D mode: 3DModeAlign\n"
+                                       "2D3D intensity: 50\n"
+                                       "2D3D depth: -30\n"
+                                       "3D roll left: 1\n"
+                                       "3D roll right: -1\n"
+                                       "3D tilt left: 2\n"
+                                       "3D tilt right: -2\n"
+                                       "3D toeIn left: 3\n"
+                                       "3D toeIn right: -3\n"
+                                       "3D flip left: Off\n"
+                                       "3D flip right: Both\n"
+                                       "3D output: 3DSideBySide\n"
+                                       "3D input: 3DLineByLine\n\n";
+
+inline const std::string Mode3DAvailabilityBlock = "MODE3D AVAILABILITY:\n"
+                                                   "2D3D intensity range: 0 100\n"
+                                                   "2D3D depth range: -50 50\n"
+                                                   "3D roll range: -10 10\n"
+                                                   "3D tilt range: -11 11\n"
+                                                   "3D toeIn range: -12 12\n"
+                                                   "Input: 1080i59.94\n"
+                                                   "Output: 525i59.94 NTSC 1080i59.94 2K DCI 23.98p\n"
+                                                   "Input: 1080i50\n"
+                                                   "Output: 1080i50 1080p25\n\n";
+
+} // namespace QZN::VorlantAPI::Testing
