@@ -17,7 +17,21 @@ PACKAGES=(
   avahi-daemon avahi-utils dbus dbus-daemon iproute2 util-linux xvfb xauth
   # fonts and artwork generation
   fonts-open-sans python3
+  # a decimal-comma locale for the tests that numbers ignore the user's locale
+  locales
 )
+
+# Generates the decimal-comma test locale when it is missing (needs root; the
+# tests that use it skip with a message where it is not available).
+ensure_test_locale() {
+  if locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then return 0; fi
+  if [ "$(id -u)" -ne 0 ] || ! command -v localedef >/dev/null 2>&1; then
+    echo "deps.sh: locale de_DE.UTF-8 missing and cannot be generated here; its tests will skip." >&2
+    return 0
+  fi
+  localedef -i de_DE -c -f UTF-8 de_DE.UTF-8 >/dev/null 2>&1 ||
+    echo "deps.sh: generating locale de_DE.UTF-8 failed; its tests will skip." >&2
+}
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -27,6 +41,7 @@ for p in "${PACKAGES[@]}"; do
 done
 
 if [ ${#missing[@]} -eq 0 ]; then
+  ensure_test_locale
   exit 0
 fi
 
@@ -40,3 +55,4 @@ fi
 echo "deps.sh: installing ${missing[*]}"
 $SUDO apt-get update -qq
 DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+ensure_test_locale
