@@ -181,16 +181,6 @@ HRESULT CVorlantDevice::GetRemoteLock(LONG *lock)
     return getField(stateLock_, deviceBlock_.remoteLock, lock);
 }
 
-HRESULT CVorlantDevice::SaveSettingsFile(BSTR)
-{
-    return E_NOTIMPL; // settings files come with their own reader and writer
-}
-
-HRESULT CVorlantDevice::LoadSettingsFile(BSTR)
-{
-    return E_NOTIMPL;
-}
-
 HRESULT CVorlantDevice::GetNetworkUpdateSupported(LONG *supported)
 {
     if (!supported)

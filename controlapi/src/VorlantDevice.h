@@ -96,6 +96,10 @@ public:
     // Asks for every availability block and the conversion table.
     void QueueAvailabilityQueries();
 
+    // The text of a settings file for what the device object knows: fourteen
+    // blocks in a fixed order, each followed by one more LF.
+    std::string SettingsFileText() const;
+
 protected:
     ~CVorlantDevice() override;
     void OnConnectionChanged(bool connected) override;
