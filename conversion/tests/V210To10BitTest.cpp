@@ -6,6 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#ifdef PM_HAVE_FFMPEG
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/frame.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/pixdesc.h>
+}
+#endif
+
 #include <array>
 #include <random>
 #include <string>
@@ -211,3 +220,50 @@ TEST(V210To10Bit, DispatcherAnswersBothMatricesAndNothingElse)
             EXPECT_EQ(getPixelConverter(kv210, t, m), nullptr);
     }
 }
+
+#ifdef PM_HAVE_FFMPEG
+// FFmpeg's r210 decoder reads the R210 layout and its r10k decoder the R10B layout. Fed with
+// what the converters write, they must give back the worked components exactly: this pins
+// which bits hold red, green and blue independently of our own reading of the words.
+TEST(V210To10Bit, FfmpegDecodersReadTheWorkedComponents)
+{
+    // BT.601 full range, Y 201, Cb 646, Cr 931: R 827 on even and 828 on odd pixels, G 0, B 429.
+    const uint32_t width = 640; // a multiple of 64, the r210 decoder's row alignment
+    const std::vector<uint8_t> src = flatRow(width, 201, 646, 931);
+    for (auto [format, codecId] : {std::pair{kR210, AV_CODEC_ID_R210}, {kR10B, AV_CODEC_ID_R10K}}) {
+        std::vector<uint8_t> words = convert(format, 0, src, width);
+        words.resize(4 * width + AV_INPUT_BUFFER_PADDING_SIZE, 0);
+        const AVCodec *decoder = avcodec_find_decoder(codecId);
+        ASSERT_NE(decoder, nullptr);
+        AVCodecContext *ctx = avcodec_alloc_context3(decoder);
+        ctx->width = int(width);
+        ctx->height = 1;
+        ASSERT_EQ(avcodec_open2(ctx, decoder, nullptr), 0);
+        AVPacket *packet = av_packet_alloc();
+        packet->data = words.data();
+        packet->size = int(4 * width);
+        AVFrame *frame = av_frame_alloc();
+        ASSERT_EQ(avcodec_send_packet(ctx, packet), 0);
+        ASSERT_EQ(avcodec_receive_frame(ctx, frame), 0);
+        const AVPixFmtDescriptor *desc = av_pix_fmt_desc_get(AVPixelFormat(frame->format));
+        ASSERT_NE(desc, nullptr);
+        ASSERT_TRUE(desc->flags & AV_PIX_FMT_FLAG_RGB) << desc->name;
+        const uint8_t *planes[4] = {frame->data[0], frame->data[1], frame->data[2], frame->data[3]};
+        std::vector<uint16_t> component[3];
+        for (int c = 0; c < 3; ++c) {
+            component[c].resize(width);
+            av_read_image_line2(component[c].data(), planes, frame->linesize, desc, 0, 0, c, int(width), 0, 2);
+            for (uint16_t &v : component[c])
+                v = uint16_t(v >> (desc->comp[c].depth - 10));
+        }
+        for (uint32_t p = 0; p < width; ++p) {
+            ASSERT_EQ(component[0][p], p % 2 ? 828 : 827) << pixelFormatName(format) << " pixel " << p;
+            ASSERT_EQ(component[1][p], 0) << pixelFormatName(format) << " pixel " << p;
+            ASSERT_EQ(component[2][p], 429) << pixelFormatName(format) << " pixel " << p;
+        }
+        av_frame_free(&frame);
+        av_packet_free(&packet);
+        avcodec_free_context(&ctx);
+    }
+}
+#endif
