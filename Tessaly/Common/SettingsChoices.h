@@ -61,17 +61,21 @@ public:
 
     // value becomes the current item's int value; false, with value -1, when
     // there is no combo box, no current item (an empty box) or the item's
-    // data is no int >= 0.
+    // data is no int. A negative value is no choice either: false.
     bool currentValue(int &value) const;
 
     // Makes the first item with the value current with the box's signals
     // blocked, so a value set from code does not count as a user change.
     // False, changing nothing, without a box or without such an item.
     bool setCurrentValue(int value);
+    bool selectValue(int value) { return setCurrentValue(value); }
 
 private:
     QComboBox *m_box = nullptr;
 };
+
+// The name the compact families' tabs use for it.
+using ChoiceCombo = ComboChoice;
 
 // The items of a combo box (text and int value), for a tab to build from.
 class ComboChoiceList

@@ -101,6 +101,10 @@ public:
 
     // While on, rows are packed together without spacers.
     void setCompactRows(bool compact);
+    // A group of rows packed together: while a group is open no spacer is
+    // put before a row. The rows after the group are spaced again.
+    void beginGroup() { setCompactRows(true); }
+    void endGroup() { setCompactRows(false); }
 
     CardSection *addSection(const QString &title);
     // An empty caption row that the family fills itself.
@@ -108,8 +112,15 @@ public:
     QWidget *addSpacer(int height);
     // A row that the family built itself, with the spacing rule.
     void addWidgetRow(QWidget *row);
-    // A row of word-wrapped text, with pictures above it when there are any.
+    void addCustomRow(QWidget *row) { addWidgetRow(row); }
+    // A row of word-wrapped text, with pictures above it when there are any:
+    // centred under the pictures across the tab, or indented to the controls'
+    // column and left aligned. A note or warning to the user.
     QLabel *addTextRow(const QString &text, const QList<QPixmap> &pictures, bool indented);
+    QLabel *addWarningRow(const QString &text, const QList<QPixmap> &pictures, bool indented)
+    {
+        return addTextRow(text, pictures, indented);
+    }
     // Enable or show the whole row that holds the control (caption included).
     // Hiding a row also hides the spacers and dark separator lines up to the
     // next row (or, before a section heading or the end, back to the row

@@ -145,4 +145,40 @@ TEST(ComboChoiceTest, ValueSetFromCodeEmitsNoChangeSignal)
     EXPECT_EQ(spy.count(), 1);
 }
 
+// The compact families' tabs know the combo handle as ChoiceCombo: the same
+// handle, built from a choice list on a tab. A negative value marks an item
+// that is no choice (for instance "not available"), so it reads as none.
+TEST(ComboChoiceTest, ChoiceComboOnATab)
+{
+    SettingsTab tab;
+    ComboChoiceList modes;
+    modes.add(QStringLiteral("Quad HD Split"), 0);
+    modes.add(QStringLiteral("Quad Link"), 1);
+    modes.add(QStringLiteral("Unavailable"), -2);
+    ChoiceCombo combo = modes.addToTab(&tab, QStringLiteral("SDI Output:"), 200);
+    ASSERT_TRUE(combo.isValid());
+    ASSERT_EQ(combo.comboBox()->count(), 3);
+
+    QSignalSpy changed(combo.comboBox(), QOverload<int>::of(&QComboBox::currentIndexChanged));
+    EXPECT_TRUE(combo.selectValue(1));
+    int value = -1;
+    EXPECT_TRUE(combo.currentValue(value));
+    EXPECT_EQ(value, 1);
+
+    EXPECT_TRUE(combo.selectValue(-2));
+    EXPECT_EQ(combo.comboBox()->currentIndex(), 2);
+    EXPECT_FALSE(combo.currentValue(value)) << "a negative value is no choice";
+    EXPECT_LT(value, 0);
+
+    EXPECT_FALSE(combo.selectValue(5));
+    EXPECT_EQ(combo.comboBox()->currentIndex(), 2);
+    EXPECT_EQ(changed.count(), 0) << "selecting from code sends nothing";
+    EXPECT_EQ(tab.status(), SettingsTab::Unchanged);
+
+    ChoiceCombo none;
+    EXPECT_FALSE(none.selectValue(0));
+    EXPECT_FALSE(none.currentValue(value));
+    EXPECT_EQ(value, -1);
+}
+
 } // namespace

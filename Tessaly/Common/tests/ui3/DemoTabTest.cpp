@@ -27,6 +27,9 @@ class DemoTab : public SettingsTab
 {
 public:
     SliderLink *link = nullptr;
+    QLabel *warning = nullptr;
+    QLabel *note = nullptr;
+    QWidget *custom = nullptr;
 
     DemoTab()
     {
@@ -90,6 +93,32 @@ public:
             {swatch(Qt::darkCyan), swatch(Qt::darkMagenta)}, false);
         setCompactRows(false);
         addSpacer(20);
+
+        addSection(QStringLiteral("Notes"));
+        warning = addWarningRow(
+            QStringLiteral("Disconnect USB and connect over the network or use the front panel to use the "
+                           "LUT controls. A longer warning wraps onto further lines, centred under its "
+                           "pictures."),
+            {QPixmap(QStringLiteral(":/Warning_Network")), QPixmap(QStringLiteral(":/Warning_Panel"))}, false);
+        addCheckBox(QString(), QStringLiteral("HDMI instant lock"))->setChecked(true);
+        note = addWarningRow(QStringLiteral("May cause video and audio delay of less than one frame."), {}, true);
+        custom = new QWidget;
+        custom->setFixedHeight(31);
+        auto *left = new SettingsLabel(QStringLiteral("Custom row: two labels"), custom);
+        left->move(30, 7);
+        auto *elided = new SettingsLabel(QStringLiteral("an elided text that is far too long for its label"), custom);
+        elided->setFixedWidth(150);
+        elided->setElided(true);
+        elided->move(330, 7);
+        addCustomRow(custom);
+
+        addSection(QStringLiteral("Software Information"));
+        beginGroup();
+        addLabel(QStringLiteral("Software Version:"), QStringLiteral("6.1"));
+        addLabelButtonRow(QStringLiteral("Available Update:"), QStringLiteral("Version 6.2"),
+                          QStringLiteral("Update Now"), true);
+        endGroup();
+        addLabel(QStringLiteral("After the group:"), QStringLiteral("spaced again"));
         finishLayout();
     }
 
@@ -113,12 +142,12 @@ TEST(DemoTab, ShowsEveryControlKind)
     QApplication::processEvents();
 
     EXPECT_EQ(tab.status(), SettingsTab::Unchanged) << "values set while building are no user change";
-    EXPECT_EQ(tab.sections().size(), 3);
+    EXPECT_EQ(tab.sections().size(), 5);
     EXPECT_FALSE(tab.findChildren<SettingsLabel *>().isEmpty());
     EXPECT_EQ(tab.findChildren<SettingsLineEdit *>().size(), 2 + 3); // two rows, three slider fields
     EXPECT_FALSE(tab.findChildren<CardPushButton *>().isEmpty());
     EXPECT_FALSE(tab.findChildren<SettingsComboBox *>().isEmpty());
-    EXPECT_EQ(tab.findChildren<SettingsCheckBox *>().size(), 1 + 3);
+    EXPECT_EQ(tab.findChildren<SettingsCheckBox *>().size(), 1 + 3 + 1);
     EXPECT_EQ(tab.findChildren<SettingsRadioButton *>().size(), 2 + 3);
     EXPECT_EQ(tab.findChildren<SettingsSliderValue *>().size(), 2);
     EXPECT_EQ(tab.findChildren<SettingsSliderWithEditableValue *>().size(), 3);
@@ -126,6 +155,15 @@ TEST(DemoTab, ShowsEveryControlKind)
     EXPECT_FALSE(tab.link->isHidden());
     EXPECT_TRUE(tab.link->isLinked());
     EXPECT_EQ(tabItemKinds(tab).last(), QStringLiteral("stretch"));
+    EXPECT_EQ(tab.warning->parentWidget()->findChildren<QLabel *>().size(), 1 + 2);
+    EXPECT_GT(tab.warning->parentWidget()->height(), 80) << "the wrapped warning takes a second line";
+    EXPECT_EQ(tab.note->parentWidget()->height(), 31);
+    EXPECT_EQ(tab.custom->parentWidget(), tab.contentWidget());
+    // The group's rows touch; the row after the group is spaced again.
+    EXPECT_EQ(tabItemKinds(tab).mid(tabItemKinds(tab).size() - 8),
+              (QStringList{QStringLiteral("separator"), QStringLiteral("section"), QStringLiteral("row"),
+                           QStringLiteral("row"), QStringLiteral("spacer 11"), QStringLiteral("row"),
+                           QStringLiteral("spacer 11"), QStringLiteral("stretch")}));
 
     QWidget *content = tab.contentWidget();
     content->adjustSize();

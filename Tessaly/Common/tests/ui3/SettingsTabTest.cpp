@@ -10,9 +10,13 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVector>
+
+#include <algorithm>
 
 namespace {
 
@@ -223,6 +227,149 @@ TEST_F(SettingsTabs, TextRowsAndImageButtons)
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->x() + button->width(), 590);
     EXPECT_EQ(button->y(), (31 - button->height()) / 2);
+}
+
+TEST_F(SettingsTabs, WarningRowGeometry)
+{
+    const QString shortText = QStringLiteral("May cause delay.");
+    const QString longText =
+        QStringLiteral("Disconnect USB and connect over the network or use the front panel to use the LUT "
+                       "controls. ")
+            .repeated(4);
+    QPixmap picture(48, 48);
+    picture.fill(Qt::darkCyan);
+
+    struct Case
+    {
+        int pictures;
+        bool indented;
+        bool wrapped;
+    };
+    const Case cases[] = {{0, false, false}, {0, true, false}, {0, false, true}, {0, true, true},
+                          {1, false, false}, {2, true, false},  {3, false, true}, {3, true, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "pictures " << c.pictures << " indented " << c.indented
+                                        << " wrapped " << c.wrapped);
+        SettingsTab tab;
+        tab.resize(640, 480);
+        const QString text = c.wrapped ? longText : shortText;
+        QLabel *label = tab.addWarningRow(text, QVector<QPixmap>(c.pictures, picture).toList(), c.indented);
+        ASSERT_NE(label, nullptr);
+        QWidget *row = label->parentWidget();
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(label->text(), text);
+        EXPECT_TRUE(label->wordWrap());
+        EXPECT_EQ(label->width(), c.indented ? 498 : 560);
+        EXPECT_EQ(label->alignment(), c.indented ? (Qt::AlignLeft | Qt::AlignVCenter)
+                                                 : (Qt::AlignHCenter | Qt::AlignVCenter));
+
+        // One line of text gives the base height 31; every further line adds
+        // its height.
+        const QFontMetrics metrics(label->font());
+        const int textHeight = label->heightForWidth(label->width());
+        if (c.wrapped)
+            ASSERT_GE(textHeight, metrics.height() + metrics.lineSpacing()) << "more than one line";
+        else
+            ASSERT_EQ(textHeight, metrics.height());
+        const int h = c.wrapped ? 31 + textHeight - metrics.height() : 31;
+        EXPECT_EQ(row->height(), c.pictures ? 49 + h : h);
+        EXPECT_EQ(label->pos(), QPoint(c.indented ? 205 : 30, c.pictures ? 60 : 9));
+
+        QList<QPoint> positions;
+        for (QLabel *child : row->findChildren<QLabel *>()) {
+            if (child != label) {
+                positions << child->pos();
+                EXPECT_EQ(child->pixmap(Qt::ReturnByValue).size(), picture.size());
+            }
+        }
+        std::sort(positions.begin(), positions.end(),
+                  [](const QPoint &a, const QPoint &b) { return a.x() < b.x(); });
+        QList<QPoint> expected;
+        for (int i = 0; i < c.pictures; ++i)
+            expected << QPoint((652 - 80 * c.pictures) / 2 + 80 * i, 0);
+        EXPECT_EQ(positions, expected);
+
+        // Shown and styled, the text still fits its row.
+        tab.show();
+        QApplication::processEvents();
+        EXPECT_EQ(label->heightForWidth(label->width()), textHeight);
+        EXPECT_GE(label->height(), textHeight);
+        EXPECT_LE(label->geometry().bottom(), row->height() - 1);
+    }
+}
+
+TEST_F(SettingsTabs, SpacerRuleWithGroupsSectionTitlesAndCustomRows)
+{
+    SettingsTab tab;
+    tab.addSection(QStringLiteral("Details"));
+    tab.addWarningRow(QStringLiteral("Under the title"), {}, false);
+    auto *custom = new QWidget;
+    custom->setFixedHeight(40);
+    tab.addCustomRow(custom);
+    tab.beginGroup();
+    SettingsLabel *version = tab.addLabel(QStringLiteral("Version:"), QStringLiteral("6.1"));
+    tab.addLabel(QStringLiteral("Build:"), QStringLiteral("12"));
+    tab.addCustomRow(new QWidget);
+    tab.endGroup();
+    tab.addCheckBox(QString(), QStringLiteral("After the group"));
+    tab.addSection(QStringLiteral("Software Information"));
+    tab.beginGroup();
+    tab.addLabel(QStringLiteral("Software Version:"), QStringLiteral("6.1"));
+    tab.addLabel(QStringLiteral("Hardware:"), QStringLiteral("B"));
+    tab.endGroup();
+    tab.addSection(QStringLiteral("Notes"));
+    QLabel *note = tab.addWarningRow(QStringLiteral("Indented"), {}, true);
+    tab.finishLayout();
+
+    EXPECT_EQ(tabItemKinds(tab),
+              kinds({"section", "row", "spacer 11", "row", "row", "row", "row", "spacer 11", "row",
+                     "spacer 28", "separator", "section", "row", "row", "spacer 28", "separator", "section",
+                     "row", "spacer 11", "stretch"}));
+    EXPECT_EQ(custom->parentWidget(), tab.contentWidget());
+    EXPECT_EQ(custom->height(), 40) << "a custom row keeps its own size";
+    EXPECT_TRUE(tab.sections().at(0)->widgets().contains(custom));
+    EXPECT_EQ(tab.contentLayout()->indexOf(version->parentWidget()), 4);
+
+    // A custom row is a whole row for enabling and hiding, like any other.
+    auto *inside = new QLabel(custom);
+    tab.setRowEnabled(inside, false);
+    EXPECT_FALSE(custom->isEnabled());
+    tab.setRowVisible(inside, false);
+    EXPECT_TRUE(custom->isHidden());
+    tab.setRowVisible(inside, true);
+    EXPECT_FALSE(custom->isHidden());
+
+    // A note row shown only now and then: hiding it takes its spacer along.
+    tab.setRowVisible(note, false);
+    EXPECT_TRUE(note->parentWidget()->isHidden());
+    EXPECT_FALSE(tab.contentLayout()->itemAt(18)->widget()->isHidden()) << "the closing spacer stays";
+    tab.setRowVisible(note, true);
+    EXPECT_FALSE(note->parentWidget()->isHidden());
+}
+
+TEST_F(SettingsTabs, ElidedLabelCutsOnlyATextThatDoesNotFit)
+{
+    const QString text = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    const auto render = [&text](bool elided, int width) {
+        SettingsLabel label(text);
+        label.setElided(elided);
+        EXPECT_EQ(label.isElided(), elided);
+        label.resize(width, label.sizeHint().height());
+        return label.grab().toImage();
+    };
+    SettingsLabel reference(text);
+    const int full = reference.fontMetrics().horizontalAdvance(text);
+    ASSERT_GT(full, 140);
+
+    const QImage cut = render(true, 120);
+    EXPECT_NE(cut, render(false, 120)) << "a text wider than the label is drawn shortened";
+    EXPECT_EQ(render(true, full + 10), render(false, full + 10)) << "a text that fits is drawn as it is";
+
+    // The shortened text ends in an ellipsis: as if the label held it.
+    SettingsLabel shortened(reference.fontMetrics().elidedText(text, Qt::ElideRight, 120));
+    shortened.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    shortened.resize(120, reference.sizeHint().height());
+    EXPECT_EQ(cut, shortened.grab().toImage());
 }
 
 TEST_F(SettingsTabs, WholeRowsAreEnabledAndHidden)
