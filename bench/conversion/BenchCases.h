@@ -70,6 +70,9 @@ Peer sws(int srcFormat, int dstFormat, int colorspace, int srcFullRange, int dst
 // swscale from a planar source format (for example gbrp10le) to a packed one: the source planes
 // are made once from the frame's bytes, outside the timing, for formats we have no packed twin of.
 Peer swsPlanar(int srcFormat, int dstFormat, int colorspace, int srcFullRange, int dstFullRange);
+// FFmpeg's way to v210: swscale from srcFormat to yuv422p10le, then its v210 encoder. A planar
+// source (for example gbrp10le) is made once from the frame's bytes, outside the timing.
+Peer ffmpegToV210(int srcFormat, int colorspace, int srcFullRange, bool planarSource);
 // FFmpeg's v210 encoder fed from 2vuy through swscale (uyvy422 to yuv422p10le, then the encoder).
 Peer ffmpegUyvyToV210();
 } // namespace peers

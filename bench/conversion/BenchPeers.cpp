@@ -19,6 +19,23 @@ namespace {
 constexpr int kSsse3Mask =
     libyuv::kCpuInitialized | libyuv::kCpuHasX86 | libyuv::kCpuHasSSE2 | libyuv::kCpuHasSSSE3;
 
+// Planes of a planar format made once from a frame's bytes, each sample masked to the format's
+// depth (for formats we have no packed twin of); false when they cannot be allocated.
+bool makePlanes(const BenchFrame &src, int format, uint8_t *planes[4], int strides[4])
+{
+    const int size = av_image_alloc(planes, strides, int(src.width), src.height, AVPixelFormat(format), 64);
+    if (size < 0)
+        return false;
+    const int depth = av_pix_fmt_desc_get(AVPixelFormat(format))->comp[0].depth;
+    const uint16_t mask = uint16_t((1u << depth) - 1);
+    for (int i = 0; i + 1 < size; i += 2) {
+        const size_t at = size_t(i) % (src.bytes() - 1);
+        const uint16_t v = uint16_t((src.data()[at] | src.data()[at + 1] << 8) & mask);
+        std::memcpy(planes[0] + i, &v, 2);
+    }
+    return true;
+}
+
 Peer yuvPeer(const std::string &kind, const std::string &name, YuvPacked fn, uint64_t dstBytesPerPixel,
              int mask)
 {
@@ -136,17 +153,8 @@ Peer swsPlanar(int srcFormat, int dstFormat, int colorspace, int srcFullRange, i
                 auto st = std::make_shared<State>();
                 const int w = int(src.width), h = src.height;
                 st->sws.ctx = makeSws(w, h, srcFormat, dstFormat, colorspace, srcFullRange, dstFullRange);
-                const int size = av_image_alloc(st->planes, st->strides, w, h, AVPixelFormat(srcFormat), 64);
-                if (!st->sws.ctx || size < 0)
+                if (!st->sws.ctx || !makePlanes(src, srcFormat, st->planes, st->strides))
                     return {};
-                // The planes take the frame's bytes, each sample masked to the format's depth.
-                const int depth = av_pix_fmt_desc_get(AVPixelFormat(srcFormat))->comp[0].depth;
-                const uint16_t mask = uint16_t((1u << depth) - 1);
-                for (int i = 0; i + 1 < size; i += 2) {
-                    const size_t at = size_t(i) % (src.bytes() - 1);
-                    const uint16_t v = uint16_t((src.data()[at] | src.data()[at + 1] << 8) & mask);
-                    std::memcpy(st->planes[0] + i, &v, 2);
-                }
                 const int dstStride = av_image_get_linesize(AVPixelFormat(dstFormat), w, 0);
                 auto dst = std::make_shared<std::vector<uint8_t>>(size_t(dstStride) * h + 64);
                 return [st, dst, dstStride, h] {
@@ -157,7 +165,7 @@ Peer swsPlanar(int srcFormat, int dstFormat, int colorspace, int srcFullRange, i
             }};
 }
 
-Peer ffmpegUyvyToV210()
+Peer ffmpegToV210(int srcFormat, int colorspace, int srcFullRange, bool planarSource)
 {
     struct State
     {
@@ -165,21 +173,32 @@ Peer ffmpegUyvyToV210()
         AVCodecContext *codec = nullptr;
         AVFrame *frame = nullptr;
         AVPacket *packet = nullptr;
+        uint8_t *planes[4] = {};
+        int strides[4] = {};
         ~State()
         {
             av_packet_free(&packet);
             av_frame_free(&frame);
             avcodec_free_context(&codec);
+            av_freep(&planes[0]);
         }
     };
-    return {"ffmpeg", "swscale uyvy422 -> yuv422p10le, then the v210 encoder",
-            [](const BenchFrame &src) -> std::function<void()> {
+    const std::string name = std::string("swscale ") + av_get_pix_fmt_name(AVPixelFormat(srcFormat)) +
+                             " -> yuv422p10le, then the v210 encoder";
+    return {"ffmpeg", name, [=](const BenchFrame &src) -> std::function<void()> {
                 auto st = std::make_shared<State>();
                 const int w = int(src.width), h = src.height;
-                st->sws.ctx = makeSws(w, h, AV_PIX_FMT_UYVY422, AV_PIX_FMT_YUV422P10LE, SWS_CS_ITU601, 0, 0);
+                st->sws.ctx =
+                    makeSws(w, h, srcFormat, AV_PIX_FMT_YUV422P10LE, colorspace, srcFullRange, 0);
                 const AVCodec *enc = avcodec_find_encoder(AV_CODEC_ID_V210);
                 if (!st->sws.ctx || !enc)
                     return {};
+                if (planarSource) {
+                    if (!makePlanes(src, srcFormat, st->planes, st->strides))
+                        return {};
+                } else {
+                    st->strides[0] = src.rowBytes;
+                }
                 st->codec = avcodec_alloc_context3(enc);
                 st->codec->width = w;
                 st->codec->height = h;
@@ -196,15 +215,20 @@ Peer ffmpegUyvyToV210()
                     return {};
                 st->packet = av_packet_alloc();
                 const BenchFrame *s = &src;
-                return [st, s] {
-                    const uint8_t *srcPlanes[4] = {s->data(), nullptr, nullptr, nullptr};
-                    const int srcStrides[4] = {s->rowBytes, 0, 0, 0};
-                    sws_scale(st->sws.ctx, srcPlanes, srcStrides, 0, s->height, st->frame->data,
+                return [st, s, planarSource] {
+                    const uint8_t *packed[4] = {s->data(), nullptr, nullptr, nullptr};
+                    const uint8_t *const *srcPlanes = planarSource ? st->planes : packed;
+                    sws_scale(st->sws.ctx, srcPlanes, st->strides, 0, s->height, st->frame->data,
                               st->frame->linesize);
                     if (avcodec_send_frame(st->codec, st->frame) == 0 &&
                         avcodec_receive_packet(st->codec, st->packet) == 0)
                         av_packet_unref(st->packet);
                 };
             }};
+}
+
+Peer ffmpegUyvyToV210()
+{
+    return ffmpegToV210(AV_PIX_FMT_UYVY422, SWS_CS_ITU601, 0, false);
 }
 } // namespace peers

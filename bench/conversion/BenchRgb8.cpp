@@ -24,18 +24,18 @@ PM_BENCH_CONVERSION(kRGBA, k2vuy, 1, peers::sws(AV_PIX_FMT_RGBA, AV_PIX_FMT_UYVY
 PM_BENCH_CONVERSION(kRGB3, k2vuy, 0, peers::sws(AV_PIX_FMT_RGB24, AV_PIX_FMT_UYVY422, SWS_CS_ITU601, 1, 0));
 PM_BENCH_CONVERSION(kRGB3, k2vuy, 1, peers::sws(AV_PIX_FMT_RGB24, AV_PIX_FMT_UYVY422, SWS_CS_ITU709, 1, 0));
 
-// To v210 (FFmpeg's way there is a planar 10-bit frame first, then its v210 encoder).
+// To v210 (FFmpeg's way there: swscale to a planar 10-bit frame, then its v210 encoder).
 PM_BENCH_CONVERSION(kBGRA, kv210, 0,
-                    peers::sws(AV_PIX_FMT_BGRA, AV_PIX_FMT_YUV422P10LE, SWS_CS_ITU601, 1, 0));
+                    peers::ffmpegToV210(AV_PIX_FMT_BGRA, SWS_CS_ITU601, 1, false));
 PM_BENCH_CONVERSION(kBGRA, kv210, 1,
-                    peers::sws(AV_PIX_FMT_BGRA, AV_PIX_FMT_YUV422P10LE, SWS_CS_ITU709, 1, 0));
+                    peers::ffmpegToV210(AV_PIX_FMT_BGRA, SWS_CS_ITU709, 1, false));
 PM_BENCH_CONVERSION(kBGRA, kv210, 2);
 PM_BENCH_CONVERSION(kARGB32, kv210, 0);
 PM_BENCH_CONVERSION(kARGB32, kv210, 1);
 PM_BENCH_CONVERSION(kRGBA, kv210, 0);
 PM_BENCH_CONVERSION(kRGBA, kv210, 1);
 PM_BENCH_CONVERSION(kRGB3, kv210, 0,
-                    peers::sws(AV_PIX_FMT_RGB24, AV_PIX_FMT_YUV422P10LE, SWS_CS_ITU601, 1, 0));
+                    peers::ffmpegToV210(AV_PIX_FMT_RGB24, SWS_CS_ITU601, 1, false));
 PM_BENCH_CONVERSION(kRGB3, kv210, 1);
 
 // To ay10.

@@ -4,6 +4,7 @@
 #include "conversion/PixelConverter.h"
 #include "support/ConvertRows.h"
 #include "support/GuardedFrame.h"
+#include "support/V210Samples.h"
 
 #include <gtest/gtest.h>
 
@@ -76,32 +77,6 @@ std::vector<Rgb> uniform(Rgb p, size_t width)
 
 constexpr Rgb kBlack{0, 0, 0, 255}, kWhite{255, 255, 255, 255}, kGrey{128, 128, 128, 255};
 constexpr Rgb kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255};
-
-// The samples of a v210 row in stream order: Cb0 Y0 Cr0 Y1 Cb2 Y2 Cr2 Y3 ...
-std::vector<int> v210Samples(const Bytes &row)
-{
-    std::vector<int> s;
-    for (size_t i = 0; i + 4 <= row.size(); i += 4) {
-        const uint32_t w = uint32_t(row[i]) | uint32_t(row[i + 1]) << 8 | uint32_t(row[i + 2]) << 16 |
-                           uint32_t(row[i + 3]) << 24;
-        EXPECT_EQ(w >> 30, 0u);
-        for (int k = 0; k < 3; ++k)
-            s.push_back(int((w >> (10 * k)) & 1023));
-    }
-    return s;
-}
-int cbOf(const std::vector<int> &s, size_t evenPixel)
-{
-    return s[2 * evenPixel];
-}
-int crOf(const std::vector<int> &s, size_t evenPixel)
-{
-    return s[2 * evenPixel + 2];
-}
-int yOf(const std::vector<int> &s, size_t pixel)
-{
-    return s[2 * pixel + 1];
-}
 
 Bytes operator+(Bytes a, const Bytes &b)
 {

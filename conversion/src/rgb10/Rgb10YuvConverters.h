@@ -1,5 +1,6 @@
-// The converters from the 10-bit RGB sources to YCbCr 4:2:2, each with the converter signature
-// of PixelConverterFn. The R10B converters also serve R10A sources (the spare bits are ignored).
+// The converters from the 10-bit RGB sources to YCbCr 4:2:2 (2vuy and v210), each with the
+// converter signature of PixelConverterFn. The R10B converters also serve R10A sources (the spare
+// bits are ignored).
 #pragma once
 
 #include <cstdint>
@@ -20,3 +21,15 @@ PM_DECLARE_RGB10_YUV_CONVERTER(convert_R10l_to_2vuy_601);
 PM_DECLARE_RGB10_YUV_CONVERTER(convert_R10l_to_2vuy_709);
 PM_DECLARE_RGB10_YUV_CONVERTER(convert_r210_to_2vuy_601);
 PM_DECLARE_RGB10_YUV_CONVERTER(convert_r210_to_2vuy_709);
+PM_DECLARE_RGB10_YUV_CONVERTER(convert_R10B_to_v210_601);
+PM_DECLARE_RGB10_YUV_CONVERTER(convert_R10B_to_v210_709);
+PM_DECLARE_RGB10_YUV_CONVERTER(convert_R10L_to_v210_601);
+PM_DECLARE_RGB10_YUV_CONVERTER(convert_R10L_to_v210_709);
+PM_DECLARE_RGB10_YUV_CONVERTER(convert_R210_to_v210_601);
+PM_DECLARE_RGB10_YUV_CONVERTER(convert_R210_to_v210_709);
+PM_DECLARE_RGB10_YUV_CONVERTER(convert_R10b_to_v210_601);
+PM_DECLARE_RGB10_YUV_CONVERTER(convert_R10b_to_v210_709);
+PM_DECLARE_RGB10_YUV_CONVERTER(convert_R10l_to_v210_601);
+PM_DECLARE_RGB10_YUV_CONVERTER(convert_R10l_to_v210_709);
+PM_DECLARE_RGB10_YUV_CONVERTER(convert_r210_to_v210_601);
+PM_DECLARE_RGB10_YUV_CONVERTER(convert_r210_to_v210_709);

@@ -7,6 +7,7 @@
 // neighbour of a block's pixel 0; Cb and Cr of F follow the luma rule with their weight rows.
 // k is 15 for 8-bit output (offsets 16 and 128) and 13 for 10-bit output (offsets 64 and 512).
 #include "RgbToYuvEncode.h"
+#include "V210Pack.h"
 #include "rgb8/Rgb8Converters.h"
 #include "rgb8/Rgb8Frame.h"
 #include "rgb8/Rgb8Pixels.h"
@@ -33,30 +34,6 @@ inline __m128i samples4(__m128i v, __m128i &left, const RgbToYuvCoefficients &w,
     const __m128i zero = _mm_setzero_si128();
     return rgbyuv::samples4<Shift>(_mm_unpacklo_epi8(v, zero), _mm_unpackhi_epi8(v, zero), left, w,
                                    lumaOffset, chromaOffset);
-}
-
-inline __m128i clamp10(__m128i words)
-{
-    return _mm_min_epi16(_mm_max_epi16(words, _mm_setzero_si128()), load(kWord1023));
-}
-
-inline constexpr Vec128 kLanes03 = simd_detail::fromU32(~0u, 0, 0, ~0u);
-inline constexpr Vec128 kLane1 = simd_detail::fromU32(0, ~0u, 0, 0);
-inline constexpr Vec128 kLane2 = simd_detail::fromU32(0, 0, ~0u, 0);
-
-// Twelve samples s0..s11 (four per vector) packed into the four words of a v210 group:
-// word k = s[3k] | s[3k + 1] << 10 | s[3k + 2] << 20. Each field position takes its samples
-// from distinct lanes of the three vectors, so masks gather them and one shuffle orders them.
-inline __m128i packV210Group(__m128i d0, __m128i d1, __m128i d2)
-{
-    const __m128i a = load(kLanes03), b = load(kLane1), c = load(kLane2);
-    auto pick = [](__m128i x, __m128i m) { return _mm_and_si128(x, m); };
-    const __m128i low = _mm_or_si128(_mm_or_si128(pick(d0, a), pick(d1, c)), pick(d2, b));  // s0 s9 s6 s3
-    const __m128i mid = _mm_or_si128(_mm_or_si128(pick(d0, b), pick(d1, a)), pick(d2, c));  // s4 s1 s10 s7
-    const __m128i high = _mm_or_si128(_mm_or_si128(pick(d0, c), pick(d1, b)), pick(d2, a)); // s8 s5 s2 s11
-    return _mm_or_si128(_mm_or_si128(_mm_shuffle_epi32(low, _MM_SHUFFLE(1, 2, 3, 0)),
-                                     _mm_slli_epi32(_mm_shuffle_epi32(mid, _MM_SHUFFLE(2, 3, 0, 1)), 10)),
-                        _mm_slli_epi32(_mm_shuffle_epi32(high, _MM_SHUFFLE(3, 0, 1, 2)), 20));
 }
 
 template <class Source, size_t Block> struct YuvKernelBase
@@ -124,18 +101,12 @@ struct ToV210 : YuvKernelBase<Source, Block>
         __m128i v[Block / 4];
         Base::loadBlock(source, v, state, firstOfRow);
         const __m128i lumaOffset = load(kDword64), chromaOffset = load(kDword512);
-        const __m128i zero = _mm_setzero_si128();
         for (size_t i = 0; i < Block / 4; i += 3) {
-            // The 24 samples of 12 pixels as six vectors of four 32-bit lanes, in stream order.
-            __m128i d[6];
-            for (size_t k = 0; k < 3; ++k) {
-                const __m128i words =
-                    clamp10(samples4<13>(v[i + k], state.left, W, lumaOffset, chromaOffset));
-                d[2 * k] = _mm_unpacklo_epi16(words, zero);
-                d[2 * k + 1] = _mm_unpackhi_epi16(words, zero);
-            }
-            storeu(destination + i / 3 * 32, packV210Group(d[0], d[1], d[2]));
-            storeu(destination + i / 3 * 32 + 16, packV210Group(d[3], d[4], d[5]));
+            // The 24 samples of 12 pixels in stream order, eight to a vector.
+            const __m128i a = samples4<13>(v[i], state.left, W, lumaOffset, chromaOffset);
+            const __m128i b = samples4<13>(v[i + 1], state.left, W, lumaOffset, chromaOffset);
+            const __m128i c = samples4<13>(v[i + 2], state.left, W, lumaOffset, chromaOffset);
+            v210pack::storeTwoGroups(destination + i / 3 * 32, a, b, c);
         }
     }
 };
@@ -158,7 +129,7 @@ template <class Source, const RgbToYuvCoefficients &W> struct ToAy10 : YuvKernel
         encode4<13>(v[0], state.left, W, y, c);
         y = _mm_add_epi32(y, load(kDword64));
         c = _mm_add_epi32(c, load(kDword512));
-        const __m128i yc = clamp10(_mm_packs_epi32(y, c)); // Y0..Y3, C0..C3
+        const __m128i yc = v210pack::clamp10(_mm_packs_epi32(y, c)); // Y0..Y3, C0..C3
         const __m128i zero = _mm_setzero_si128();
         y = _mm_unpacklo_epi16(yc, zero);
         c = _mm_unpackhi_epi16(yc, zero);

@@ -1,0 +1,71 @@
+// 10-bit RGB to v210 under BT.601 or BT.709.
+//
+// The arithmetic is that of the 2vuy converters (RgbToYuvEncode.h) with a shift of 15, which
+// keeps 10-bit samples: full-range sources (R10B and R10A, R10L, R210) give
+// Y = 64 + ((B·yB + G·yG) >> 15) + ((R·yR) >> 15) and Cb, Cr = 512 + the same of the filtered
+// colour with the full-range weights; video-range sources (R10b, R10l, r210) use the video-range
+// weights and no luma offset, so black 64 gives Y 63 and white 940 gives 939. Every sample is
+// limited to 0..1023.
+//
+// Blocks of 12 pixels (48 source bytes, two v210 groups of 32 bytes) run through the frame of
+// the 8-bit RGB converters: whole blocks straight from the row, the row's last partial block
+// (and any width below one block) through zero-filled stack blocks, of which exactly the row's
+// 16 × ceil(width / 6) bytes are written. A row of odd width continues with a copy of its last
+// pixel, so that pixel is the right neighbour of its own chroma filter; the further positions of
+// the last group are black (zero components) and nothing outside the picture is read.
+#include "RgbToYuvEncode.h"
+#include "V210Pack.h"
+#include "rgb10/Rgb10YuvConverters.h"
+#include "rgb10/Rgb10YuvPixels.h"
+#include "rgb8/Rgb8Frame.h"
+
+namespace rgb10 {
+namespace {
+
+template <WordLayout L, const RgbToYuvCoefficients &W, int LumaOffset> struct ToV210
+{
+    static constexpr uint32_t kBlock = 12;
+    static constexpr size_t kSourceBytesPerPixel = 4;
+    static constexpr size_t kSourceBlockBytes = 48;
+    static constexpr size_t kDestinationBlockBytes = 32;
+    static constexpr PixelFormatCode kDestination = PixelFormat::kv210;
+    static constexpr size_t kPrefetch = 384;
+    static constexpr bool kReplicateOddTail = true;
+    struct State
+    {
+        __m128i left; // low half: the left neighbour of the next pixel
+    };
+
+    static void block(const uint8_t *source, uint8_t *destination, State &state, bool firstOfRow)
+    {
+        __m128i lo[3], hi[3];
+        for (int k = 0; k < 3; ++k)
+            unpackPixels<L>(source + 16 * k, lo[k], hi[k]);
+        if (firstOfRow)
+            state.left = lo[0]; // the row's first pixel is its own left neighbour
+        const __m128i lumaOffset = _mm_set1_epi32(LumaOffset), chromaOffset = load(kDword512);
+        const __m128i a = rgbyuv::samples4<15>(lo[0], hi[0], state.left, W, lumaOffset, chromaOffset);
+        const __m128i b = rgbyuv::samples4<15>(lo[1], hi[1], state.left, W, lumaOffset, chromaOffset);
+        const __m128i c = rgbyuv::samples4<15>(lo[2], hi[2], state.left, W, lumaOffset, chromaOffset);
+        v210pack::storeTwoGroups(destination, a, b, c);
+    }
+};
+
+} // namespace
+} // namespace rgb10
+
+using rgb10::ToV210;
+using rgb10::WordLayout;
+
+PM_RGB8_CONVERTER(convert_R10B_to_v210_601, ToV210<WordLayout::R10B, kRgbToYuv601, 64>)
+PM_RGB8_CONVERTER(convert_R10B_to_v210_709, ToV210<WordLayout::R10B, kRgbToYuv709, 64>)
+PM_RGB8_CONVERTER(convert_R10L_to_v210_601, ToV210<WordLayout::R10L, kRgbToYuv601, 64>)
+PM_RGB8_CONVERTER(convert_R10L_to_v210_709, ToV210<WordLayout::R10L, kRgbToYuv709, 64>)
+PM_RGB8_CONVERTER(convert_R210_to_v210_601, ToV210<WordLayout::R210, kRgbToYuv601, 64>)
+PM_RGB8_CONVERTER(convert_R210_to_v210_709, ToV210<WordLayout::R210, kRgbToYuv709, 64>)
+PM_RGB8_CONVERTER(convert_R10b_to_v210_601, ToV210<WordLayout::R10B, kVideoRgbToYuv601, 0>)
+PM_RGB8_CONVERTER(convert_R10b_to_v210_709, ToV210<WordLayout::R10B, kVideoRgbToYuv709, 0>)
+PM_RGB8_CONVERTER(convert_R10l_to_v210_601, ToV210<WordLayout::R10L, kVideoRgbToYuv601, 0>)
+PM_RGB8_CONVERTER(convert_R10l_to_v210_709, ToV210<WordLayout::R10L, kVideoRgbToYuv709, 0>)
+PM_RGB8_CONVERTER(convert_r210_to_v210_601, ToV210<WordLayout::R210, kVideoRgbToYuv601, 0>)
+PM_RGB8_CONVERTER(convert_r210_to_v210_709, ToV210<WordLayout::R210, kVideoRgbToYuv709, 0>)
