@@ -51,11 +51,11 @@ public:
     // Sink: blocks parsed on the connection thread.
     void OnProtocolPreamble(const ProtocolPreambleChangeSet &cs) override;
     void OnVorlantDevice(const VorlantDeviceChangeSet &cs) override;
-    void OnSupportedConversions(const SupportedConversionsChangeSet &cs) override;
     void OnVideoInput(const VideoInputChangeSet &cs) override;
     void OnVideoInputAvailability(const VideoInputAvailabilityChangeSet &cs) override;
     void OnVideoOutput(const VideoOutputChangeSet &cs) override;
     void OnVideoOutputAvailability(const VideoOutputAvailabilityChangeSet &cs) override;
+    void OnSupportedConversions(const SupportedConversionsChangeSet &cs) override;
     void OnVideoProcAmp(const VideoProcAmpChangeSet &cs) override;
     void OnVideoProcAmpAvailability(const VideoProcAmpAvailabilityChangeSet &cs) override;
     void OnVideoAdjust(const VideoAdjustChangeSet &cs) override;

@@ -23,17 +23,17 @@ public:
     virtual ~IVorlantTextProtocolSink() = default;
     virtual void OnPing() = 0;
     virtual void OnAck(bool positive) = 0;
-    // A block with an unknown header has ended; so has a known block whose
-    // fields this library does not read yet.
+    // A block with an unknown header has ended.
     virtual void OnUnknownBlock() = 0;
     virtual void OnError(const char *text) = 0;
+    // One handler per block, in the order of the block table.
     virtual void OnProtocolPreamble(const ProtocolPreambleChangeSet &) = 0;
     virtual void OnVorlantDevice(const VorlantDeviceChangeSet &) = 0;
-    virtual void OnSupportedConversions(const SupportedConversionsChangeSet &) = 0;
     virtual void OnVideoInput(const VideoInputChangeSet &) = 0;
     virtual void OnVideoInputAvailability(const VideoInputAvailabilityChangeSet &) = 0;
     virtual void OnVideoOutput(const VideoOutputChangeSet &) = 0;
     virtual void OnVideoOutputAvailability(const VideoOutputAvailabilityChangeSet &) = 0;
+    virtual void OnSupportedConversions(const SupportedConversionsChangeSet &) = 0;
     virtual void OnVideoProcAmp(const VideoProcAmpChangeSet &) = 0;
     virtual void OnVideoProcAmpAvailability(const VideoProcAmpAvailabilityChangeSet &) = 0;
     virtual void OnVideoAdjust(const VideoAdjustChangeSet &) = 0;

@@ -144,6 +144,10 @@ Block *DeviceState::find(const std::string &header)
 
 bool DeviceState::answeredOnlyWhenAsked(const std::string &header)
 {
+    // No client asks for the align availability, so the device reports it
+    // with its initial state, as it may any availability block.
+    if (sameWord(header, "ALIGN AVAILABILITY"))
+        return false;
     return endsWith(header, " AVAILABILITY") || sameWord(header, "SUPPORTED CONVERSIONS");
 }
 

@@ -33,7 +33,8 @@ public:
 
     // The blocks sent unasked when a client connects, in order.
     std::vector<const Block *> initialBlocks() const;
-    // Whether a block is sent only when asked.
+    // Whether a block is sent only when asked: the availability blocks (ALIGN
+    // AVAILABILITY excepted, which nobody asks for) and SUPPORTED CONVERSIONS.
     static bool answeredOnlyWhenAsked(const std::string &header);
 
     // Applies a received block's fields: a known key is replaced, a new key
