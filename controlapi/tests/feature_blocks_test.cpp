@@ -365,19 +365,34 @@ TEST(FeatureObjects, SettersOfOneBlockMergeIntoOneMessage)
     auto *timecode = query<IVorlantTimecode>(*holder.device, IID_IVorlantTimecode);
     auto *cc = query<IVorlantClosedCaption>(*holder.device, IID_IVorlantClosedCaption);
     auto *audio = query<IVorlantAudioMapping>(*holder.device, IID_IVorlantAudioMapping);
+    auto *reference = query<IVorlantReference>(*holder.device, IID_IVorlantReference);
+    auto *aspect = query<IVorlantVariableAspectRatio>(*holder.device, IID_IVorlantVariableAspectRatio);
+    auto *mode3d = query<IVorlant3dMode>(*holder.device, IID_IVorlant3dMode);
     EXPECT_EQ(cc->SetInputLine(22), S_OK);
     EXPECT_EQ(timecode->SetMode(vorlantAPITimecodeModeGenerator), S_OK);
     EXPECT_EQ(timecode->SetMode(vorlantAPITimecodeModeOff), S_OK); // the later value wins
     EXPECT_EQ(audio->SetAudioMap(0, vorlantAudSelMute), S_OK);
     EXPECT_EQ(audio->ResetValues(2), S_OK);
+    // Each block's lines go out in its writer's order, not in call order.
+    EXPECT_EQ(reference->SetPixelOffset(7), S_OK);
+    EXPECT_EQ(reference->SetType(vorlantAPIVideoReferenceTypeInternal), S_OK);
+    EXPECT_EQ(aspect->ResetValues(1), S_OK);
+    EXPECT_EQ(aspect->SetZoomCrop(1), S_OK);
+    EXPECT_EQ(aspect->SetPositionY(-0.5), S_OK);
+    EXPECT_EQ(mode3d->SetInput3dType(vorlantAPI3dTypeLineByLine), S_OK);
+    EXPECT_EQ(mode3d->SetMode(vorlantAPI3dModeConvert), S_OK);
     const std::vector<std::string> expected = {
         "ANCILLARY DATA:\nTimecode mode: Off\nCC input line: 22\n\n",
+        "GENLOCK:\nType: Internal\nPixel offset: 7\n\n",
+        "VARIABLE ASPECT RATIO:\nVariable Aspect Ratio pos Y left: -0.500000\nVariable Aspect Ratio "
+        "zoom/crop: true\nResetValues: 1\n\n",
         "AUDIO:\nAudioOut0: TTMute\nResetValues: 2\n\n",
+        "MODE3D:\n3D mode: 3DModeConvert\n3D input: 3DLineByLine\n\n",
     };
     EXPECT_EQ(holder.device->sent(), expected);
-    timecode->Release();
-    cc->Release();
-    audio->Release();
+    for (IUnknown *feature :
+         std::initializer_list<IUnknown *>{timecode, cc, audio, reference, aspect, mode3d})
+        feature->Release();
 }
 
 TEST(FeatureObjects, GettersAnswerWhatTheDeviceReported)
@@ -417,6 +432,21 @@ TEST(FeatureObjects, GettersAnswerWhatTheDeviceReported)
     device.feed("ANCILLARY DATA:\nTimecode mode: Off\n\n");
     EXPECT_EQ(timecode->GetMode(&mode), S_OK);
     EXPECT_EQ(mode, vorlantAPITimecodeModeOff);
+    // The same for the other blocks: what was set waits unsent and unseen.
+    EXPECT_EQ(reference->SetLineOffset(99), S_OK);
+    EXPECT_EQ(audio->SetAudioGain(11), S_OK);
+    EXPECT_EQ(aspect->SetSizeX(0.5), S_OK);
+    EXPECT_EQ(mode3d->SetDepth(12), S_OK);
+    EXPECT_EQ(reference->GetLineOffset(&a), S_OK);
+    EXPECT_EQ(a, -5);
+    EXPECT_EQ(audio->GetAudioGain(&a), S_OK);
+    EXPECT_EQ(a, -6);
+    double sizeX = 0;
+    EXPECT_EQ(aspect->GetSizeX(&sizeX), S_OK);
+    EXPECT_EQ(sizeX, 1.5);
+    EXPECT_EQ(mode3d->GetDepth(&a), S_OK);
+    EXPECT_EQ(a, -30);
+    device.sent();
 
     uint32_t bcd = 0;
     EXPECT_EQ(timecode->GetGenerateValue(&bcd), S_OK);
