@@ -21,12 +21,16 @@
 #   avahi-netns.sh run [DEVICE ...] -- CMD ...
 #                                    up, exec-host CMD, down; exits with CMD's status
 #
-# DEVICE: --device INSTANCE [--class WORD] [--port N] [--txt KEY=VALUE] ...
+# DEVICE: --device INSTANCE [--class WORD] [--port N] [--txt KEY=VALUE] ... [--unlisted]
 #   Starts a new device publishing the service instance INSTANCE. Its TXT record
 #   holds "class" (default Vorlant), "name" (default Vorlant Tovel), "internal
 #   version" (default 1.0.0), "release version" (default 1.0) and "unique id"
 #   (default derived from the run); --txt sets or adds any key. Port defaults to 9800.
 #   Without any --device one default device "Pellomaris Test Device" is made.
+#   --unlisted puts the device on a link of its own to the host namespace
+#   (198.18.N.2, host end 198.18.N.1, N = device number + 1) that the host's
+#   daemon does not watch: browsing never finds it, but the add-by-address
+#   question to its address is answered.
 #
 # Names carry the caller's pid, so simultaneous runs never collide. Exit status
 # 77 means "skipped": namespaces cannot be made here (not root, no ip/unshare).
@@ -141,12 +145,13 @@ cmd_down() {
 
 cmd_up() {
     local owner=""
-    local -a names=() classes=() ports=() txts=()
+    local -a names=() classes=() ports=() txts=() unlisted=()
     local n=-1
     while [ $# -gt 0 ]; do
         case $1 in
             --owner) owner=$2; shift 2 ;;
-            --device) n=$((n + 1)); names[n]=$2; classes[n]=Vorlant; ports[n]=9800; txts[n]=""; shift 2 ;;
+            --device) n=$((n + 1)); names[n]=$2; classes[n]=Vorlant; ports[n]=9800; txts[n]=""; unlisted[n]=0; shift 2 ;;
+            --unlisted) [ $n -ge 0 ] || die "--unlisted before --device"; unlisted[n]=1; shift ;;
             --class) [ $n -ge 0 ] || die "--class before --device"; classes[n]=$2; shift 2 ;;
             --port) [ $n -ge 0 ] || die "--port before --device"; ports[n]=$2; shift 2 ;;
             --txt)
@@ -157,7 +162,7 @@ cmd_up() {
         esac
     done
     if [ $n -lt 0 ]; then
-        n=0; names[0]="Pellomaris Test Device"; classes[0]=Vorlant; ports[0]=9800; txts[0]=""
+        n=0; names[0]="Pellomaris Test Device"; classes[0]=Vorlant; ports[0]=9800; txts[0]=""; unlisted[0]=0
     fi
     [ $n -lt 200 ] || die "too many devices"
 
@@ -203,11 +208,18 @@ cmd_up() {
     local i
     for ((i = 0; i <= n; i++)); do
         local devns="${id}d$i" addr="198.18.0.$((i + 2))" host="${id}-dev$i"
+        [ "${unlisted[i]}" = 1 ] && addr="198.18.$((i + 1)).2"
         ip netns add "$devns"
         echo "$devns" >>"$dir/namespaces"
         ip -n "$devns" link set lo up
         ip -n "$hostns" link add "pmv$i" type veth peer name eth0 netns "$devns"
-        ip -n "$hostns" link set "pmv$i" master pmbr up
+        if [ "${unlisted[i]}" = 1 ]; then
+            # Its own link, outside the bridge the host's daemon watches.
+            ip -n "$hostns" addr add "198.18.$((i + 1)).1/24" dev "pmv$i"
+            ip -n "$hostns" link set "pmv$i" up
+        else
+            ip -n "$hostns" link set "pmv$i" master pmbr up
+        fi
         ip -n "$devns" addr add "$addr/24" dev eth0
         ip -n "$devns" link set eth0 up
 
@@ -242,6 +254,7 @@ cmd_up() {
             echo "PM_NETNS_DEVICE${i}_HOSTNAME=$host.local"
             echo "PM_NETNS_DEVICE${i}_NAME=${names[i]}"
             echo "PM_NETNS_DEVICE${i}_PORT=${ports[i]}"
+            echo "PM_NETNS_DEVICE${i}_UNLISTED=${unlisted[i]}"
         } >>"$envfile"
         start_daemon "$devns" "$dir/dev$i/services" "$dir/dev$i/avahi.log" PM_NETNS=1 \
             avahi-daemon --no-drop-root --no-chroot --no-rlimits --no-proc-title \

@@ -1,0 +1,299 @@
+#include "GalleryProbe.h"
+
+#include "TessalyWindow.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
+#include <QScreen>
+#include <QTextStream>
+
+namespace {
+
+const char probeClass[] = "TessalyProbe";
+constexpr int stepMs = 100;
+constexpr int stateTimeoutMs = 45000;
+constexpr int settleMs = 700;
+
+} // namespace
+
+GalleryProbeDevice::GalleryProbeDevice(const BonjourInfo &info) : m_info(info) {}
+
+QString GalleryProbeDevice::familyName()
+{
+    return QLatin1String(probeClass);
+}
+
+QString GalleryProbeDevice::modelName()
+{
+    return m_info.name();
+}
+
+QString GalleryProbeDevice::addressText()
+{
+    return m_info.addressText();
+}
+
+QPixmap GalleryProbeDevice::image()
+{
+    // A drawn front panel, so that the gallery has a picture to show.
+    QPixmap picture(360, 150);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(40, 40, 40), 2));
+    painter.setBrush(QColor(70, 74, 80));
+    painter.drawRoundedRect(QRectF(10, 30, 340, 90), 10, 10);
+    painter.setBrush(QColor(42, 120, 200));
+    painter.drawEllipse(QPointF(40, 75), 8, 8);
+    painter.setPen(Qt::white);
+    painter.drawText(QRectF(60, 30, 280, 90), Qt::AlignCenter, modelName());
+    return picture;
+}
+
+QPixmap GalleryProbeDevice::thumbnail()
+{
+    return image().scaledToWidth(120, Qt::SmoothTransformation);
+}
+
+QString GalleryProbeDevice::displayName()
+{
+    return QString::fromStdString(m_info.device().name());
+}
+
+QPixmap GalleryProbeDevice::launcherConnectionIcon()
+{
+    return QPixmap(QStringLiteral(":/Launcher_Connection_Network"));
+}
+
+QString GalleryProbeDevice::softwareVersion()
+{
+    return m_info.releaseVersion();
+}
+
+GalleryProbeFamily::~GalleryProbeFamily()
+{
+    qDeleteAll(m_devices);
+}
+
+QString GalleryProbeFamily::familyName()
+{
+    return QLatin1String(probeClass);
+}
+
+GalleryProbeDevice *GalleryProbeFamily::find(const BonjourInfo &info) const
+{
+    for (GalleryProbeDevice *device : m_devices) {
+        if (device->instance() == info.device().name())
+            return device;
+    }
+    return nullptr;
+}
+
+bool GalleryProbeFamily::bonjourDeviceAdded(const BonjourInfo &info)
+{
+    if (info.deviceClass() != QLatin1String(probeClass))
+        return false;
+    if (find(info))
+        return true;
+    auto *device = new GalleryProbeDevice(info);
+    m_devices.append(device);
+    emit deviceArrived(device);
+    return true;
+}
+
+bool GalleryProbeFamily::bonjourDeviceRemoved(const BonjourInfo &info)
+{
+    GalleryProbeDevice *device = find(info);
+    if (!device)
+        return false;
+    m_devices.removeOne(device);
+    emit deviceRemoved(device);
+    delete device;
+    return true;
+}
+
+bool GalleryProbeFamily::bonjourDeviceUpdated(const BonjourInfo &info)
+{
+    GalleryProbeDevice *device = find(info);
+    if (!device)
+        return false;
+    device->update(info);
+    emit deviceInfoChanged(device);
+    return true;
+}
+
+GalleryProbeDriver::GalleryProbeDriver(QWidget *window, const QString &reportPath)
+    : QObject(window), m_window(window), m_report(reportPath)
+{
+    m_browsedName = qEnvironmentVariable("PM_E2E_BROWSED_NAME");
+    m_addedName = qEnvironmentVariable("PM_E2E_ADDED_NAME");
+    m_address = qEnvironmentVariable("PM_E2E_ADD_ADDRESS");
+    m_screenshotDir = qEnvironmentVariable("PM_E2E_SCREENSHOTS");
+    m_report.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text);
+    m_clock.start();
+    m_stateClock.start();
+    connect(&m_timer, &QTimer::timeout, this, &GalleryProbeDriver::step);
+    m_timer.start(stepMs);
+}
+
+void GalleryProbeDriver::report(const QString &key, const QString &value)
+{
+    QTextStream out(&m_report);
+    out << key << '=' << QString(value).replace(QLatin1Char('\n'), QLatin1String("\\n")) << '\n';
+    out.flush();
+    m_report.flush();
+}
+
+QString GalleryProbeDriver::screenshot(const QString &name)
+{
+    if (!m_window || m_screenshotDir.isEmpty())
+        return QString();
+    QScreen *screen = m_window->screen();
+    if (!screen)
+        return QString();
+    // What the display shows where the window is: the X server's pixels.
+    const QRect area = m_window->frameGeometry();
+    const QPixmap shot = screen->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+    const QString path = QDir(m_screenshotDir).filePath(name);
+    return shot.save(path, "PNG") ? path : QString();
+}
+
+QString GalleryProbeDriver::galleryName() const
+{
+    auto *label = m_window ? m_window->findChild<QLabel *>(QStringLiteral("nameLabel")) : nullptr;
+    return label && label->isVisible() ? label->text() : QString();
+}
+
+bool GalleryProbeDriver::typeAddress(const QString &address)
+{
+    QLineEdit *edit = nullptr;
+    for (QLineEdit *candidate : m_window->findChildren<QLineEdit *>()) {
+        if (candidate->isVisible())
+            edit = candidate;
+    }
+    if (!edit)
+        return false;
+    edit->setFocus();
+    edit->selectAll();
+    QKeyEvent erase(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+    QApplication::sendEvent(edit, &erase);
+    for (const QChar c : address) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(edit, &press);
+        QApplication::sendEvent(edit, &release);
+    }
+    report(QStringLiteral("dialog.typed"), edit->text());
+    return edit->text() == address;
+}
+
+void GalleryProbeDriver::finish(const QString &result)
+{
+    m_timer.stop();
+    report(QStringLiteral("result"), result);
+    if (m_window)
+        m_window->close();
+}
+
+void GalleryProbeDriver::step()
+{
+    if (!m_window)
+        return;
+    if (m_stateClock.elapsed() > stateTimeoutMs) {
+        report(QStringLiteral("gallery.seen"), galleryName());
+        screenshot(QStringLiteral("timeout.png"));
+        finish(QStringLiteral("timeout in step %1").arg(m_state));
+        return;
+    }
+    auto next = [this] {
+        ++m_state;
+        m_stateClock.restart();
+    };
+
+    switch (m_state) {
+    case 0: // the browsed device appears in the gallery
+        if (!m_window->isVisible() || galleryName() != m_browsedName)
+            return;
+        report(QStringLiteral("title"), m_window->windowTitle());
+        report(QStringLiteral("browsed.name"), galleryName());
+        if (auto *model = m_window->findChild<QLabel *>(QStringLiteral("modelLabel")))
+            report(QStringLiteral("browsed.model"), model->text());
+        next();
+        return;
+    case 1: // let it paint, then take the picture
+        if (m_stateClock.elapsed() < settleMs)
+            return;
+        report(QStringLiteral("browsed.screenshot"), screenshot(QStringLiteral("gallery-browsed.png")));
+        next();
+        return;
+    case 2: { // open the add-by-address dialog from the footer's menu button
+        auto *menu = m_window->findChild<QAbstractButton *>(QStringLiteral("menuButton"));
+        if (!menu || !menu->isVisible())
+            return;
+        menu->click();
+        next();
+        return;
+    }
+    case 3: // type the address
+        if (!typeAddress(m_address))
+            return;
+        next();
+        return;
+    case 4: { // add
+        if (m_stateClock.elapsed() < settleMs)
+            return;
+        report(QStringLiteral("dialog.screenshot"), screenshot(QStringLiteral("add-dialog.png")));
+        QAbstractButton *add = nullptr;
+        for (QAbstractButton *button : m_window->findChildren<QAbstractButton *>()) {
+            if (button->isVisible() && button->text() == QLatin1String("Add"))
+                add = button;
+        }
+        if (!add || !add->isEnabled())
+            return;
+        add->click();
+        next();
+        return;
+    }
+    case 5: { // the second device arrives: the right arrow leads to it
+        auto *right = m_window->findChild<QAbstractButton *>(QStringLiteral("rightArrow"));
+        if (!right || !right->isVisible())
+            return;
+        right->click();
+        next();
+        return;
+    }
+    case 6:
+        if (galleryName() != m_addedName)
+            return;
+        report(QStringLiteral("added.name"), galleryName());
+        if (auto *model = m_window->findChild<QLabel *>(QStringLiteral("modelLabel")))
+            report(QStringLiteral("added.model"), model->text());
+        next();
+        return;
+    case 7:
+        if (m_stateClock.elapsed() < settleMs)
+            return;
+        report(QStringLiteral("added.screenshot"), screenshot(QStringLiteral("gallery-added.png")));
+        report(QStringLiteral("elapsed.ms"), QString::number(m_clock.elapsed()));
+        finish(QStringLiteral("ok"));
+        return;
+    default:
+        return;
+    }
+}
+
+bool GalleryProbePlugin::initialise(QDir, TessalyWindow *window)
+{
+    registerContractMetaTypes();
+    m_families.append(new GalleryProbeFamily);
+    const QString reportPath = qEnvironmentVariable("PM_E2E_REPORT");
+    if (window && !reportPath.isEmpty())
+        new GalleryProbeDriver(window, reportPath);
+    return true;
+}
