@@ -190,6 +190,27 @@ TEST(Dispatcher, EveryCodeAndMatrixGivesTheRowOrNothing)
     }
 }
 
+TEST(Dispatcher, EveryRowHasAConverter)
+{
+    // No row answers nullptr: every supported triple reaches a converter. A failure lists the rows
+    // still without one.
+    std::string missing;
+    size_t rows = 0;
+    for (const ConverterRow *row : allConverterRows()) {
+        ++rows;
+        if (!row->converter)
+            missing += std::string(" ") + pixelFormatName(row->source) + "->" + pixelFormatName(row->destination) +
+                       " matrix " + std::to_string(row->matrix) + " (" + row->converterName + ")";
+    }
+    EXPECT_EQ(rows, 234u);
+    EXPECT_TRUE(missing.empty()) << "rows without a converter:" << missing;
+    for (const ConverterRow *row : allConverterRows()) {
+        const ColorMatrix matrix = row->matrix == kAnyMatrix ? 0 : ColorMatrix(row->matrix);
+        EXPECT_EQ(getPixelConverter(row->source, row->destination, matrix), row->converter)
+            << row->converterName;
+    }
+}
+
 TEST(Dispatcher, NamedCases)
 {
     auto name = [](PixelFormatCode s, PixelFormatCode d, ColorMatrix m) -> std::string {

@@ -1,8 +1,7 @@
 // 12-bit RGB (R12L, R12B) to 2vuy under BT.601 or BT.709, in single-precision float.
 //
 // Every group of 8 pixels is unpacked and each pixel converted to Y, Cb, Cr by the per-pixel
-// formulas of Rgb12Unpack.h, four pixels at a time in SSE lanes (each lane operation is the
-// scalar single-precision operation, so the values are exactly those of the formulas). A pair's
+// formulas, four pixels at a time in SSE lanes (Rgb12Lanes.h). A pair's
 // chroma is the [1 2 1] filter of the previous odd pixel, its even pixel and its odd pixel, on
 // values scaled by 255: ((left + odd) × 0.5 + even) × 0.5, each operation rounded to single
 // precision. The left neighbour runs across groups and is the row's pixel 0 itself at the start
@@ -15,31 +14,12 @@
 #include "rgb12/Rgb12To2vuy.h"
 #include "BlockRoutines.h"
 #include "conversion/PixelFormat.h"
-#include "rgb12/Rgb12Unpack.h"
+#include "rgb12/Rgb12Lanes.h"
 
 #include <emmintrin.h>
 
 namespace rgb12 {
 namespace {
-
-enum class Bt { k601, k709 };
-
-// The 8 pixels of a group as components, four pixels to a vector: rgb[0][0] holds R of pixels
-// 0-3, rgb[0][1] R of pixels 4-7, then G and B. With Partial, only `pixels` (1 to 7) of them lie
-// in the row, and in a row of odd width the last pixel is also its own right neighbour.
-template <ByteOrder Order, bool Partial>
-inline void unpackComponents(const uint8_t *group, __m128i (&rgb)[3][2], uint32_t pixels)
-{
-    uint32_t u[3 * kGroupPixels];
-    unpackR12Components<Order>(group, u);
-    if (Partial && pixels % 2 == 1)
-        for (uint32_t k = 0; k < 3; ++k)
-            u[3 * pixels + k] = u[3 * (pixels - 1) + k];
-    for (int k = 0; k < 3; ++k)
-        for (int h = 0; h < 2; ++h)
-            rgb[k][h] = _mm_setr_epi32(int(u[12 * h + k]), int(u[12 * h + 3 + k]), int(u[12 * h + 6 + k]),
-                                       int(u[12 * h + 9 + k]));
-}
 
 inline __m128i quantise(__m128 v)
 {
@@ -57,23 +37,13 @@ struct Carry
 
 template <Bt M> inline __m128i convertGroup(const __m128i (&rgb)[3][2], Carry &carry, bool firstOfRow)
 {
-    const Matrix &k = M == Bt::k601 ? kBt601 : kBt709;
-    const __m128 unit = _mm_set1_ps(kInverse4095), scale = _mm_set1_ps(255.0f);
-    auto mul = [](float a, __m128 b) { return _mm_mul_ps(_mm_set1_ps(a), b); };
+    const GroupYCbCr v = groupToYCbCr<M>(rgb);
+    const __m128 scale = _mm_set1_ps(255.0f);
     __m128 y[2], cb[2], cr[2];
     for (int h = 0; h < 2; ++h) {
-        const __m128 r = _mm_mul_ps(_mm_cvtepi32_ps(rgb[0][h]), unit);
-        const __m128 g = _mm_mul_ps(_mm_cvtepi32_ps(rgb[1][h]), unit);
-        const __m128 b = _mm_mul_ps(_mm_cvtepi32_ps(rgb[2][h]), unit);
-        const __m128 yv = _mm_add_ps(_mm_add_ps(_mm_add_ps(mul(k.yr, r), mul(k.yg, g)), mul(k.yb, b)),
-                                     _mm_set1_ps(0.0625f));
-        const __m128 cbv = _mm_add_ps(_mm_sub_ps(mul(k.cbb, b), _mm_add_ps(mul(k.cbr, r), mul(k.cbg, g))),
-                                      _mm_set1_ps(0.5f));
-        const __m128 crv = _mm_add_ps(_mm_sub_ps(_mm_sub_ps(mul(k.crr, r), mul(k.crg, g)), mul(k.crb, b)),
-                                      _mm_set1_ps(0.5f));
-        y[h] = _mm_mul_ps(yv, scale);
-        cb[h] = _mm_mul_ps(cbv, scale);
-        cr[h] = _mm_mul_ps(crv, scale);
+        y[h] = _mm_mul_ps(v.y[h], scale);
+        cb[h] = _mm_mul_ps(v.cb[h], scale);
+        cr[h] = _mm_mul_ps(v.cr[h], scale);
     }
     if (firstOfRow)
         carry = {cb[0], cr[0]};

@@ -3,6 +3,7 @@
 #include "ConverterRows.h"
 #include "rgb12/Rgb12Converters.h"
 #include "rgb12/Rgb12To2vuy.h"
+#include "rgb12/Rgb12ToV210.h"
 
 #include <iterator>
 
@@ -13,15 +14,15 @@ const ConverterRow kRows[] = {
     PM_ROW(R12B, RGBA, kAnyMatrix, convert_R12B_to_RGBA),
     PM_ROW(R12B, 2vuy, 0, convert_R12B_to_2vuy_601),
     PM_ROW(R12B, 2vuy, 1, convert_R12B_to_2vuy_709),
-    PM_PENDING(R12B, v210, 0, convert_R12B_to_v210_601),
-    PM_PENDING(R12B, v210, 1, convert_R12B_to_v210_709),
+    PM_ROW(R12B, v210, 0, convert_R12B_to_v210_601),
+    PM_ROW(R12B, v210, 1, convert_R12B_to_v210_709),
     PM_ROW(R12L, ARGB32, kAnyMatrix, convert_R12L_to_ARGB32),
     PM_ROW(R12L, BGRA, kAnyMatrix, convert_R12L_to_BGRA),
     PM_ROW(R12L, RGBA, kAnyMatrix, convert_R12L_to_RGBA),
     PM_ROW(R12L, 2vuy, 0, convert_R12L_to_2vuy_601),
     PM_ROW(R12L, 2vuy, 1, convert_R12L_to_2vuy_709),
-    PM_PENDING(R12L, v210, 0, convert_R12L_to_v210_601),
-    PM_PENDING(R12L, v210, 1, convert_R12L_to_v210_709),
+    PM_ROW(R12L, v210, 0, convert_R12L_to_v210_601),
+    PM_ROW(R12L, v210, 1, convert_R12L_to_v210_709),
 };
 } // namespace
 

@@ -27,7 +27,7 @@ TEST(NativeBuild, TwelveBitConvertersWriteTheReferenceBytes)
             uint32_t width;
             int32_t height;
         };
-        for (Size size : {Size{1, 3}, Size{7, 3}, Size{9, 3}, Size{25, 3}, Size{47, 3}, Size{1920, 540}}) {
+        for (Size size : {Size{1, 3}, Size{7, 3}, Size{9, 3}, Size{24, 3}, Size{25, 3}, Size{47, 3}, Size{1920, 540}}) {
             const uint64_t srcLength = pixelRowBytes(row->source, size.width);
             const uint64_t dstLength = pixelRowBytes(row->destination, size.width);
             std::vector<uint8_t> src(srcLength * size.height);

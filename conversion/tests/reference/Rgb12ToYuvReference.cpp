@@ -1,7 +1,9 @@
-// Scalar references of the converters from the 12-bit RGB sources to 2vuy, one pixel at a time,
-// with the pixels' components taken word by word and every float operation written out in its
-// own step. A row of odd width continues with a copy of its last pixel (the right neighbour of
-// its last chroma filter); a row writes 2 × width bytes.
+// Scalar references of the converters from the 12-bit RGB sources to 2vuy and v210, one pixel at
+// a time, with the pixels' components taken word by word and every float operation written out
+// in its own step. A row of odd width continues with a copy of its last pixel (the right
+// neighbour of its last chroma filter); every further position of a v210 row's last group is a
+// pixel of zero components. A row writes 2 × width bytes of 2vuy or 16 × ceil(width / 6) bytes
+// of v210.
 #include "support/Reference.h"
 
 #include <vector>
@@ -123,9 +125,78 @@ void to2vuy(uint32_t width, int32_t height, uint8_t *dst, int32_t dstRowBytes, c
     }
 }
 
+// A float to a 10-bit sample: × 1023, + 0.5, truncated, limited to 0..1023.
+int sample10(float v)
+{
+    const float p = v * 1023.0f;
+    const float t = p + 0.5f;
+    const int s = int(t);
+    return s < 0 ? 0 : (s > 1023 ? 1023 : s);
+}
+
+// A chroma value as the left neighbour carried into a v210 group: × 1023, truncated.
+int carry10(float v)
+{
+    const float p = v * 1023.0f;
+    return int(p);
+}
+
+// [1 2 1] on the even pixel, each halving dropping its remainder.
+int pairChroma(int left, int even, int odd)
+{
+    const int h = (left + odd) / 2;
+    return (h + even) / 2;
+}
+
+template <bool BigEndian, int M>
+void toV210(uint32_t width, int32_t height, uint8_t *dst, int32_t dstRowBytes, const uint8_t *src,
+            int32_t srcRowBytes)
+{
+    const size_t groups = (size_t(width) + 5) / 6;
+    for (int32_t row = 0; row < height; ++row) {
+        const uint8_t *s = rowOf(src, srcRowBytes, row);
+        std::vector<Ycc> px;
+        for (uint32_t x = 0; x < width; ++x) {
+            int r, g, b;
+            readPixel(s, BigEndian, x, r, g, b);
+            px.push_back(toYcc(r, g, b, M));
+        }
+        if (width % 2 == 1)
+            px.push_back(px.back());
+        px.resize(6 * groups, toYcc(0, 0, 0, M));
+        uint8_t *d = rowOf(dst, dstRowBytes, row);
+        for (size_t g = 0; g < groups; ++g) {
+            uint32_t samples[12];
+            for (size_t j = 0; j < 3; ++j) {
+                const size_t e = 6 * g + 2 * j, o = e + 1;
+                int leftCb, leftCr;
+                if (j == 0) { // a group's first pair: the carried previous pixel, pixel 0 at the row start
+                    const Ycc &l = e == 0 ? px[0] : px[e - 1];
+                    leftCb = carry10(l.cb);
+                    leftCr = carry10(l.cr);
+                } else {
+                    leftCb = sample10(px[e - 1].cb);
+                    leftCr = sample10(px[e - 1].cr);
+                }
+                samples[4 * j] = uint32_t(pairChroma(leftCb, sample10(px[e].cb), sample10(px[o].cb)));
+                samples[4 * j + 1] = uint32_t(sample10(px[e].y));
+                samples[4 * j + 2] = uint32_t(pairChroma(leftCr, sample10(px[e].cr), sample10(px[o].cr)));
+                samples[4 * j + 3] = uint32_t(sample10(px[o].y));
+            }
+            for (size_t k = 0; k < 4; ++k)
+                writeLE32(d + 16 * g + 4 * k,
+                          samples[3 * k] | samples[3 * k + 1] << 10 | samples[3 * k + 2] << 20);
+        }
+    }
+}
+
 PM_REFERENCE(kR12L, k2vuy, 0, (to2vuy<false, 0>));
 PM_REFERENCE(kR12L, k2vuy, 1, (to2vuy<false, 1>));
 PM_REFERENCE(kR12B, k2vuy, 0, (to2vuy<true, 0>));
 PM_REFERENCE(kR12B, k2vuy, 1, (to2vuy<true, 1>));
+PM_REFERENCE(kR12L, kv210, 0, (toV210<false, 0>));
+PM_REFERENCE(kR12L, kv210, 1, (toV210<false, 1>));
+PM_REFERENCE(kR12B, kv210, 0, (toV210<true, 0>));
+PM_REFERENCE(kR12B, kv210, 1, (toV210<true, 1>));
 
 } // namespace
