@@ -64,6 +64,14 @@ public:
             call(o);
     }
 
+    // Runs `body` under the list's lock, so that a step can be ordered with
+    // the calls of ForEach on other threads.
+    template <typename Body> void Locked(Body body)
+    {
+        Core::Lock lock(lock_, nullptr);
+        body();
+    }
+
 private:
     Core::Lockable lock_;
     std::vector<Observer *> observers_;

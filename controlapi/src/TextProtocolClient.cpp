@@ -63,10 +63,19 @@ bool TextProtocolClient::Connect(uint32_t timeoutMs)
 
 bool TextProtocolClient::Start()
 {
+    std::unique_lock<std::mutex> guard(controlMutex_);
     if (running_.load())
         return true;
-    if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id())
-        thread_.join(); // a thread that has ended its loop
+    if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) {
+        // A thread that has ended its loop; it may still be reporting the
+        // link down, which can call Stop, so it is joined without the lock.
+        std::thread ended = std::move(thread_);
+        guard.unlock();
+        ended.join();
+        guard.lock();
+        if (running_.load() || thread_.joinable())
+            return running_.load();
+    }
     if (!Connect(timeouts_.connectMs))
         return false;
     running_ = true;
@@ -77,6 +86,7 @@ bool TextProtocolClient::Start()
         awaitingAck_ = false;
         connected_ = false;
         comms_->Close();
+        guard.unlock();
         if (connectionCallbacks_.load() > 0)
             OnConnectionChanged(false);
         return false;
@@ -92,15 +102,24 @@ void TextProtocolClient::requestStop()
 
 void TextProtocolClient::Stop()
 {
-    if (!thread_.joinable())
-        return;
-    if (thread_.get_id() == std::this_thread::get_id()) {
-        requestStop();
-        return;
+    std::thread ending;
+    {
+        // Serialised with Start: a Stop during a Start waits until the thread
+        // has been started (or has failed to start), then stops it.
+        std::lock_guard<std::mutex> guard(controlMutex_);
+        if (!thread_.joinable())
+            return;
+        if (thread_.get_id() == std::this_thread::get_id()) {
+            requestStop();
+            return;
+        }
+        if (running_.load())
+            requestStop();
+        ending = std::move(thread_);
     }
-    if (running_.load())
-        requestStop();
-    thread_.join();
+    // Joined without the lock: the ending thread reports the link down, and
+    // what it runs then may call Stop itself.
+    ending.join();
 }
 
 HRESULT TextProtocolClient::SignalSend()

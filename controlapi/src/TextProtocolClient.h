@@ -18,6 +18,7 @@
 #include <atomic>
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -89,6 +90,9 @@ private:
     void requestStop();
 
     std::unique_ptr<Core::AbstractComms> comms_;
+    // Guards thread_: Start and Stop may run on different threads (a connect
+    // thread starts the link while a client disconnects it).
+    std::mutex controlMutex_;
     std::thread thread_;
     std::atomic<bool> running_{false};
     std::atomic<bool> connected_{false};

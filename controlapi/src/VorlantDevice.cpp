@@ -1,8 +1,14 @@
 #include "VorlantDevice.h"
 
+#include <stdexcept>
+
 namespace QZN::VorlantAPI {
 
 using QZN::Core::Lock;
+
+// The live-device list (VorlantDeviceConnection.cpp).
+void registerDevice(const CVorlantDevice *device);
+void unregisterDevice(const CVorlantDevice *device);
 
 HRESULT deviceQueryInterface(CVorlantDevice *device, REFIID riid, void **ppv)
 {
@@ -58,17 +64,21 @@ CVorlantDevice::CVorlantDevice()
     addFeature(IID_IVorlantNetworkConfig, networkConfig_);
     addFeature(IID_IVorlantDeviceFilenames, deviceFilenames_);
     addFeature(IID_IVorlantPreset, preset_);
-    initialState_.Init();
+    if (initialState_.Init() != 0)
+        throw std::runtime_error("cannot create the initial-state event");
     ++connectionCallbacks_;
+    registerDevice(this);
 }
 
 CVorlantDevice::~CVorlantDevice()
 {
+    Disconnect();
     // No report may reach a device that is going.
     if (connectionCallbacks_.load() > 0)
         --connectionCallbacks_;
     Stop();
     connectionObservers_.Clear();
+    unregisterDevice(this);
 }
 
 HRESULT CVorlantDevice::QueryInterface(REFIID riid, void **ppv)
@@ -250,15 +260,18 @@ bool CVorlantDevice::IsInitialStateComplete() const
 
 void CVorlantDevice::checkInitialStateComplete()
 {
-    if (!initialState_.IsSet() && IsInitialStateComplete())
+    if (!initialStateComplete_.load() && IsInitialStateComplete()) {
+        initialStateComplete_ = true;
         initialState_.Set();
+    }
 }
 
 void CVorlantDevice::ClearState()
 {
+    // The protocol version stays: it tells why a connect failed.
+    initialStateComplete_ = false;
     {
         Lock lock(stateLock_, nullptr);
-        preamble_.Clear();
         deviceBlock_.Clear();
         conversions_.Clear();
     }
@@ -268,8 +281,9 @@ void CVorlantDevice::ClearState()
 
 void CVorlantDevice::OnConnectionChanged(bool connected)
 {
+    // A lost link ends the connection; link up is the connect's own business.
     if (!connected)
-        ClearState();
+        Disconnect();
 }
 
 void CVorlantDevice::OnMessageRefused(int32_t blockIndex)
@@ -283,8 +297,17 @@ void CVorlantDevice::OnMessageRefused(int32_t blockIndex)
 
 void CVorlantDevice::OnProtocolPreamble(const ProtocolPreambleChangeSet &cs)
 {
-    Lock lock(stateLock_, nullptr);
-    preamble_.Merge(cs);
+    ProtocolVersion version;
+    {
+        Lock lock(stateLock_, nullptr);
+        if (!preamble_.Merge(cs) || !preamble_.version.Get(&version))
+            return;
+    }
+    // The library speaks the protocol's revision 22 only. A device whose
+    // first number has bit 1 set can be updated over the network.
+    if (version.minor != 22)
+        fail((version.major & 2) ? vorlantConnectToFailureIncompatibleUpdateSupported
+                                 : vorlantConnectToFailureIncompatibleFirmware);
 }
 
 void CVorlantDevice::OnVorlantDevice(const VorlantDeviceChangeSet &cs)
@@ -298,6 +321,9 @@ void CVorlantDevice::OnVorlantDevice(const VorlantDeviceChangeSet &cs)
     if (changed) {
         if (!wasComplete)
             QueueAvailabilityQueries();
+        bool remoteLock = false;
+        if (cs.remoteLock.Get(&remoteLock) && remoteLock)
+            fail(vorlantConnectToFailureRemoteLock);
         Notify();
     }
     checkInitialStateComplete();

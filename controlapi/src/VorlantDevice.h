@@ -20,6 +20,20 @@
 
 namespace QZN::VorlantAPI {
 
+// How a connect reaches a device and how long it waits. The defaults are the
+// product's; tests shorten the waits and point the connect at an emulator's
+// port.
+struct ConnectSettings
+{
+    unsigned port = 9800;
+    // How long a connect waits for the device's whole initial state.
+    int64_t initialStateWaitUs = 120'000'000;
+    // The TCP connect time-out and the link's idle time.
+    ClientTimeouts client;
+};
+void SetConnectSettings(const ConnectSettings &settings);
+ConnectSettings CurrentConnectSettings();
+
 class CVorlantDevice : public IVorlantDevice, public CObservablePropertySet, public VorlantTextProtocolClient
 {
 public:
@@ -100,6 +114,23 @@ public:
     // blocks in a fixed order, each followed by one more LF.
     std::string SettingsFileText() const;
 
+    // Connection states.
+    enum ConnectionState : uint32_t { stateIdle = 0, stateConnecting = 1, stateConnected = 2, stateDisconnecting = 3 };
+
+    // Joins the device at `address` (TCP, the port of the connect settings).
+    // Without an observer it waits on the caller's thread and stores the
+    // outcome in `failure` ('cfnf' on success); with one, the observer is
+    // added, the wait runs on a new thread, and S_OK means that thread runs.
+    HRESULT Connect(BSTR address, IVorlantConnectionObserver *observer, _VorlantConnectToFailure *failure);
+    // Ends the connection (or the connect under way) and tells the
+    // connection observers; nothing when idle or already disconnecting.
+    // Always S_OK.
+    HRESULT Disconnect();
+    ConnectionState connectionState() const;
+    _VorlantConnectToFailure failureCode() const { return failureCode_.load(); }
+    // Whether `device` is a live device object of this library.
+    static bool IsOwnDevice(const IVorlantDevice *device);
+
 protected:
     ~CVorlantDevice() override;
     void OnConnectionChanged(bool connected) override;
@@ -143,6 +174,11 @@ private:
     void queueVideoAdvancedRequeries(const VideoAdvancedChangeSet &received);
     void queueGenlockRequeries(const GenlockChangeSet &received);
     void checkInitialStateComplete();
+    // The wait for the initial state and its outcome (on the connect thread
+    // or the caller's).
+    HRESULT ConnectRoutine(int64_t waitUs);
+    // A failure that ends a connect under way.
+    void fail(_VorlantConnectToFailure code);
 
     std::atomic<ULONG> refs_{1};
     CVorlantVideoProcAmp videoProcAmp_;
@@ -175,6 +211,14 @@ private:
     Core::Event initialState_;
 
     ObserverList<IVorlantConnectionObserver> connectionObservers_;
+
+    // Connection life. The state lock guards only the state; the failure code
+    // and the completeness flag are written on the connection thread before
+    // the initial-state event is set, and read after the wait.
+    mutable Core::Lockable connectionStateLock_;
+    ConnectionState connectionState_ = stateIdle;
+    std::atomic<_VorlantConnectToFailure> failureCode_{vorlantConnectToFailureNoResponse};
+    std::atomic<bool> initialStateComplete_{false};
 };
 
 template <typename CS, typename... Features>

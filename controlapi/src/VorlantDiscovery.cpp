@@ -1,6 +1,7 @@
 #include "VorlantDiscovery.h"
 
 #include "Core.h"
+#include "VorlantDevice.h"
 #include "Module.h"
 
 #include <new>
@@ -83,26 +84,51 @@ ULONG CVorlantDiscovery::Release()
     return count;
 }
 
-HRESULT CVorlantDiscovery::Connect(BSTR, IVorlantDevice **device, _VorlantConnectToFailure *failReason)
+HRESULT CVorlantDiscovery::ConnectDevice(BSTR deviceAddress, IVorlantDevice **device,
+                                         IVorlantConnectionObserver *observer,
+                                         _VorlantConnectToFailure *failReason)
 {
-    if (!failReason || !device)
+    if (!device)
         return E_POINTER;
-    // Device objects and their connections are not part of this build yet.
-    return E_NOTIMPL;
+    CVorlantDevice *made = nullptr;
+    try {
+        made = new CVorlantDevice;
+    } catch (...) {
+        return E_FAIL;
+    }
+    if (FAILED(made->Connect(deviceAddress, observer, failReason))) {
+        made->Release();
+        return E_FAIL;
+    }
+    *device = made; // the caller's reference
+    return S_OK;
 }
 
-HRESULT CVorlantDiscovery::ConnectAsync(BSTR, IVorlantDevice **device, IVorlantConnectionObserver *observer)
+HRESULT CVorlantDiscovery::Connect(BSTR deviceAddress, IVorlantDevice **device, _VorlantConnectToFailure *failReason)
 {
-    if (!observer || !device)
+    if (!failReason)
         return E_POINTER;
-    return E_NOTIMPL;
+    return ConnectDevice(deviceAddress, device, nullptr, failReason);
+}
+
+HRESULT CVorlantDiscovery::ConnectAsync(BSTR deviceAddress, IVorlantDevice **device,
+                                        IVorlantConnectionObserver *observer)
+{
+    if (!observer)
+        return E_POINTER;
+    _VorlantConnectToFailure ignored = vorlantConnectToFailureNoResponse;
+    return ConnectDevice(deviceAddress, device, observer, &ignored);
 }
 
 HRESULT CVorlantDiscovery::Disconnect(IVorlantDevice *vorlantDevice)
 {
     if (!vorlantDevice)
         return E_POINTER;
-    return E_NOTIMPL;
+    // Only a device object of this library can be disconnected here: any
+    // other object behind the interface is refused rather than taken apart.
+    if (!CVorlantDevice::IsOwnDevice(vorlantDevice))
+        return E_INVALIDARG;
+    return static_cast<CVorlantDevice *>(vorlantDevice)->Disconnect();
 }
 
 HRESULT CVorlantDiscovery::FindDevices(IVorlantIterator **deviceList)

@@ -33,6 +33,10 @@ public:
 
 private:
     CVorlantDiscovery();
+    // The connect both methods share: a new device object joined to the
+    // device; on failure it is released and the out value left as it was.
+    HRESULT ConnectDevice(BSTR deviceAddress, IVorlantDevice **device, IVorlantConnectionObserver *observer,
+                          _VorlantConnectToFailure *failReason);
 
     std::atomic<ULONG> refs_{1};
 };

@@ -1,15 +1,23 @@
 // A client process: the library is registered with vorlant-regsvr in a
 // private registry file, then created through CoCreateInstance by its class
-// id, as any client of the control library does.
+// id, as any client of the control library does. It connects to the device
+// emulator on the protocol's own port and changes a setting.
 
 #include "ComRegistry.h"
+#include "EmulatorProcess.h"
 #include "ScopedRegistryFile.h"
 #include "VorlantAPI.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <climits>
+#include <condition_variable>
 #include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <random>
 #include <string>
 #include <sys/wait.h>
 
@@ -107,6 +115,179 @@ TEST_F(Client, ToolFailuresShowInTheExitStatus)
     ASSERT_EQ(std::system(("touch '" + blocker + "'").c_str()), 0);
     setenv("VORLANT_REGISTRY", (blocker + "/registry.reg").c_str(), 1);
     EXPECT_EQ(regsvr("'" + library_ + "'"), 1);
+}
+
+// Told of property changes, as a client's settings view is.
+class PropertyObserver : public IVorlantPropertyObserver
+{
+public:
+    HRESULT QueryInterface(REFIID riid, void **ppv) override
+    {
+        if (!ppv)
+            return E_POINTER;
+        *ppv = nullptr;
+        if (riid == IID_IUnknown || riid == IID_IVorlantPropertyObserver) {
+            *ppv = this;
+            AddRef();
+            return S_OK;
+        }
+        return E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return ++refs; }
+    ULONG Release() override { return --refs; }
+    HRESULT PropertyChanged(_VorlantPropertySetId id) override
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        seen.push_back(id);
+        changed.notify_all();
+        return S_OK;
+    }
+    bool waitFor(_VorlantPropertySetId id)
+    {
+        std::unique_lock<std::mutex> guard(mutex);
+        return changed.wait_for(guard, std::chrono::seconds(10), [&] {
+            return std::find(seen.begin(), seen.end(), id) != seen.end();
+        });
+    }
+    std::atomic<ULONG> refs{1};
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<int32_t> seen;
+};
+
+class ConnectionObserver : public IVorlantConnectionObserver
+{
+public:
+    HRESULT QueryInterface(REFIID, void **ppv) override
+    {
+        if (ppv)
+            *ppv = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return ++refs; }
+    ULONG Release() override { return --refs; }
+    HRESULT Connected() override { return note(vorlantConnectToFailureNoFailure); }
+    HRESULT Disconnected(_VorlantConnectToFailure reason) override { return note(reason); }
+    bool waitFor(size_t count)
+    {
+        std::unique_lock<std::mutex> guard(mutex);
+        return changed.wait_for(guard, std::chrono::seconds(10), [&] { return events.size() >= count; });
+    }
+    std::atomic<ULONG> refs{1};
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<_VorlantConnectToFailure> events; // 'cfnf' stands for Connected()
+
+private:
+    HRESULT note(_VorlantConnectToFailure what)
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        events.push_back(what);
+        changed.notify_all();
+        return S_OK;
+    }
+};
+
+BSTR bstr(const std::u16string &text)
+{
+    return SysAllocString(text.c_str());
+}
+
+std::u16string widen(const std::string &ascii)
+{
+    return std::u16string(ascii.begin(), ascii.end());
+}
+
+std::string narrow(BSTR text)
+{
+    std::string out;
+    for (uint32_t i = 0; i < SysStringLen(text); ++i)
+        out += static_cast<char>(text[i]);
+    return out;
+}
+
+// The emulator on the control protocol's port 9800, at a loopback address of
+// its own (any 127.x.y.z reaches the loopback device), so that tests running
+// at the same time do not meet.
+std::unique_ptr<QZN::VorlantAPI::Testing::EmulatorProcess> emulatorOnProtocolPort(std::string *address,
+                                                                                  const std::string &mode)
+{
+    std::mt19937 random(std::random_device{}());
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        *address = "127.77." + std::to_string(random() % 250 + 1) + "." + std::to_string(random() % 250 + 1);
+        auto emulator = std::make_unique<QZN::VorlantAPI::Testing::EmulatorProcess>(
+            std::vector<std::string>{"--address", *address, "--port", "9800", "--mode", mode});
+        if (emulator->port() == 9800)
+            return emulator;
+    }
+    return nullptr;
+}
+
+// The whole road of a client: create the discovery object through COM,
+// connect to a device, change a setting through a feature interface, and see
+// the device's report arrive as a property change and in the getter.
+TEST_F(Client, ConnectChangeAndObserve)
+{
+    ASSERT_EQ(regsvr("'" + library_ + "'"), 0);
+    std::string address;
+    auto emulator = emulatorOnProtocolPort(&address, "full");
+    ASSERT_TRUE(emulator) << "no loopback address with a free port 9800";
+
+    ComPtr<IVorlantDiscovery> discovery;
+    ASSERT_EQ(CoCreateInstance(CLSID_CVorlantDiscovery, nullptr, CLSCTX_ALL, IID_IVorlantDiscovery,
+                               discovery.putVoid()),
+              S_OK);
+    BSTR where = bstr(widen(address));
+    ComPtr<IVorlantDevice> device;
+    auto reason = static_cast<_VorlantConnectToFailure>(0);
+    ASSERT_EQ(discovery->Connect(where, device.put(), &reason), S_OK);
+    EXPECT_EQ(reason, vorlantConnectToFailureNoFailure);
+    BSTR model = nullptr;
+    ASSERT_EQ(device->GetDeviceName(&model), S_OK);
+    EXPECT_EQ(narrow(model), "Vorlant Studio 4K");
+    SysFreeString(model);
+
+    PropertyObserver observer;
+    ASSERT_EQ(device->AddPropertyObserver(&observer, vorlantNetworkConfigPropertySetId), S_OK);
+    ComPtr<IVorlantNetworkConfig> network;
+    ASSERT_EQ(device->QueryInterface(IID_IVorlantNetworkConfig, network.putVoid()), S_OK);
+    BSTR name = bstr(u"Suite 9");
+    ASSERT_EQ(network->SetFriendlyName(name), S_OK);
+    SysFreeString(name);
+    EXPECT_TRUE(emulator->waitForLog("NETWORK CONFIG:\nFriendly name: Suite 9\n\n"));
+    ASSERT_TRUE(observer.waitFor(vorlantNetworkConfigPropertySetId));
+    BSTR reported = nullptr;
+    ASSERT_EQ(network->GetFriendlyName(&reported), S_OK);
+    EXPECT_EQ(narrow(reported), "Suite 9");
+    SysFreeString(reported);
+
+    EXPECT_EQ(device->RemovePropertyObserver(&observer, vorlantNetworkConfigPropertySetId), S_OK);
+    EXPECT_EQ(discovery->Disconnect(device.get()), S_OK);
+    network.reset();
+    device.reset();
+    EXPECT_EQ(observer.refs.load(), 1u);
+
+    // The same through an asynchronous connect, as the plug-in connects.
+    ConnectionObserver connection;
+    ASSERT_EQ(discovery->ConnectAsync(where, device.put(), &connection), S_OK);
+    ASSERT_TRUE(connection.waitFor(1));
+    EXPECT_EQ(connection.events[0], vorlantConnectToFailureNoFailure);
+    ASSERT_EQ(device->AddPropertyObserver(&observer, vorlantVideoProcAmpPropertySetId), S_OK);
+    ComPtr<IVorlantVideoProcAmp> procAmp;
+    ASSERT_EQ(device->QueryInterface(IID_IVorlantVideoProcAmp, procAmp.putVoid()), S_OK);
+    ASSERT_EQ(procAmp->SetGain(30), S_OK);
+    ASSERT_TRUE(observer.waitFor(vorlantVideoProcAmpPropertySetId));
+    int32_t gain = 0;
+    EXPECT_EQ(procAmp->GetGain(&gain), S_OK);
+    EXPECT_EQ(gain, 30);
+    EXPECT_EQ(device->RemovePropertyObserver(&observer, vorlantVideoProcAmpPropertySetId), S_OK);
+    EXPECT_EQ(device->RemoveConnectionObserver(&connection), S_OK);
+    EXPECT_EQ(discovery->Disconnect(device.get()), S_OK);
+    procAmp.reset();
+    device.reset();
+    discovery.reset();
+    SysFreeString(where);
+    EXPECT_EQ(connection.refs.load(), 1u);
 }
 
 } // namespace

@@ -6,7 +6,9 @@
 // with ACK, after applying the fields, and then reports the block back (as
 // received, as the whole stored block, or not at all). Faults can be injected
 // for tests: NACK, silence, a close in the middle of a block, writes split
-// into small pieces, over-long lines and a delayed ACK.
+// into small pieces, over-long lines and a delayed ACK. The announced protocol
+// version and the remote lock can be chosen, and the device can lock itself
+// after a given block.
 
 #include "DeviceState.h"
 
@@ -51,6 +53,9 @@ struct Options
     bool splitWrites = false;
     size_t longLine = 0;
     int ackDelayMs = 0;
+    std::string version;      // announced protocol version, when given
+    bool remoteLock = false;  // the device block reports a remote lock
+    std::string lockAfter;    // header of a block after which the device locks
     bool once = false;
     std::string logPath;
     bool verbose = false;
@@ -75,6 +80,11 @@ void usage(FILE *out)
                       "  --split-writes     send everything in pieces of a few bytes\n"
                       "  --long-line N      put a line of N characters into the device block\n"
                       "  --ack-delay-ms MS  wait this long before each ACK\n"
+                      "  --version M.N      announce this protocol version in the preamble\n"
+                      "  --remote-lock      report the device as remote-locked from the start\n"
+                      "  --remote-lock-after HEADER\n"
+                      "                     after answering a block with this header, become\n"
+                      "                     remote-locked and report the device block\n"
                       "  --once             end after the first connection\n"
                       "  --log FILE         append every block received to FILE\n"
                       "  --verbose          print what is received and sent\n"
@@ -164,6 +174,27 @@ bool parseOptions(int argc, char **argv, Options &o)
             if (!number("--ack-delay-ms", 0, 600000, &n))
                 return false;
             o.ackDelayMs = static_cast<int>(n);
+        } else if (a == "--version") {
+            const char *v = next("--version");
+            if (!v)
+                return false;
+            const std::string text = v;
+            const size_t point = text.find('.');
+            auto digits = [](const std::string &t) {
+                return !t.empty() && t.size() <= 9 && t.find_first_not_of("0123456789") == std::string::npos;
+            };
+            if (point == std::string::npos || !digits(text.substr(0, point)) || !digits(text.substr(point + 1))) {
+                std::fprintf(stderr, "--version: two numbers joined by a point, such as 5.22\n");
+                return false;
+            }
+            o.version = text;
+        } else if (a == "--remote-lock") {
+            o.remoteLock = true;
+        } else if (a == "--remote-lock-after") {
+            const char *v = next("--remote-lock-after");
+            if (!v)
+                return false;
+            o.lockAfter = v;
         } else if (a == "--once") {
             o.once = true;
         } else if (a == "--log") {
@@ -328,13 +359,27 @@ private:
         state_.apply(received_);
         if (!ack(true))
             return false;
+        if (!report(*stored))
+            return false;
+        if (!o_.lockAfter.empty() && sameWord(o_.lockAfter, received_.header)) {
+            // Someone locked the device against remote control meanwhile.
+            state_.apply(Block{"VORLANT DEVICE", {{"Remote lock", "true"}}});
+            if (const Block *device = state_.find("VORLANT DEVICE"))
+                return send(device->text());
+        }
+        return true;
+    }
+
+    // Reports a changed block back as the mode asks.
+    bool report(const Block &stored)
+    {
         switch (o_.mode) {
         case ReportMode::echo:
             if (DeviceState::isResetRequest(received_))
-                return send(stored->text());
+                return send(stored.text());
             return send(raw_);
         case ReportMode::full:
-            return send(stored->text());
+            return send(stored.text());
         case ReportMode::silent:
             return true;
         }
@@ -392,6 +437,15 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "%s: %s\n", file.c_str(), error.c_str());
             return 1;
         }
+    }
+
+    if (!options.version.empty() && !state.apply(Block{"PROTOCOL PREAMBLE", {{"Version", options.version}}})) {
+        std::fprintf(stderr, "the initial state has no PROTOCOL PREAMBLE block\n");
+        return 1;
+    }
+    if (options.remoteLock && !state.apply(Block{"VORLANT DEVICE", {{"Remote lock", "true"}}})) {
+        std::fprintf(stderr, "the initial state has no VORLANT DEVICE block\n");
+        return 1;
     }
 
     const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
