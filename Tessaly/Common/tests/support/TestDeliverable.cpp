@@ -1,5 +1,5 @@
-// The framework's per-deliverable definitions for test programs, with the
-// values of the host and the large family.
+// The framework's per-deliverable definitions for test programs and test
+// plug-ins, with the values of the host and the large family.
 #include "LookAndFeel.h"
 #include "ProductTexts.h"
 
