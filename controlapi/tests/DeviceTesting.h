@@ -3,12 +3,17 @@
 // A device object without a link for tests: blocks are fed through a parser,
 // and waiting messages are taken from the client's slots as the connection
 // thread would take them. Observer records which property sets were
-// announced.
+// announced. Bstr, TempDir, readFile and blocksOf help tests of settings
+// files.
 
 #include "VorlantDevice.h"
 
 #include <atomic>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
+#include <sstream>
+#include <stdlib.h>
 #include <string>
 #include <vector>
 
@@ -85,6 +90,55 @@ template <typename Interface> Interface *query(CVorlantDevice &device, const IID
     Interface *out = nullptr;
     device.QueryInterface(iid, reinterpret_cast<void **>(&out));
     return out;
+}
+
+// A BSTR for the test's lifetime.
+struct Bstr
+{
+    explicit Bstr(const std::string &utf8) { QZN::Core::Utf8ToBstr(&text, utf8); }
+    explicit Bstr(const std::u16string &utf16)
+        : text(SysAllocStringLen(utf16.data(), static_cast<uint32_t>(utf16.size())))
+    {}
+    ~Bstr() { SysFreeString(text); }
+    Bstr(const Bstr &) = delete;
+    Bstr &operator=(const Bstr &) = delete;
+    operator BSTR() const { return text; }
+    BSTR text = nullptr;
+};
+
+// A folder of its own, removed afterwards.
+struct TempDir
+{
+    TempDir()
+    {
+        char name[] = "/tmp/vorlant-settings-XXXXXX";
+        path = mkdtemp(name);
+    }
+    ~TempDir()
+    {
+        std::error_code ignored;
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all, ignored);
+        std::filesystem::remove_all(path, ignored);
+    }
+    std::filesystem::path path;
+};
+
+inline std::string readFile(const std::filesystem::path &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The blocks of a settings file's text, without the separating empty line.
+inline std::vector<std::string> blocksOf(const std::string &file)
+{
+    std::vector<std::string> blocks;
+    size_t start = 0;
+    for (size_t end; (end = file.find("\n\n\n", start)) != std::string::npos; start = end + 3)
+        blocks.push_back(file.substr(start, end + 2 - start));
+    return blocks;
 }
 
 } // namespace QZN::VorlantAPI::Testing

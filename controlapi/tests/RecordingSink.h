@@ -114,6 +114,16 @@ template <typename CS> struct KeepingSink : RecordingSink
     }
 };
 
+// The events `text` gives, as RecordingSink writes them.
+inline std::vector<std::string> parse(const std::string &text)
+{
+    RecordingSink sink;
+    VorlantTextProtocolParser parser;
+    parser.SetSink(&sink);
+    parser.ProcessData(text.data(), static_cast<int>(text.size()));
+    return sink.events;
+}
+
 // The change set of the last block of kind CS in `text`.
 template <typename CS> CS parseOne(const std::string &text)
 {

@@ -71,17 +71,6 @@ private:
     std::vector<Call> calls_;
 };
 
-class Bstr
-{
-public:
-    explicit Bstr(const std::string &text) { QZN::Core::Utf8ToBstr(&text_, text); }
-    ~Bstr() { SysFreeString(text_); }
-    operator BSTR() const { return text_; }
-
-private:
-    BSTR text_ = nullptr;
-};
-
 // A discovery object whose connects reach the emulator's port and wait at
 // most `waitUs` for the initial state.
 class Connecting : public ::testing::Test

@@ -1,5 +1,5 @@
 #include "DeviceTesting.h"
-#include "EmulatorProcess.h"
+#include "EmulatorLink.h"
 
 #include <gtest/gtest.h>
 
@@ -9,23 +9,6 @@ using namespace QZN::VorlantAPI;
 using namespace QZN::VorlantAPI::Testing;
 
 namespace {
-
-struct Connected
-{
-    explicit Connected(EmulatorProcess &emulator) : device(new CVorlantDevice)
-    {
-        device->SetServer("127.0.0.1", emulator.port());
-        ClientTimeouts timeouts;
-        timeouts.idleMs = 2000;
-        device->SetTimeouts(timeouts);
-    }
-    ~Connected()
-    {
-        device->Stop();
-        device->Release();
-    }
-    CVorlantDevice *device;
-};
 
 HRESULT setFriendlyName(CVorlantDevice *device, const char *name)
 {
@@ -55,7 +38,7 @@ std::string friendlyName(CVorlantDevice *device)
 TEST(VorlantDeviceWithEmulator, TheInitialStateCompletes)
 {
     EmulatorProcess emulator({"--split-writes"});
-    Connected link(emulator);
+    Linked link(emulator);
     ASSERT_TRUE(link.device->Start());
     bool timedOut = true;
     link.device->initialStateEvent().Wait(5'000'000, &timedOut);
@@ -85,7 +68,7 @@ TEST(VorlantDeviceWithEmulator, EchoedChangesAreSilentFullReportsAreAnnounced)
     } rows[] = {{"echo", {}}, {"full", {vorlantNetworkConfigPropertySetId}}, {"silent", {}}};
     for (const Row &row : rows) {
         EmulatorProcess emulator({"--mode", row.mode});
-        Connected link(emulator);
+        Linked link(emulator);
         Observer observer;
         link.device->AddPropertyObserver(&observer, vorlantNetworkConfigPropertySetId);
         ASSERT_TRUE(link.device->Start());
@@ -116,7 +99,7 @@ TEST(VorlantDeviceWithEmulator, EchoedChangesAreSilentFullReportsAreAnnounced)
 TEST(VorlantDeviceWithEmulator, ARefusedNameIsReportedAndTheDevicesNameStays)
 {
     EmulatorProcess emulator({"--nack", "NETWORK CONFIG"});
-    Connected link(emulator);
+    Linked link(emulator);
     Observer observer;
     link.device->AddPropertyObserver(&observer, vorlantNetworkConfigPropertySetId);
     ASSERT_TRUE(link.device->Start());
@@ -205,7 +188,7 @@ TEST(VorlantDeviceWithEmulator, VideoFeatureChangesComeBackAsTheirPropertySets)
          gainIs(12)},
     };
     EmulatorProcess emulator({"--mode", "full"});
-    Connected link(emulator);
+    Linked link(emulator);
     Observer observer;
     const int32_t watched[] = {vorlantTestPatternPropertySetId, vorlantVideoProcAmpPropertySetId,
                                vorlantColorCorrectionPropertySetId, vorlantVideoClipPropertySetId,
@@ -235,7 +218,7 @@ TEST(VorlantDeviceWithEmulator, VideoFeatureChangesComeBackAsTheirPropertySets)
 TEST(VorlantDeviceWithEmulator, EchoedOutputChangesAreAnnouncedEchoedInputChangesAreNot)
 {
     EmulatorProcess emulator({"--mode", "echo"});
-    Connected link(emulator);
+    Linked link(emulator);
     Observer observer;
     link.device->AddPropertyObserver(&observer, vorlantOutputConfigurationPropertySetId);
     link.device->AddPropertyObserver(&observer, vorlantInputConfigurationPropertySetId);

@@ -15,15 +15,6 @@ using namespace QZN::VorlantAPI::Testing;
 
 namespace {
 
-std::vector<std::string> parse(const std::string &text)
-{
-    RecordingSink sink;
-    VorlantTextProtocolParser parser;
-    parser.SetSink(&sink);
-    parser.ProcessData(text.data(), static_cast<int>(text.size()));
-    return sink.events;
-}
-
 TEST(FeatureBlocks, ReadingAndWritingAgainGivesTheSameText)
 {
     for (const std::string *block :

@@ -3,7 +3,7 @@
 // an announcement of the right property set.
 
 #include "DeviceTesting.h"
-#include "EmulatorProcess.h"
+#include "EmulatorLink.h"
 
 #include <gtest/gtest.h>
 
@@ -17,33 +17,6 @@ using namespace QZN::VorlantAPI;
 using namespace QZN::VorlantAPI::Testing;
 
 namespace {
-
-// A device object linked to an emulator, its initial state complete.
-template <typename Device = CVorlantDevice> struct LinkedTo
-{
-    explicit LinkedTo(EmulatorProcess &emulator) : device(new Device)
-    {
-        device->SetServer("127.0.0.1", emulator.port());
-        ClientTimeouts timeouts;
-        timeouts.idleMs = 2000;
-        device->SetTimeouts(timeouts);
-    }
-    bool start()
-    {
-        if (!device->Start())
-            return false;
-        bool timedOut = true;
-        device->initialStateEvent().Wait(5'000'000, &timedOut);
-        return !timedOut;
-    }
-    ~LinkedTo()
-    {
-        device->Stop();
-        device->Release();
-    }
-    Device *device;
-};
-using Linked = LinkedTo<>;
 
 TEST(FeaturesWithEmulator, TheFeatureBlocksArriveWithTheInitialState)
 {

@@ -2,84 +2,17 @@
 // reported state, and which blocks a load puts on the wire.
 
 #include "DeviceTesting.h"
-#include "EmulatorProcess.h"
+#include "EmulatorLink.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 using namespace QZN::VorlantAPI;
 using namespace QZN::VorlantAPI::Testing;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string readFile(const fs::path &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-struct Bstr
-{
-    explicit Bstr(const std::string &utf8) { QZN::Core::Utf8ToBstr(&text, utf8); }
-    ~Bstr() { SysFreeString(text); }
-    BSTR text = nullptr;
-};
-
-struct TempDir
-{
-    TempDir()
-    {
-        char name[] = "/tmp/vorlant-settings-XXXXXX";
-        path = mkdtemp(name);
-    }
-    ~TempDir()
-    {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-    fs::path path;
-};
-
-// A device object linked to an emulator, its initial state complete.
-struct Linked
-{
-    explicit Linked(EmulatorProcess &emulator) : device(new CVorlantDevice)
-    {
-        device->SetServer("127.0.0.1", emulator.port());
-        ClientTimeouts timeouts;
-        timeouts.idleMs = 2000;
-        device->SetTimeouts(timeouts);
-    }
-    bool start()
-    {
-        if (!device->Start())
-            return false;
-        bool timedOut = true;
-        device->initialStateEvent().Wait(5'000'000, &timedOut);
-        return !timedOut;
-    }
-    ~Linked()
-    {
-        device->Stop();
-        device->Release();
-    }
-    CVorlantDevice *device;
-};
-
-std::vector<std::string> blocksOf(const std::string &file)
-{
-    std::vector<std::string> blocks;
-    size_t start = 0;
-    for (size_t end; (end = file.find("\n\n\n", start)) != std::string::npos; start = end + 3)
-        blocks.push_back(file.substr(start, end + 2 - start));
-    return blocks;
-}
 
 std::string headerOf(const std::string &block)
 {

@@ -24,14 +24,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string readFile(const fs::path &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 void writeFile(const fs::path &path, const std::string &text)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -41,44 +33,6 @@ void writeFile(const fs::path &path, const std::string &text)
 std::string fixture(const char *name)
 {
     return readFile(fs::path(SETTINGS_FIXTURES) / name);
-}
-
-// A BSTR for the test's lifetime.
-struct Bstr
-{
-    explicit Bstr(const std::string &utf8) { QZN::Core::Utf8ToBstr(&text, utf8); }
-    explicit Bstr(const std::u16string &utf16)
-        : text(SysAllocStringLen(utf16.data(), static_cast<uint32_t>(utf16.size())))
-    {}
-    ~Bstr() { SysFreeString(text); }
-    BSTR text = nullptr;
-};
-
-// A folder of its own, removed afterwards.
-struct TempDir
-{
-    TempDir()
-    {
-        char name[] = "/tmp/vorlant-settings-XXXXXX";
-        path = mkdtemp(name);
-    }
-    ~TempDir()
-    {
-        std::error_code ignored;
-        fs::permissions(path, fs::perms::owner_all, ignored);
-        fs::remove_all(path, ignored);
-    }
-    fs::path path;
-};
-
-// The blocks of a file's text, without the separating empty line.
-std::vector<std::string> blocksOf(const std::string &file)
-{
-    std::vector<std::string> blocks;
-    size_t start = 0;
-    for (size_t end; (end = file.find("\n\n\n", start)) != std::string::npos; start = end + 3)
-        blocks.push_back(file.substr(start, end + 2 - start));
-    return blocks;
 }
 
 // What loading the hand-written file sends: every block but VIDEO INPUT (never

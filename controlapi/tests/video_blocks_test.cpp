@@ -7,19 +7,11 @@
 #include <gtest/gtest.h>
 
 using namespace QZN::VorlantAPI;
+using QZN::VorlantAPI::Testing::parse;
 using QZN::VorlantAPI::Testing::parseOne;
 using QZN::VorlantAPI::Testing::RecordingSink;
 
 namespace {
-
-std::vector<std::string> parse(const std::string &text)
-{
-    RecordingSink sink;
-    VorlantTextProtocolParser parser;
-    parser.SetSink(&sink);
-    parser.ProcessData(text.data(), static_cast<int>(text.size()));
-    return sink.events;
-}
 
 struct Case
 {
