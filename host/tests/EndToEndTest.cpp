@@ -6,6 +6,8 @@
 // the browsed device in the gallery, adds the second one through the
 // add-by-address dialog, and reports what the widget tree shows. Screenshots
 // go into the build tree. Skips unless root (namespaces).
+#include "AvahiNamespaces.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -22,7 +24,6 @@
 
 namespace {
 
-constexpr int skipExitCode = 77;
 constexpr int programTimeoutMs = 150000;
 
 QCoreApplication *app()
@@ -32,11 +33,6 @@ QCoreApplication *app()
     static char *argv[] = {name, nullptr};
     static QCoreApplication *instance = new QCoreApplication(argc, argv);
     return instance;
-}
-
-QString netnsScript()
-{
-    return qEnvironmentVariable("PM_AVAHI_NETNS");
 }
 
 QMap<QString, QString> keyValues(const QByteArray &text)
@@ -50,43 +46,6 @@ QMap<QString, QString> keyValues(const QByteArray &text)
     return values;
 }
 
-class Namespaces
-{
-public:
-    ~Namespaces()
-    {
-        if (id.isEmpty())
-            return;
-        QProcess script;
-        script.start(netnsScript(), {QStringLiteral("down"), id});
-        script.waitForFinished(30000);
-    }
-
-    // Empty when up; otherwise why not. skipped: namespaces cannot be made.
-    QString up(const QStringList &devices, bool *skipped)
-    {
-        QProcess script;
-        script.start(netnsScript(), QStringList{QStringLiteral("up"), QStringLiteral("--owner"),
-                                                QString::number(QCoreApplication::applicationPid())} +
-                                        devices);
-        if (!script.waitForFinished(60000)) {
-            script.kill();
-            script.waitForFinished(5000);
-            return QStringLiteral("the namespace script did not finish in time");
-        }
-        *skipped = script.exitStatus() == QProcess::NormalExit && script.exitCode() == skipExitCode;
-        const QString err = QString::fromUtf8(script.readAllStandardError());
-        if (script.exitStatus() != QProcess::NormalExit || script.exitCode() != 0)
-            return err.isEmpty() ? QStringLiteral("the namespace script failed") : err;
-        values = keyValues(script.readAllStandardOutput());
-        id = values.value(QStringLiteral("PM_NETNS_ID"));
-        return QString();
-    }
-
-    QMap<QString, QString> values;
-    QString id;
-};
-
 TEST(EndToEnd, BrowsedDeviceShowsInTheGalleryAndASecondIsAddedByAddress)
 {
     app();
@@ -96,7 +55,7 @@ TEST(EndToEnd, BrowsedDeviceShowsInTheGalleryAndASecondIsAddedByAddress)
     for (const char *tool : {"xvfb-run", "Xvfb"})
         ASSERT_FALSE(QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty()) << tool << " is not installed";
 
-    Namespaces namespaces;
+    AvahiNamespaces namespaces;
     bool skipped = false;
     const QString failure = namespaces.up(
         {"--device", "Bench Vorlant", "--class", "TessalyProbe", "--txt", "name=Probe Tovel", "--txt",
@@ -131,7 +90,7 @@ TEST(EndToEnd, BrowsedDeviceShowsInTheGalleryAndASecondIsAddedByAddress)
     QProcess run;
     run.setProcessChannelMode(QProcess::MergedChannels);
     run.start(netnsScript(),
-              {QStringLiteral("exec-host"), namespaces.id, QStringLiteral("env"),
+              {QStringLiteral("exec-host"), namespaces.id(), QStringLiteral("env"),
                QStringLiteral("QT_QPA_PLATFORM=xcb"), QStringLiteral("XDG_CONFIG_HOME=") + tree.filePath("config"),
                QStringLiteral("PM_E2E_REPORT=") + reportPath, QStringLiteral("PM_E2E_SCREENSHOTS=") + output,
                QStringLiteral("PM_E2E_BROWSED_NAME=Bench Vorlant"), QStringLiteral("PM_E2E_ADDED_NAME=Rack Vorlant"),

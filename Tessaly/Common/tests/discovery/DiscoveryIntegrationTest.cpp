@@ -2,6 +2,7 @@
 // device service, the host namespace's daemon (on its own system bus) serves
 // the binding; the add-by-address question goes to the device's port 5353.
 // Skips where network namespaces cannot be made (not root).
+#include "AvahiNamespaces.h"
 #include "BonjourBrowser.h"
 #include "BonjourHostnameLookup.h"
 #include "BonjourInfo.h"
@@ -25,7 +26,6 @@
 namespace {
 
 constexpr int discoveryWaitMs = 15000;
-constexpr int skipExitCode = 77;
 
 QCoreApplication *app()
 {
@@ -35,53 +35,6 @@ QCoreApplication *app()
     static QCoreApplication *instance = new QCoreApplication(argc, argv);
     return instance;
 }
-
-QString netnsScript()
-{
-    return qEnvironmentVariable("PM_AVAHI_NETNS");
-}
-
-// Two namespaces with real daemons, made by the project's namespace script.
-class AvahiNamespaces
-{
-public:
-    // Empty when the set-up worked; otherwise why not. skipped tells whether
-    // the script found that namespaces cannot be made here.
-    QString up(const QStringList &deviceArgs, bool *skipped)
-    {
-        QProcess script;
-        QStringList args{QStringLiteral("up"), QStringLiteral("--owner"),
-                         QString::number(QCoreApplication::applicationPid())};
-        script.start(netnsScript(), args + deviceArgs);
-        if (!script.waitForFinished(60000)) {
-            script.kill();
-            script.waitForFinished(5000);
-            return QStringLiteral("the namespace script did not finish in time");
-        }
-        const QString err = QString::fromUtf8(script.readAllStandardError());
-        *skipped = script.exitStatus() == QProcess::NormalExit && script.exitCode() == skipExitCode;
-        if (script.exitStatus() != QProcess::NormalExit || script.exitCode() != 0)
-            return err.isEmpty() ? QStringLiteral("the namespace script failed") : err;
-        for (const QString &line : QString::fromUtf8(script.readAllStandardOutput()).split('\n')) {
-            const int eq = line.indexOf('=');
-            if (eq > 0)
-                values.insert(line.left(eq), line.mid(eq + 1));
-        }
-        return QString();
-    }
-
-    void down()
-    {
-        if (values.value("PM_NETNS_ID").isEmpty())
-            return;
-        QProcess script;
-        script.start(netnsScript(), {QStringLiteral("down"), values.value("PM_NETNS_ID")});
-        script.waitForFinished(30000);
-        values.clear();
-    }
-
-    QMap<QString, QString> values;
-};
 
 // Runs the calling thread in the host namespace while it exists, so that the
 // sockets it creates meanwhile belong there.

@@ -1,0 +1,71 @@
+#pragma once
+
+// Network namespaces with real avahi-daemons for tests, made and removed by
+// the project's namespace script (its path in PM_AVAHI_NETNS): up() makes a
+// host namespace with its own daemon and system bus and the device namespaces
+// its arguments ask for, and keeps the KEY=value lines the script prints;
+// down(), or the destructor, removes them again.
+#include <QCoreApplication>
+#include <QMap>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+// The script's exit code when namespaces cannot be made here.
+constexpr int netnsSkipExitCode = 77;
+
+inline QString netnsScript()
+{
+    return qEnvironmentVariable("PM_AVAHI_NETNS");
+}
+
+class AvahiNamespaces
+{
+public:
+    AvahiNamespaces() = default;
+    AvahiNamespaces(const AvahiNamespaces &) = delete;
+    AvahiNamespaces &operator=(const AvahiNamespaces &) = delete;
+    ~AvahiNamespaces() { down(); }
+
+    // Empty when the set-up worked; otherwise why not. skipped tells whether
+    // the script found that namespaces cannot be made here.
+    QString up(const QStringList &deviceArgs, bool *skipped)
+    {
+        QProcess script;
+        QStringList args{QStringLiteral("up"), QStringLiteral("--owner"),
+                         QString::number(QCoreApplication::applicationPid())};
+        script.start(netnsScript(), args + deviceArgs);
+        if (!script.waitForFinished(60000)) {
+            script.kill();
+            script.waitForFinished(5000);
+            return QStringLiteral("the namespace script did not finish in time");
+        }
+        const QString err = QString::fromUtf8(script.readAllStandardError());
+        *skipped = script.exitStatus() == QProcess::NormalExit && script.exitCode() == netnsSkipExitCode;
+        if (script.exitStatus() != QProcess::NormalExit || script.exitCode() != 0)
+            return err.isEmpty() ? QStringLiteral("the namespace script failed") : err;
+        for (const QString &line : QString::fromUtf8(script.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+            const int eq = line.indexOf(QLatin1Char('='));
+            if (eq > 0)
+                values.insert(line.left(eq), line.mid(eq + 1));
+        }
+        return QString();
+    }
+
+    // Removes the namespaces (nothing when none were made).
+    void down()
+    {
+        const QString name = id();
+        if (name.isEmpty())
+            return;
+        QProcess script;
+        script.start(netnsScript(), {QStringLiteral("down"), name});
+        script.waitForFinished(30000);
+        values.clear();
+    }
+
+    // The set-up's name, as the script's other commands take it.
+    QString id() const { return values.value(QStringLiteral("PM_NETNS_ID")); }
+
+    QMap<QString, QString> values;
+};
