@@ -2,6 +2,7 @@
 // our converter beside memcpy of the same traffic and beside its peers, then a table of
 // bytes per second (source + destination bytes of our conversion) and ratios.
 #include "BenchCases.h"
+#include "SimdLevel.h"
 
 #include <benchmark/benchmark.h>
 
@@ -143,9 +144,10 @@ void registerAll()
                 const std::string name = prefix + column + ":" + what + "/" + sizeName;
                 gBenchToRow[name] = {rowIndex, column};
                 gRows[rowIndex].what[column] = what;
-                benchmark::RegisterBenchmark(name.c_str(), body)
-                    ->Unit(benchmark::kMicrosecond)
-                    ->UseRealTime();
+                // Rates from the thread's CPU time: every case runs on one thread, so on a quiet
+                // machine it equals the wall time, and on a busy one it leaves out the time the
+                // benchmark waited for a processor.
+                benchmark::RegisterBenchmark(name.c_str(), body)->Unit(benchmark::kMicrosecond);
             };
             const int64_t traffic = int64_t(srcBytes + dstBytes);
             if (fn) {
@@ -156,6 +158,20 @@ void registerAll()
                         fn(s.width, s.height, dst.data(), dst.rowBytes, src.data(), src.rowBytes);
                         benchmark::ClobberMemory();
                     }
+                    state.SetBytesProcessed(state.iterations() * traffic);
+                });
+            }
+            // Our converter limited to its SSE2 kernels, beside libyuv limited to SSSE3.
+            if (fn && simd_level::processorHasAvx2()) {
+                add("ours-sse2", "converter", [fn, c, s, traffic](benchmark::State &state) {
+                    BenchFrame &src = sourceFrame(c.source, s);
+                    BenchFrame &dst = destinationFrame(c.destination, s);
+                    simd_level::limitToSse2(true);
+                    for (auto _ : state) {
+                        fn(s.width, s.height, dst.data(), dst.rowBytes, src.data(), src.rowBytes);
+                        benchmark::ClobberMemory();
+                    }
+                    simd_level::limitToSse2(false);
                     state.SetBytesProcessed(state.iterations() * traffic);
                 });
             }
@@ -200,12 +216,21 @@ void registerAll()
     }
 }
 
+// Bytes per second of every column, and the ratios the targets are stated in: our converter
+// (AVX2 kernels where the processor has them) against memcpy, libyuv and FFmpeg, and our SSE2
+// kernels against libyuv limited to SSSE3.
 void printTable()
 {
-    const char *columns[] = {"memcpy", "libyuv", "libyuv-ssse3", "ffmpeg"};
-    std::printf("\n%-24s %-10s %10s", "conversion", "size", "ours GB/s");
-    for (const char *col : columns)
-        std::printf(" %14s %7s", (std::string(col) + " GB/s").c_str(), "ratio");
+    struct Column
+    {
+        const char *name;
+        const char *ours; // the column of ours that the ratio takes
+    };
+    const Column columns[] = {
+        {"memcpy", "ours"}, {"libyuv", "ours"}, {"libyuv-ssse3", "ours-sse2"}, {"ffmpeg", "ours"}};
+    std::printf("\n%-24s %-10s %10s %10s", "conversion", "size", "ours", "ours-sse2");
+    for (const Column &col : columns)
+        std::printf(" %13s %7s", col.name, "ratio");
     std::printf("\n");
     for (const Row &row : gRows) {
         auto rate = [&](const std::string &col) {
@@ -214,23 +239,33 @@ void printTable()
         };
         if (row.rate.empty())
             continue; // filtered out of this run
-        const double ours = rate("ours");
-        std::printf("%-24s %-10s %10.2f", row.caseName.c_str(), row.size.c_str(), ours / 1e9);
-        for (const char *col : columns) {
-            const double r = rate(col);
+        auto cell = [](double r) {
             if (r > 0)
-                std::printf(" %14.2f %7.2f", r / 1e9, ours / r);
+                std::printf(" %10.2f", r / 1e9);
             else
-                std::printf(" %14s %7s", "-", "-");
+                std::printf(" %10s", "-");
+        };
+        std::printf("%-24s %-10s", row.caseName.c_str(), row.size.c_str());
+        cell(rate("ours"));
+        cell(rate("ours-sse2") > 0 ? rate("ours-sse2") : 0.0);
+        for (const Column &col : columns) {
+            const double r = rate(col.name);
+            const double ours = rate(col.ours) > 0 ? rate(col.ours) : rate("ours");
+            if (r > 0 && ours > 0)
+                std::printf(" %13.2f %7.2f", r / 1e9, ours / r);
+            else
+                std::printf(" %13s %7s", "-", "-");
         }
         std::printf("\n");
     }
-    std::printf("\nratio = ours / column (above 1: ours is faster). Peers:\n");
+    std::printf("\nGB/s of source + destination bytes from CPU time. ours: the kernels this processor "
+                "takes (AVX2 where it has it); ours-sse2: limited to SSE2.\nratio = ours / column, and "
+                "ours-sse2 / libyuv-ssse3 (above 1: ours is faster). Peers:\n");
     for (const Row &row : gRows) {
         if (row.size != "1920x1080" || row.rate.empty())
             continue;
         for (const auto &w : row.what)
-            if (w.first != "ours" && w.first != "memcpy")
+            if (w.first != "ours" && w.first != "ours-sse2" && w.first != "memcpy")
                 std::printf("  %-24s %-13s %s\n", row.caseName.c_str(), w.first.c_str(), w.second.c_str());
     }
 }

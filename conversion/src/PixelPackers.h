@@ -2,10 +2,22 @@
 #pragma once
 
 #include "SimdConstants.h"
+#include "SimdLevel.h"
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include <cstdint>
+
+// Sixteen pixels in two 128-bit halves (pixels 0..7, 8..15) stored through a packer's
+// eight-pixel store, one half after the other.
+template <class Pack>
+PM_AVX2 inline void storeHalves(uint8_t *d, __m256i r, __m256i g, __m256i b, __m256i a)
+{
+    Pack::store(d, _mm256_castsi256_si128(r), _mm256_castsi256_si128(g), _mm256_castsi256_si128(b),
+                _mm256_castsi256_si128(a));
+    Pack::store(d + 8 * Pack::kBytesPerPixel, _mm256_extracti128_si256(r, 1), _mm256_extracti128_si256(g, 1),
+                _mm256_extracti128_si256(b, 1), _mm256_extracti128_si256(a, 1));
+}
 
 // Reverse the bytes of each 32-bit lane.
 inline __m128i byteSwap32(__m128i v)
@@ -28,6 +40,20 @@ template <int C0, int C1, int C2, int C3> struct Pack8BitRgba
         const __m128i c23 = _mm_unpackhi_epi8(x, y);
         _mm_storeu_si128(reinterpret_cast<__m128i *>(d), _mm_unpacklo_epi16(c01, c23));
         _mm_storeu_si128(reinterpret_cast<__m128i *>(d + 16), _mm_unpackhi_epi16(c01, c23));
+    }
+    // Sixteen pixels from two 128-bit halves (pixels 0..7, 8..15): the same interleave in each
+    // half, then the halves' quarters put back in pixel order.
+    PM_AVX2 static void store256(uint8_t *d, __m256i r, __m256i g, __m256i b, __m256i a)
+    {
+        const __m256i ch[4] = {r, g, b, a};
+        const __m256i x = _mm256_packus_epi16(ch[C0], ch[C2]);
+        const __m256i y = _mm256_packus_epi16(ch[C1], ch[C3]);
+        const __m256i c01 = _mm256_unpacklo_epi8(x, y);
+        const __m256i c23 = _mm256_unpackhi_epi8(x, y);
+        const __m256i p0 = _mm256_unpacklo_epi16(c01, c23); // pixels 0..3, 8..11
+        const __m256i p1 = _mm256_unpackhi_epi16(c01, c23); // pixels 4..7, 12..15
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(d), _mm256_permute2x128_si256(p0, p1, 0x20));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(d + 32), _mm256_permute2x128_si256(p0, p1, 0x31));
     }
 };
 using PackARGB32 = Pack8BitRgba<3, 0, 1, 2>;
@@ -57,6 +83,10 @@ struct PackRGB3
         const __m128i c1 = dropFourthBytes(_mm_unpackhi_epi16(rg, b0));
         _mm_storeu_si128(reinterpret_cast<__m128i *>(d), _mm_or_si128(c0, _mm_slli_si128(c1, 12)));
         _mm_storel_epi64(reinterpret_cast<__m128i *>(d + 16), _mm_srli_si128(c1, 4));
+    }
+    PM_AVX2 static void store256(uint8_t *d, __m256i r, __m256i g, __m256i b, __m256i a)
+    {
+        storeHalves<PackRGB3>(d, r, g, b, a);
     }
 };
 
@@ -94,5 +124,9 @@ template <Word10 L> struct Pack10BitRgb
         _mm_storeu_si128(
             reinterpret_cast<__m128i *>(d + 16),
             word(_mm_unpackhi_epi16(r, zero), _mm_unpackhi_epi16(g, zero), _mm_unpackhi_epi16(b, zero)));
+    }
+    PM_AVX2 static void store256(uint8_t *d, __m256i r, __m256i g, __m256i b, __m256i a)
+    {
+        storeHalves<Pack10BitRgb>(d, r, g, b, a);
     }
 };

@@ -1,5 +1,7 @@
 // Every dispatcher row whose converter is built runs on random frames at every test width, with
-// top-down and bottom-up rows, inside guard pages, and must give the reference's bytes exactly.
+// top-down and bottom-up rows, inside guard pages, and must give the reference's bytes exactly:
+// once limited to the SSE2 kernels and once with the AVX2 kernels where the processor has them.
+#include "SimdLevel.h"
 #include "support/ConverterRowList.h"
 #include "support/GuardedFrame.h"
 #include "support/Reference.h"
@@ -31,14 +33,12 @@ std::string rowName(const testing::TestParamInfo<const ConverterRow *> &info)
 
 class ConverterMatchesReference : public testing::TestWithParam<const ConverterRow *>
 {
+protected:
+    void TearDown() override { simd_level::limitToSse2(false); }
 };
-} // namespace
 
-GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ConverterMatchesReference);
-
-TEST_P(ConverterMatchesReference, AtEveryWidthBothRowOrdersInsideGuardPages)
+void checkAgainstReference(const ConverterRow &row)
 {
-    const ConverterRow &row = *GetParam();
     const ColorMatrix matrix = row.matrix == kAnyMatrix ? 0 : ColorMatrix(row.matrix);
     PixelConverterFn reference = referenceConverter(row.source, row.destination, matrix);
     ASSERT_NE(reference, nullptr) << "no reference for " << row.converterName;
@@ -77,6 +77,25 @@ TEST_P(ConverterMatchesReference, AtEveryWidthBothRowOrdersInsideGuardPages)
             }
         }
     }
+}
+} // namespace
+
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ConverterMatchesReference);
+
+TEST_P(ConverterMatchesReference, Sse2KernelsAtEveryWidthBothRowOrdersInsideGuardPages)
+{
+    simd_level::limitToSse2(true);
+    ASSERT_FALSE(simd_level::useAvx2());
+    checkAgainstReference(*GetParam());
+}
+
+TEST_P(ConverterMatchesReference, Avx2KernelsAtEveryWidthBothRowOrdersInsideGuardPages)
+{
+    if (!simd_level::processorHasAvx2())
+        GTEST_SKIP() << "this processor has no AVX2";
+    simd_level::limitToSse2(false);
+    ASSERT_TRUE(simd_level::useAvx2());
+    checkAgainstReference(*GetParam());
 }
 
 TEST_P(ConverterMatchesReference, HeightZeroOrNegativeTouchesNothing)

@@ -1,0 +1,22 @@
+// The instruction set the converters run with. Converters that have AVX2 kernels take them when
+// the processor (and the operating system) supports AVX2, and their SSE2 kernels (the x86-64
+// baseline) otherwise; both give the same bytes. AVX2 code is compiled per function with PM_AVX2,
+// never for the whole library, so the library still runs on any x86-64 processor.
+#pragma once
+
+#define PM_AVX2 __attribute__((target("avx2")))
+
+namespace simd_level {
+
+// True when the processor and the operating system support AVX2 (asked once).
+bool processorHasAvx2();
+
+// True when the converters take their AVX2 kernels now: the processor has AVX2 and the
+// kernels are not limited to SSE2.
+bool useAvx2();
+
+// Limits every converter to its SSE2 kernels (true) or lets them take AVX2 again (false).
+// Tests use it to run both kernels of a converter against the reference.
+void limitToSse2(bool limit);
+
+} // namespace simd_level
