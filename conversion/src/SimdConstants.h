@@ -2,7 +2,9 @@
 // data, in place before any converter runs; load them with load().
 #pragma once
 
-#include <emmintrin.h>
+#include "SimdLevel.h"
+
+#include <immintrin.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +17,12 @@ struct alignas(16) Vec128
 inline __m128i load(const Vec128 &v)
 {
     return _mm_load_si128(reinterpret_cast<const __m128i *>(v.bytes));
+}
+
+// A 16-byte constant in both halves of a 256-bit vector (AVX2 kernels only).
+PM_AVX2 inline __m256i broadcast(const Vec128 &v)
+{
+    return _mm256_broadcastsi128_si256(load(v));
 }
 
 namespace simd_detail {

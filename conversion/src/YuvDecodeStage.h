@@ -107,11 +107,6 @@ struct Rgb256
     __m256i r, g, b;
 };
 
-PM_AVX2 inline __m256i broadcast(const Vec128 &v)
-{
-    return _mm256_broadcastsi128_si256(load(v));
-}
-
 template <int Scale> PM_AVX2 inline __m256i carryMask256(__m256i lo, __m256i l)
 {
     if constexpr (Scale >= 1) {

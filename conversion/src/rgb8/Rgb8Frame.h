@@ -14,6 +14,7 @@
 #pragma once
 
 #include "BlockRoutines.h"
+#include "SimdLevel.h"
 #include "conversion/PixelFormat.h"
 
 #include <cstdint>
@@ -82,6 +83,62 @@ void tailKernel(const uint8_t *source, int32_t sourceRowBytes, uint8_t *destinat
     }
 }
 
+// The same two kernels compiled for AVX2, for kernel types whose block() uses AVX2 (so that it
+// is inlined into the row loop).
+template <class K>
+PM_AVX2 void wholeKernelAvx2(const uint8_t *source, int32_t sourceRowBytes, uint8_t *destination,
+                 int32_t destinationRowBytes, uint32_t width, int32_t height)
+{
+    if (height <= 0)
+        return;
+    const uint32_t blocks = width / K::kBlock;
+    for (int32_t row = 0; row < height; ++row) {
+        const uint8_t *s = rowPointer(source, sourceRowBytes, row);
+        uint8_t *d = rowPointer(destination, destinationRowBytes, row);
+        typename K::State state{};
+        for (uint32_t b = 0; b < blocks; ++b) {
+            prefetchBlock<K>(s);
+            K::block(s, d, state, b == 0);
+            s += K::kSourceBlockBytes;
+            d += K::kDestinationBlockBytes;
+        }
+    }
+}
+
+template <class K>
+PM_AVX2 void tailKernelAvx2(const uint8_t *source, int32_t sourceRowBytes, uint8_t *destination,
+                int32_t destinationRowBytes, uint32_t width, int32_t height)
+{
+    if (height <= 0)
+        return;
+    const uint32_t blocks = width / K::kBlock;
+    const uint32_t rest = width % K::kBlock;
+    const size_t sourceTail = size_t(rest) * K::kSourceBytesPerPixel;
+    const size_t destinationTail =
+        size_t(pixelRowBytes(K::kDestination, width) - uint64_t(blocks) * K::kDestinationBlockBytes);
+    for (int32_t row = 0; row < height; ++row) {
+        const uint8_t *s = rowPointer(source, sourceRowBytes, row);
+        uint8_t *d = rowPointer(destination, destinationRowBytes, row);
+        typename K::State state{};
+        for (uint32_t b = 0; b < blocks; ++b) {
+            prefetchBlock<K>(s);
+            K::block(s, d, state, b == 0);
+            s += K::kSourceBlockBytes;
+            d += K::kDestinationBlockBytes;
+        }
+        if (rest == 0)
+            continue;
+        alignas(16) uint8_t in[K::kSourceBlockBytes];
+        alignas(16) uint8_t out[K::kDestinationBlockBytes];
+        loadTailBlock<K::kSourceBlockBytes>(in, s, sourceTail);
+        if (K::kReplicateOddTail && (rest & 1u)) {
+            std::memcpy(in + sourceTail, in + sourceTail - K::kSourceBytesPerPixel, K::kSourceBytesPerPixel);
+        }
+        K::block(in, out, state, blocks == 0);
+        storeTailBlock<K::kDestinationBlockBytes>(out, d, destinationTail);
+    }
+}
+
 // Whole or tail kernel by the entry rule: width AND (B - 1) for a power-of-two block, the
 // unsigned remainder otherwise.
 template <class K> constexpr bool takesTailKernel(uint32_t width)
@@ -111,4 +168,29 @@ template <class K> constexpr bool takesTailKernel(uint32_t width)
             name##_tail(s, sr, d, dr, w, h);                                                                 \
         else                                                                                                 \
             name##_whole(s, sr, d, dr, w, h);                                                                \
+    }
+
+// A converter with SSE2 kernels of type K and AVX2 kernels of type KAvx2, which give the same
+// bytes; the entry takes the AVX2 ones where the processor has AVX2.
+#define PM_RGB8_CONVERTER_AVX2(name, K, KAvx2)                                                               \
+    static void name##_whole(const uint8_t *s, int32_t sr, uint8_t *d, int32_t dr, uint32_t w, int32_t h)    \
+    {                                                                                                        \
+        rgb8::wholeKernel<K>(s, sr, d, dr, w, h);                                                            \
+    }                                                                                                        \
+    static void name##_tail(const uint8_t *s, int32_t sr, uint8_t *d, int32_t dr, uint32_t w, int32_t h)     \
+    {                                                                                                        \
+        rgb8::tailKernel<K>(s, sr, d, dr, w, h);                                                             \
+    }                                                                                                        \
+    void name(uint32_t w, int32_t h, uint8_t *d, int32_t dr, const uint8_t *s, int32_t sr)                   \
+    {                                                                                                        \
+        if (simd_level::useAvx2()) {                                                                         \
+            if (rgb8::takesTailKernel<KAvx2>(w))                                                             \
+                rgb8::tailKernelAvx2<KAvx2>(s, sr, d, dr, w, h);                                             \
+            else                                                                                             \
+                rgb8::wholeKernelAvx2<KAvx2>(s, sr, d, dr, w, h);                                            \
+        } else if (rgb8::takesTailKernel<K>(w)) {                                                            \
+            name##_tail(s, sr, d, dr, w, h);                                                                 \
+        } else {                                                                                             \
+            name##_whole(s, sr, d, dr, w, h);                                                                \
+        }                                                                                                    \
     }

@@ -6,7 +6,7 @@
 #include "BlockRoutines.h"
 #include "SimdConstants.h"
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -61,13 +61,33 @@ inline __m128i gatherRgb3(__m128i v)
     return _mm_or_si128(_mm_or_si128(p0, p1), _mm_or_si128(p2, p3));
 }
 
+PM_AVX2 inline __m256i loadu256(const uint8_t *p)
+{
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
+}
+PM_AVX2 inline __m256i loadTwo128(const uint8_t *low, const uint8_t *high)
+{
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(loadu(low)), loadu(high), 1);
+}
+
+// Byte shuffles (within each 16-byte half) that bring four pixels to B, G, R, A; -1 gives 0.
+inline constexpr Vec128 kShuffleArgbToBgra = simd_detail::fromU32(0x00010203, 0x04050607, 0x08090A0B, 0x0C0D0E0F);
+inline constexpr Vec128 kShuffleRgbaToBgra = simd_detail::fromU32(0x03000102, 0x07040506, 0x0B08090A, 0x0F0C0D0E);
+inline constexpr Vec128 kShuffleRgb3ToBgra = simd_detail::fromU32(0xFF000102, 0xFF030405, 0xFF060708, 0xFF090A0B);
+inline constexpr Vec128 kShuffleRgb3ToBgraFrom4 =
+    simd_detail::fromU32(0xFF040506, 0xFF070809, 0xFF0A0B0C, 0xFF0D0E0F);
+
 // Sources: kBytesPerPixel, kPixelsPerLoad (4 or 16) and load(), which gives kPixelsPerLoad / 4
-// vectors of B, G, R, A pixels.
+// vectors of B, G, R, A pixels; for the AVX2 kernels kPixelsPerLoad256 (8 or 16) and load256(),
+// which gives kPixelsPerLoad256 / 8 vectors of eight B, G, R, A pixels (pixels 0..3 in the low
+// half). No load reads outside the kPixelsPerLoad256 pixels it is given.
 struct SourceBGRA
 {
     static constexpr size_t kBytesPerPixel = 4;
     static constexpr size_t kPixelsPerLoad = 4;
     static void load(const uint8_t *p, __m128i *out) { out[0] = loadu(p); }
+    static constexpr size_t kPixelsPerLoad256 = 8;
+    PM_AVX2 static void load256(const uint8_t *p, __m256i *out) { out[0] = loadu256(p); }
 };
 
 struct SourceARGB
@@ -75,6 +95,11 @@ struct SourceARGB
     static constexpr size_t kBytesPerPixel = 4;
     static constexpr size_t kPixelsPerLoad = 4;
     static void load(const uint8_t *p, __m128i *out) { out[0] = reverseBytes32(loadu(p)); }
+    static constexpr size_t kPixelsPerLoad256 = 8;
+    PM_AVX2 static void load256(const uint8_t *p, __m256i *out)
+    {
+        out[0] = _mm256_shuffle_epi8(loadu256(p), broadcast(kShuffleArgbToBgra));
+    }
 };
 
 struct SourceRGBA
@@ -82,6 +107,11 @@ struct SourceRGBA
     static constexpr size_t kBytesPerPixel = 4;
     static constexpr size_t kPixelsPerLoad = 4;
     static void load(const uint8_t *p, __m128i *out) { out[0] = swapBytes02(loadu(p)); }
+    static constexpr size_t kPixelsPerLoad256 = 8;
+    PM_AVX2 static void load256(const uint8_t *p, __m256i *out)
+    {
+        out[0] = _mm256_shuffle_epi8(loadu256(p), broadcast(kShuffleRgbaToBgra));
+    }
 };
 
 // BGRX: the fourth byte is replaced by 255 at once.
@@ -90,6 +120,11 @@ struct SourceBGRX
     static constexpr size_t kBytesPerPixel = 4;
     static constexpr size_t kPixelsPerLoad = 4;
     static void load(const uint8_t *p, __m128i *out) { out[0] = _mm_or_si128(loadu(p), ::load(kMaskByte3)); }
+    static constexpr size_t kPixelsPerLoad256 = 8;
+    PM_AVX2 static void load256(const uint8_t *p, __m256i *out)
+    {
+        out[0] = _mm256_or_si256(loadu256(p), broadcast(kMaskByte3));
+    }
 };
 
 // RGB3: 48 bytes, 16 pixels, in four windows that each start at a pixel; alpha becomes 255.
@@ -104,6 +139,18 @@ struct SourceRGB3
         out[1] = swapBytes02(spreadRgb3(_mm_or_si128(_mm_srli_si128(v0, 12), _mm_slli_si128(v1, 4))));
         out[2] = swapBytes02(spreadRgb3(_mm_or_si128(_mm_srli_si128(v1, 8), _mm_slli_si128(v2, 8))));
         out[3] = swapBytes02(spreadRgb3(_mm_srli_si128(v2, 4)));
+    }
+    // Sixteen pixels: 16-byte loads at bytes 0, 12, 24 and 32 (the last one's pixels start at
+    // its byte 4), so nothing past the 48 bytes is read.
+    static constexpr size_t kPixelsPerLoad256 = 16;
+    PM_AVX2 static void load256(const uint8_t *p, __m256i *out)
+    {
+        const __m256i alpha = broadcast(kMaskByte3);
+        const __m256i shuffle = broadcast(kShuffleRgb3ToBgra);
+        const __m256i shuffleHigh =
+            _mm256_inserti128_si256(shuffle, ::load(kShuffleRgb3ToBgraFrom4), 1);
+        out[0] = _mm256_or_si256(_mm256_shuffle_epi8(loadTwo128(p, p + 12), shuffle), alpha);
+        out[1] = _mm256_or_si256(_mm256_shuffle_epi8(loadTwo128(p + 24, p + 32), shuffleHigh), alpha);
     }
 };
 

@@ -111,6 +111,69 @@ struct ToV210 : YuvKernelBase<Source, Block>
     }
 };
 
+// The 2vuy samples of eight B, G, R, A pixels in one 256-bit vector (pixels 0..3 in the low
+// half, 4..7 in the high half), each half as samples4 gives them. carry holds in its lowest
+// 64 bits the widened left neighbour of pixel 0 (the previous group's pixel 7, or pixel 0 at a
+// row's start) and becomes this group's pixel 7; pixel 4's left neighbour, pixel 3, comes
+// across from the low half.
+template <int Shift>
+PM_AVX2 inline __m256i samples8(__m256i v, __m256i &carry, const RgbToYuvCoefficients &w, __m256i lumaOffset,
+                                __m256i chromaOffset)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i ones = broadcast(kOnes16);
+    const __m256i lo = _mm256_unpacklo_epi8(v, zero); // pixels 0, 1 | 4, 5
+    const __m256i hi = _mm256_unpackhi_epi8(v, zero); // pixels 2, 3 | 6, 7
+    const __m256i wy = broadcast(w.y);
+    const __m256i ylo = _mm256_srai_epi32(_mm256_madd_epi16(lo, wy), Shift);
+    const __m256i yhi = _mm256_srai_epi32(_mm256_madd_epi16(hi, wy), Shift);
+    const __m256i y = _mm256_add_epi32(_mm256_madd_epi16(_mm256_packs_epi32(ylo, yhi), ones), lumaOffset);
+
+    const __m256i centre = _mm256_unpacklo_epi64(lo, hi); // pixels 0, 2 | 4, 6
+    const __m256i right = _mm256_unpackhi_epi64(lo, hi);  // pixels 1, 3 | 5, 7
+    const __m256i lastOfHalves = _mm256_permute4x64_epi64(hi, _MM_SHUFFLE(1, 1, 3, 3)); // pixel 7 | pixel 3
+    const __m256i left = _mm256_blend_epi32(lastOfHalves, carry, 0x03);                  // pixel -1 | pixel 3
+    carry = lastOfHalves;
+    const __m256i leftPair = _mm256_unpacklo_epi64(left, right); // pixels -1, 1 | 3, 5
+    const __m256i f = _mm256_avg_epu16(_mm256_avg_epu16(leftPair, right), centre);
+    const __m256i cb = _mm256_srai_epi32(_mm256_madd_epi16(f, broadcast(w.cb)), Shift);
+    const __m256i cr = _mm256_srai_epi32(_mm256_madd_epi16(f, broadcast(w.cr)), Shift);
+    __m256i c = _mm256_madd_epi16(_mm256_packs_epi32(cb, cr), ones); // Cb0, Cb2, Cr0, Cr2 per half
+    c = _mm256_add_epi32(_mm256_shuffle_epi32(c, _MM_SHUFFLE(3, 1, 2, 0)), chromaOffset);
+    return _mm256_packs_epi32(_mm256_unpacklo_epi32(c, y), _mm256_unpackhi_epi32(c, y));
+}
+
+// The AVX2 kernel of 2vuy: 16 pixels give 32 bytes.
+template <class Source, const RgbToYuvCoefficients &W, size_t Prefetch> struct To2vuyAvx2
+{
+    static constexpr uint32_t kBlock = 16;
+    static constexpr size_t kSourceBytesPerPixel = Source::kBytesPerPixel;
+    static constexpr size_t kSourceBlockBytes = 16 * Source::kBytesPerPixel;
+    static constexpr size_t kDestinationBlockBytes = 32;
+    static constexpr PixelFormatCode kDestination = PixelFormat::k2vuy;
+    static constexpr size_t kPrefetch = Prefetch;
+    static constexpr bool kReplicateOddTail = true;
+    struct State
+    {
+        __m256i left;
+    };
+
+    PM_AVX2 static void block(const uint8_t *source, uint8_t *destination, State &state, bool firstOfRow)
+    {
+        __m256i v[2];
+        for (size_t i = 0; i < 16 / Source::kPixelsPerLoad256; ++i)
+            Source::load256(source + i * Source::kPixelsPerLoad256 * Source::kBytesPerPixel,
+                            v + i * (Source::kPixelsPerLoad256 / 8));
+        if (firstOfRow)
+            state.left = _mm256_unpacklo_epi8(v[0], _mm256_setzero_si256());
+        const __m256i lumaOffset = broadcast(kDword16), chromaOffset = broadcast(kDword128);
+        const __m256i a = samples8<15>(v[0], state.left, W, lumaOffset, chromaOffset);
+        const __m256i b = samples8<15>(v[1], state.left, W, lumaOffset, chromaOffset);
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(destination),
+                            _mm256_permute4x64_epi64(_mm256_packus_epi16(a, b), _MM_SHUFFLE(3, 1, 2, 0)));
+    }
+};
+
 // ay10: one big-endian word per pixel, alpha << 20 | chroma << 10 | Y; Cb of a pair on its even
 // pixel, Cr on its odd pixel; alpha 64 + ((4A × 56119) >> 16).
 template <class Source, const RgbToYuvCoefficients &W> struct ToAy10 : YuvKernelBase<Source, 4>
@@ -145,15 +208,19 @@ template <class Source, const RgbToYuvCoefficients &W> struct ToAy10 : YuvKernel
 
 using namespace rgb8;
 
-PM_RGB8_CONVERTER(convert_BGRA_to_2vuy_601, To2vuy<SourceBGRA, kRgbToYuv601, 8, 256>)
-PM_RGB8_CONVERTER(convert_BGRA_to_2vuy_709, To2vuy<SourceBGRA, kRgbToYuv709, 8, 256>)
-PM_RGB8_CONVERTER(convert_BGRA_to_2vuy_2020, To2vuy<SourceBGRA, kRgbToYuv2020, 8, 256>)
-PM_RGB8_CONVERTER(convert_ARGB32_to_2vuy_601, To2vuy<SourceARGB, kRgbToYuv601, 8, 256>)
-PM_RGB8_CONVERTER(convert_ARGB32_to_2vuy_709, To2vuy<SourceARGB, kRgbToYuv709, 8, 256>)
-PM_RGB8_CONVERTER(convert_RGBA_to_2vuy_601, To2vuy<SourceRGBA, kRgbToYuv601, 8, 256>)
-PM_RGB8_CONVERTER(convert_RGBA_to_2vuy_709, To2vuy<SourceRGBA, kRgbToYuv709, 8, 256>)
-PM_RGB8_CONVERTER(convert_RGB3_to_2vuy_601, To2vuy<SourceRGB3, kRgbToYuv601, 16, 384>)
-PM_RGB8_CONVERTER(convert_RGB3_to_2vuy_709, To2vuy<SourceRGB3, kRgbToYuv709, 16, 384>)
+#define PM_TO_2VUY(name, source, weights, block, prefetch, prefetchAvx2)                                    \
+    using name##_kernel = To2vuy<source, weights, block, prefetch>;                                          \
+    using name##_kernelAvx2 = To2vuyAvx2<source, weights, prefetchAvx2>;                                     \
+    PM_RGB8_CONVERTER_AVX2(name, name##_kernel, name##_kernelAvx2)
+PM_TO_2VUY(convert_BGRA_to_2vuy_601, SourceBGRA, kRgbToYuv601, 8, 256, 512)
+PM_TO_2VUY(convert_BGRA_to_2vuy_709, SourceBGRA, kRgbToYuv709, 8, 256, 512)
+PM_TO_2VUY(convert_BGRA_to_2vuy_2020, SourceBGRA, kRgbToYuv2020, 8, 256, 512)
+PM_TO_2VUY(convert_ARGB32_to_2vuy_601, SourceARGB, kRgbToYuv601, 8, 256, 512)
+PM_TO_2VUY(convert_ARGB32_to_2vuy_709, SourceARGB, kRgbToYuv709, 8, 256, 512)
+PM_TO_2VUY(convert_RGBA_to_2vuy_601, SourceRGBA, kRgbToYuv601, 8, 256, 512)
+PM_TO_2VUY(convert_RGBA_to_2vuy_709, SourceRGBA, kRgbToYuv709, 8, 256, 512)
+PM_TO_2VUY(convert_RGB3_to_2vuy_601, SourceRGB3, kRgbToYuv601, 16, 384, 384)
+PM_TO_2VUY(convert_RGB3_to_2vuy_709, SourceRGB3, kRgbToYuv709, 16, 384, 384)
 
 PM_RGB8_CONVERTER(convert_BGRA_to_v210_601, ToV210<SourceBGRA, kRgbToYuv601, 12, 384>)
 PM_RGB8_CONVERTER(convert_BGRA_to_v210_709, ToV210<SourceBGRA, kRgbToYuv709, 12, 384>)
