@@ -154,12 +154,31 @@ struct SourceRGB3
     }
 };
 
-// Destinations of B, G, R, A vectors: kBytesPerPixel, kPixelsPerStore and store().
+inline constexpr Vec128 kShuffleBgraToRgb3 = simd_detail::fromU32(0x06000102, 0x090A0405, 0x0C0D0E08, 0xFFFFFFFF);
+// Bytes 0-2 of every 32-bit lane to the bottom 12 bytes, in their order.
+inline constexpr Vec128 kShuffleDropFourth = simd_detail::fromU32(0x04020100, 0x09080605, 0x0E0D0C0A, 0xFFFFFFFF);
+
+// Four runs of 12 bytes (at the bottom of g0..g3, zero above) stored as 48 contiguous bytes.
+inline void storeRgb3Groups(uint8_t *p, __m128i g0, __m128i g1, __m128i g2, __m128i g3)
+{
+    storeu(p, _mm_or_si128(g0, _mm_slli_si128(g1, 12)));
+    storeu(p + 16, _mm_or_si128(_mm_srli_si128(g1, 4), _mm_slli_si128(g2, 8)));
+    storeu(p + 32, _mm_or_si128(_mm_srli_si128(g2, 8), _mm_slli_si128(g3, 4)));
+}
+
+// Destinations of B, G, R, A vectors: kBytesPerPixel, kPixelsPerStore and store(); for the AVX2
+// kernels kPixelsPerStore256 (8 or 16) and store256(), which takes kPixelsPerStore256 / 8
+// vectors of eight pixels (pixels 0..3 in the low half).
 struct DestinationBGRA
 {
     static constexpr size_t kBytesPerPixel = 4;
     static constexpr size_t kPixelsPerStore = 4;
     static void store(uint8_t *p, const __m128i *v) { storeu(p, v[0]); }
+    static constexpr size_t kPixelsPerStore256 = 8;
+    PM_AVX2 static void store256(uint8_t *p, const __m256i *v)
+    {
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(p), v[0]);
+    }
 };
 
 struct DestinationARGB
@@ -167,6 +186,12 @@ struct DestinationARGB
     static constexpr size_t kBytesPerPixel = 4;
     static constexpr size_t kPixelsPerStore = 4;
     static void store(uint8_t *p, const __m128i *v) { storeu(p, reverseBytes32(v[0])); }
+    static constexpr size_t kPixelsPerStore256 = 8;
+    PM_AVX2 static void store256(uint8_t *p, const __m256i *v)
+    {
+        // Reversing the bytes of a lane is its own inverse.
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(p), _mm256_shuffle_epi8(v[0], broadcast(kShuffleArgbToBgra)));
+    }
 };
 
 struct DestinationRGBA
@@ -174,6 +199,12 @@ struct DestinationRGBA
     static constexpr size_t kBytesPerPixel = 4;
     static constexpr size_t kPixelsPerStore = 4;
     static void store(uint8_t *p, const __m128i *v) { storeu(p, swapBytes02(v[0])); }
+    static constexpr size_t kPixelsPerStore256 = 8;
+    PM_AVX2 static void store256(uint8_t *p, const __m256i *v)
+    {
+        // Exchanging bytes 0 and 2 is its own inverse.
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(p), _mm256_shuffle_epi8(v[0], broadcast(kShuffleRgbaToBgra)));
+    }
 };
 
 // RGB3: sixteen pixels, the alpha dropped, joined into three vectors.
@@ -189,6 +220,14 @@ struct DestinationRGB3
         storeu(p + 16, _mm_or_si128(_mm_srli_si128(g1, 4), _mm_slli_si128(g2, 8)));
         storeu(p + 32, _mm_or_si128(_mm_srli_si128(g2, 8), _mm_slli_si128(g3, 4)));
     }
+    static constexpr size_t kPixelsPerStore256 = 16;
+    PM_AVX2 static void store256(uint8_t *p, const __m256i *v)
+    {
+        const __m256i shuffle = broadcast(kShuffleBgraToRgb3);
+        const __m256i a = _mm256_shuffle_epi8(v[0], shuffle), b = _mm256_shuffle_epi8(v[1], shuffle);
+        storeRgb3Groups(p, _mm256_castsi256_si128(a), _mm256_extracti128_si256(a, 1), _mm256_castsi256_si128(b),
+                        _mm256_extracti128_si256(b, 1));
+    }
 };
 
 // 32-bit words made by the converter itself (10-bit RGB), stored as they are.
@@ -197,6 +236,11 @@ struct DestinationWords
     static constexpr size_t kBytesPerPixel = 4;
     static constexpr size_t kPixelsPerStore = 4;
     static void store(uint8_t *p, const __m128i *v) { storeu(p, v[0]); }
+    static constexpr size_t kPixelsPerStore256 = 8;
+    PM_AVX2 static void store256(uint8_t *p, const __m256i *v)
+    {
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(p), v[0]);
+    }
 };
 
 } // namespace rgb8
