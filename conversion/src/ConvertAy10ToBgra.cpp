@@ -2,6 +2,7 @@
 #include "BlockRoutines.h"
 #include "CoreConverters.h"
 #include "PixelPackers.h"
+#include "SimdLevel.h"
 #include "YuvDecodeStage.h"
 
 #include <cstring>
@@ -39,39 +40,91 @@ inline uint32_t chromaField(uint32_t word)
     return (word >> 10) & 0x3FF;
 }
 
-// One row of any width >= 1; the partial last block goes through a zero-filled staging block.
-// With an odd width the last pair's missing Cr is the pair before's (512 for one pixel); the
-// row's last pair repeats itself as look-ahead, so its odd pixel keeps its own chroma.
+// Byte shuffle that reverses every 32-bit lane (big-endian words to host order).
+inline constexpr Vec128 kShuffleByteSwap32 = simd_detail::fromU32(0x00010203, 0x04050607, 0x08090A0B, 0x0C0D0E0F);
+
+// Sixteen pixels (64 source bytes) at once, for the AVX2 kernel; the look-ahead is read from
+// the row itself (pixels 2..17), so the row must hold 18 pixels from s on.
+PM_AVX2 inline __m256i words16(const uint8_t *p, __m256i shuffle)
+{
+    return _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(p)), shuffle);
+}
+
+// One 10-bit field of sixteen words (pixels 0..7 in w0, 8..15 in w1) as sixteen 16-bit lanes in
+// pixel order.
+PM_AVX2 inline __m256i field16(__m256i w0, __m256i w1, int shift, __m256i mask10)
+{
+    const __m256i packed =
+        _mm256_packs_epi32(_mm256_and_si256(_mm256_srli_epi32(w0, shift), mask10),
+                           _mm256_and_si256(_mm256_srli_epi32(w1, shift), mask10)); // 0-3, 8-11 | 4-7, 12-15
+    return _mm256_permute4x64_epi64(packed, _MM_SHUFFLE(3, 1, 2, 0));
+}
+
+PM_AVX2 inline void convertBlock16(const uint8_t *s, uint8_t *d, const DecodeCoefficients16 &k)
+{
+    const __m256i shuffle = broadcast(kShuffleByteSwap32);
+    const __m256i mask10 = broadcast(kMask10);
+    const __m256i w0 = words16(s, shuffle), w1 = words16(s + 32, shuffle);
+    const __m256i y = field16(w0, w1, 0, mask10);
+    const __m256i c = field16(w0, w1, 10, mask10);
+    const __m256i a = field16(w0, w1, 20, mask10);
+    const __m256i cNext = field16(words16(s + 8, shuffle), words16(s + 40, shuffle), 10, mask10);
+    const Rgb256 rgb = decodeStage256<16>(_mm256_sub_epi16(y, _mm256_set1_epi16(64)), c, cNext,
+                                          _mm256_set1_epi16(512), k);
+    const __m256i alpha = _mm256_srli_epi16(
+        _mm256_mulhi_epu16(_mm256_slli_epi16(_mm256_subs_epu16(a, _mm256_set1_epi16(64)), 1), broadcast(kWord38267)),
+        2);
+    PackBGRA::store256(d, rgb.r, rgb.g, rgb.b, alpha);
+}
+
+// Pixels first..width-1 of a row (first even): blocks of 8 while the next pair lies inside the
+// row, then the last 1 to 9 pixels through a zero-filled staging block. With an odd width the
+// last pair's missing Cr is the pair before's (512 for one pixel); the row's last pair repeats
+// itself as look-ahead, so its odd pixel keeps its own chroma.
+void convertRowFrom(const uint8_t *s, uint8_t *d, uint32_t width, uint32_t first, const DecodeCoefficients16 &k)
+{
+    uint32_t x = first;
+    for (; x + 10 <= width; x += 8) {
+        const uint8_t *block = s + 4 * size_t(x);
+        prefetchSource(block + 256);
+        convertBlock(block, chromaField(loadBE32(block + 32)), chromaField(loadBE32(block + 36)),
+                     d + 4 * size_t(x), k);
+    }
+    const uint32_t rest = width - x;
+    alignas(16) uint8_t stage[96] = {};
+    std::memcpy(stage, s + 4 * size_t(x), 4 * rest);
+    if (rest & 1) {
+        const uint32_t cr = width >= 3 ? chromaField(loadBE32(s + 4 * (size_t(width) - 2))) : 512;
+        const uint32_t word = cr << 10;
+        const uint8_t be[4] = {uint8_t(word >> 24), uint8_t(word >> 16), uint8_t(word >> 8), uint8_t(word)};
+        std::memcpy(stage + 4 * rest, be, 4);
+    }
+    const uint32_t lastPair = (rest - 1) / 2;
+    std::memcpy(stage + 8 * (lastPair + 1), stage + 8 * lastPair, 8);
+    alignas(16) uint8_t out[64];
+    for (uint32_t j = 0; j * 8 < rest; ++j) {
+        const uint8_t *block = stage + 32 * j;
+        convertBlock(block, chromaField(loadBE32(block + 32)), chromaField(loadBE32(block + 36)), out + 32 * j, k);
+    }
+    std::memcpy(d + 4 * size_t(x), out, 4 * size_t(rest));
+}
+
 void convertRow(const uint8_t *s, uint8_t *d, uint32_t width, const DecodeCoefficients16 &k)
 {
-    const uint32_t blocks = width / 8;
-    const uint32_t rest = width % 8;
-    alignas(16) uint8_t stage[48] = {};
-    if (rest) {
-        std::memcpy(stage, s + 32 * size_t(blocks), 4 * rest);
-        if (rest & 1) {
-            const uint32_t cr = width >= 3 ? chromaField(loadBE32(s + 4 * (size_t(width) - 2))) : 512;
-            const uint32_t word = cr << 10;
-            const uint8_t be[4] = {uint8_t(word >> 24), uint8_t(word >> 16), uint8_t(word >> 8),
-                                   uint8_t(word)};
-            std::memcpy(stage + 4 * rest, be, 4);
-        }
-        const uint32_t lastPair = (rest - 1) / 2;
-        std::memcpy(stage + 8 * (lastPair + 1), stage + 8 * lastPair, 8);
+    convertRowFrom(s, d, width, 0, k);
+}
+
+// The AVX2 kernel: blocks of 16 while their look-ahead lies inside the row, the rest as the SSE2
+// kernel does it.
+PM_AVX2 void convertRowAvx2(const uint8_t *s, uint8_t *d, uint32_t width, const DecodeCoefficients16 &k)
+{
+    uint32_t x = 0;
+    for (; x + 18 <= width; x += 16) {
+        prefetchSource(s + 4 * size_t(x) + 256);
+        prefetchSource(s + 4 * size_t(x) + 320);
+        convertBlock16(s + 4 * size_t(x), d + 4 * size_t(x), k);
     }
-    for (uint32_t i = 0; i < blocks; ++i) {
-        const uint8_t *block = s + 32 * size_t(i);
-        prefetchSource(block + 128);
-        const uint8_t *next = i + 1 < blocks ? block + 32 : (rest ? stage : block + 24);
-        convertBlock(block, chromaField(loadBE32(next)), chromaField(loadBE32(next + 4)), d + 32 * size_t(i),
-                     k);
-    }
-    if (rest) {
-        alignas(16) uint8_t out[32];
-        const uint8_t *next = stage + 32;
-        convertBlock(stage, chromaField(loadBE32(next)), chromaField(loadBE32(next + 4)), out, k);
-        std::memcpy(d + 32 * size_t(blocks), out, 4 * size_t(rest));
-    }
+    convertRowFrom(s, d, width, x, k);
 }
 
 void convertFrame(uint32_t width, int32_t height, uint8_t *dst, int32_t dstRowBytes, const uint8_t *src,
@@ -79,8 +132,9 @@ void convertFrame(uint32_t width, int32_t height, uint8_t *dst, int32_t dstRowBy
 {
     if (width == 0)
         return;
-    for (int32_t row = 0; row < height; ++row)
-        convertRow(rowPointer(src, srcRowBytes, row), rowPointer(dst, dstRowBytes, row), width, k);
+    const auto row = simd_level::useAvx2() ? convertRowAvx2 : convertRow;
+    for (int32_t y = 0; y < height; ++y)
+        row(rowPointer(src, srcRowBytes, y), rowPointer(dst, dstRowBytes, y), width, k);
 }
 } // namespace
 

@@ -70,6 +70,10 @@ inline __m128i dropFourthBytes(__m128i v)
     return _mm_or_si128(_mm_or_si128(p0, p1), _mm_or_si128(p2, p3));
 }
 
+// Bytes 0-2 of every 32-bit lane to the bottom 12 bytes in their order, zero above.
+inline constexpr Vec128 kShuffleDropFourthBytes =
+    simd_detail::fromU32(0x04020100, 0x09080605, 0x0E0D0C0A, 0xFFFFFFFF);
+
 struct PackRGB3
 {
     static constexpr int kBytesPerPixel = 3;
@@ -84,9 +88,24 @@ struct PackRGB3
         _mm_storeu_si128(reinterpret_cast<__m128i *>(d), _mm_or_si128(c0, _mm_slli_si128(c1, 12)));
         _mm_storel_epi64(reinterpret_cast<__m128i *>(d + 16), _mm_srli_si128(c1, 4));
     }
-    PM_AVX2 static void store256(uint8_t *d, __m256i r, __m256i g, __m256i b, __m256i a)
+    // Sixteen pixels: R, G, B, 0 words interleaved in each half, the zero bytes dropped by a
+    // byte shuffle, and the four runs of 12 bytes joined.
+    PM_AVX2 static void store256(uint8_t *d, __m256i r, __m256i g, __m256i b, __m256i)
     {
-        storeHalves<PackRGB3>(d, r, g, b, a);
+        const __m256i x = _mm256_packus_epi16(r, b);
+        const __m256i y = _mm256_packus_epi16(g, _mm256_setzero_si256());
+        const __m256i rg = _mm256_unpacklo_epi8(x, y);
+        const __m256i b0 = _mm256_unpackhi_epi8(x, y);
+        const __m256i drop = _mm256_broadcastsi128_si256(load(kShuffleDropFourthBytes));
+        const __m256i p0 = _mm256_shuffle_epi8(_mm256_unpacklo_epi16(rg, b0), drop); // pixels 0..3, 8..11
+        const __m256i p1 = _mm256_shuffle_epi8(_mm256_unpackhi_epi16(rg, b0), drop); // pixels 4..7, 12..15
+        const __m128i g0 = _mm256_castsi256_si128(p0), g1 = _mm256_castsi256_si128(p1);
+        const __m128i g2 = _mm256_extracti128_si256(p0, 1), g3 = _mm256_extracti128_si256(p1, 1);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(d), _mm_or_si128(g0, _mm_slli_si128(g1, 12)));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(d + 16),
+                         _mm_or_si128(_mm_srli_si128(g1, 4), _mm_slli_si128(g2, 8)));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(d + 32),
+                         _mm_or_si128(_mm_srli_si128(g2, 8), _mm_slli_si128(g3, 4)));
     }
 };
 
