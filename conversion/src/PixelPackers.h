@@ -8,16 +8,8 @@
 
 #include <cstdint>
 
-// Sixteen pixels in two 128-bit halves (pixels 0..7, 8..15) stored through a packer's
-// eight-pixel store, one half after the other.
-template <class Pack>
-PM_AVX2 inline void storeHalves(uint8_t *d, __m256i r, __m256i g, __m256i b, __m256i a)
-{
-    Pack::store(d, _mm256_castsi256_si128(r), _mm256_castsi256_si128(g), _mm256_castsi256_si128(b),
-                _mm256_castsi256_si128(a));
-    Pack::store(d + 8 * Pack::kBytesPerPixel, _mm256_extracti128_si256(r, 1), _mm256_extracti128_si256(g, 1),
-                _mm256_extracti128_si256(b, 1), _mm256_extracti128_si256(a, 1));
-}
+// Byte shuffle that reverses the bytes of each 32-bit lane.
+inline constexpr Vec128 kShuffleReverse32 = simd_detail::fromU32(0x00010203, 0x04050607, 0x08090A0B, 0x0C0D0E0F);
 
 // Reverse the bytes of each 32-bit lane.
 inline __m128i byteSwap32(__m128i v)
@@ -144,8 +136,33 @@ template <Word10 L> struct Pack10BitRgb
             reinterpret_cast<__m128i *>(d + 16),
             word(_mm_unpackhi_epi16(r, zero), _mm_unpackhi_epi16(g, zero), _mm_unpackhi_epi16(b, zero)));
     }
-    PM_AVX2 static void store256(uint8_t *d, __m256i r, __m256i g, __m256i b, __m256i a)
+    PM_AVX2 static __m256i word256(__m256i r, __m256i g, __m256i b)
     {
-        storeHalves<Pack10BitRgb>(d, r, g, b, a);
+        __m256i w;
+        if constexpr (L == Word10::R210)
+            w = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(r, 20), _mm256_slli_epi32(g, 10)), b);
+        else
+            w = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(r, 22), _mm256_slli_epi32(g, 12)),
+                                _mm256_slli_epi32(b, 2));
+        if constexpr (L == Word10::R10A)
+            w = _mm256_or_si256(w, _mm256_set1_epi32(3));
+        if constexpr (L != Word10::R10L)
+            w = _mm256_shuffle_epi8(w, _mm256_broadcastsi128_si256(load(kShuffleReverse32)));
+        return w;
+    }
+    // Sixteen pixels from two 128-bit halves (pixels 0..7, 8..15).
+    PM_AVX2 static void store256(uint8_t *d, __m256i r, __m256i g, __m256i b, __m256i)
+    {
+        const __m256i zero = _mm256_setzero_si256();
+        const __m256i max = _mm256_set1_epi16(1023);
+        r = _mm256_min_epi16(_mm256_max_epi16(r, zero), max);
+        g = _mm256_min_epi16(_mm256_max_epi16(g, zero), max);
+        b = _mm256_min_epi16(_mm256_max_epi16(b, zero), max);
+        const __m256i w0 = word256(_mm256_unpacklo_epi16(r, zero), _mm256_unpacklo_epi16(g, zero),
+                                   _mm256_unpacklo_epi16(b, zero)); // pixels 0..3, 8..11
+        const __m256i w1 = word256(_mm256_unpackhi_epi16(r, zero), _mm256_unpackhi_epi16(g, zero),
+                                   _mm256_unpackhi_epi16(b, zero)); // pixels 4..7, 12..15
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(d), _mm256_permute2x128_si256(w0, w1, 0x20));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(d + 32), _mm256_permute2x128_si256(w0, w1, 0x31));
     }
 };

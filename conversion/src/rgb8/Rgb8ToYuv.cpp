@@ -117,8 +117,7 @@ struct ToV210 : YuvKernelBase<Source, Block>
 // row's start) and becomes this group's pixel 7; pixel 4's left neighbour, pixel 3, comes
 // across from the low half.
 template <int Shift>
-PM_AVX2 inline __m256i samples8(__m256i v, __m256i &carry, const RgbToYuvCoefficients &w, __m256i lumaOffset,
-                                __m256i chromaOffset)
+PM_AVX2 inline void encode8(__m256i v, __m256i &carry, const RgbToYuvCoefficients &w, __m256i &y, __m256i &c)
 {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i ones = broadcast(kOnes16);
@@ -127,7 +126,7 @@ PM_AVX2 inline __m256i samples8(__m256i v, __m256i &carry, const RgbToYuvCoeffic
     const __m256i wy = broadcast(w.y);
     const __m256i ylo = _mm256_srai_epi32(_mm256_madd_epi16(lo, wy), Shift);
     const __m256i yhi = _mm256_srai_epi32(_mm256_madd_epi16(hi, wy), Shift);
-    const __m256i y = _mm256_add_epi32(_mm256_madd_epi16(_mm256_packs_epi32(ylo, yhi), ones), lumaOffset);
+    y = _mm256_madd_epi16(_mm256_packs_epi32(ylo, yhi), ones); // Y0..Y3 | Y4..Y7
 
     const __m256i centre = _mm256_unpacklo_epi64(lo, hi); // pixels 0, 2 | 4, 6
     const __m256i right = _mm256_unpackhi_epi64(lo, hi);  // pixels 1, 3 | 5, 7
@@ -138,9 +137,49 @@ PM_AVX2 inline __m256i samples8(__m256i v, __m256i &carry, const RgbToYuvCoeffic
     const __m256i f = _mm256_avg_epu16(_mm256_avg_epu16(leftPair, right), centre);
     const __m256i cb = _mm256_srai_epi32(_mm256_madd_epi16(f, broadcast(w.cb)), Shift);
     const __m256i cr = _mm256_srai_epi32(_mm256_madd_epi16(f, broadcast(w.cr)), Shift);
-    __m256i c = _mm256_madd_epi16(_mm256_packs_epi32(cb, cr), ones); // Cb0, Cb2, Cr0, Cr2 per half
-    c = _mm256_add_epi32(_mm256_shuffle_epi32(c, _MM_SHUFFLE(3, 1, 2, 0)), chromaOffset);
+    c = _mm256_madd_epi16(_mm256_packs_epi32(cb, cr), ones);   // Cb0, Cb2, Cr0, Cr2 per half
+    c = _mm256_shuffle_epi32(c, _MM_SHUFFLE(3, 1, 2, 0));       // Cb0, Cr0, Cb2, Cr2 per half
+}
+
+// The eight samples of every four pixels in 2vuy order, offsets added, as signed 16-bit words.
+template <int Shift>
+PM_AVX2 inline __m256i samples8(__m256i v, __m256i &carry, const RgbToYuvCoefficients &w, __m256i lumaOffset,
+                                __m256i chromaOffset)
+{
+    __m256i y, c;
+    encode8<Shift>(v, carry, w, y, c);
+    y = _mm256_add_epi32(y, lumaOffset);
+    c = _mm256_add_epi32(c, chromaOffset);
     return _mm256_packs_epi32(_mm256_unpacklo_epi32(c, y), _mm256_unpackhi_epi32(c, y));
+}
+
+// Loads Count pixels (a multiple of 16) as Count / 8 vectors of eight B, G, R, A pixels.
+template <class Source, size_t Count> PM_AVX2 inline void loadPixels256(const uint8_t *source, __m256i *v)
+{
+    for (size_t i = 0; i < Count / Source::kPixelsPerLoad256; ++i)
+        Source::load256(source + i * Source::kPixelsPerLoad256 * Source::kBytesPerPixel,
+                        v + i * (Source::kPixelsPerLoad256 / 8));
+}
+
+PM_AVX2 inline __m256i clamp10x16(__m256i words)
+{
+    return _mm256_min_epi16(_mm256_max_epi16(words, _mm256_setzero_si256()), _mm256_set1_epi16(1023));
+}
+
+// packV210Group on two groups at once, one in each 128-bit half.
+PM_AVX2 inline __m256i packV210Groups(__m256i d0, __m256i d1, __m256i d2)
+{
+    const __m256i a = broadcast(kLanes03), b = broadcast(kLane1), c = broadcast(kLane2);
+    const __m256i low = _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(d0, a), _mm256_and_si256(d1, c)),
+                                        _mm256_and_si256(d2, b)); // s0 s9 s6 s3
+    const __m256i mid = _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(d0, b), _mm256_and_si256(d1, a)),
+                                        _mm256_and_si256(d2, c)); // s4 s1 s10 s7
+    const __m256i high = _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(d0, c), _mm256_and_si256(d1, b)),
+                                         _mm256_and_si256(d2, a)); // s8 s5 s2 s11
+    return _mm256_or_si256(
+        _mm256_or_si256(_mm256_shuffle_epi32(low, _MM_SHUFFLE(1, 2, 3, 0)),
+                        _mm256_slli_epi32(_mm256_shuffle_epi32(mid, _MM_SHUFFLE(2, 3, 0, 1)), 10)),
+        _mm256_slli_epi32(_mm256_shuffle_epi32(high, _MM_SHUFFLE(3, 0, 1, 2)), 20));
 }
 
 // The AVX2 kernel of 2vuy: 16 pixels give 32 bytes.
@@ -161,9 +200,7 @@ template <class Source, const RgbToYuvCoefficients &W, size_t Prefetch> struct T
     PM_AVX2 static void block(const uint8_t *source, uint8_t *destination, State &state, bool firstOfRow)
     {
         __m256i v[2];
-        for (size_t i = 0; i < 16 / Source::kPixelsPerLoad256; ++i)
-            Source::load256(source + i * Source::kPixelsPerLoad256 * Source::kBytesPerPixel,
-                            v + i * (Source::kPixelsPerLoad256 / 8));
+        loadPixels256<Source, 16>(source, v);
         if (firstOfRow)
             state.left = _mm256_unpacklo_epi8(v[0], _mm256_setzero_si256());
         const __m256i lumaOffset = broadcast(kDword16), chromaOffset = broadcast(kDword128);
@@ -171,6 +208,93 @@ template <class Source, const RgbToYuvCoefficients &W, size_t Prefetch> struct T
         const __m256i b = samples8<15>(v[1], state.left, W, lumaOffset, chromaOffset);
         _mm256_storeu_si256(reinterpret_cast<__m256i *>(destination),
                             _mm256_permute4x64_epi64(_mm256_packus_epi16(a, b), _MM_SHUFFLE(3, 1, 2, 0)));
+    }
+};
+
+// The AVX2 kernel of v210: Block (24, or 48 for RGB3) pixels, every 24 giving four groups
+// (64 bytes). The samples of three vectors of eight pixels are spread to 32-bit lanes and
+// regrouped so that each 128-bit half holds the twelve samples of one group.
+template <class Source, const RgbToYuvCoefficients &W, size_t Block, size_t Prefetch> struct ToV210Avx2
+{
+    static_assert(Block % 24 == 0 && Block % Source::kPixelsPerLoad256 == 0, "whole steps and loads");
+    static constexpr uint32_t kBlock = Block;
+    static constexpr size_t kSourceBytesPerPixel = Source::kBytesPerPixel;
+    static constexpr size_t kSourceBlockBytes = Block * Source::kBytesPerPixel;
+    static constexpr size_t kDestinationBlockBytes = Block / 24 * 64;
+    static constexpr PixelFormatCode kDestination = PixelFormat::kv210;
+    static constexpr size_t kPrefetch = Prefetch;
+    static constexpr bool kReplicateOddTail = true;
+    struct State
+    {
+        __m256i left;
+    };
+
+    PM_AVX2 static void block(const uint8_t *source, uint8_t *destination, State &state, bool firstOfRow)
+    {
+        __m256i v[Block / 8];
+        loadPixels256<Source, Block>(source, v);
+        if (firstOfRow)
+            state.left = _mm256_unpacklo_epi8(v[0], _mm256_setzero_si256());
+        const __m256i lumaOffset = broadcast(kDword64), chromaOffset = broadcast(kDword512);
+        const __m256i zero = _mm256_setzero_si256();
+        for (size_t i = 0; i < Block / 8; i += 3) {
+            __m256i lo[3], hi[3]; // samples 8k..8k+3 | 8k+8..8k+11 and 8k+4..8k+7 | 8k+12..8k+15 of step k
+            for (size_t k = 0; k < 3; ++k) {
+                const __m256i words = clamp10x16(samples8<13>(v[i + k], state.left, W, lumaOffset, chromaOffset));
+                lo[k] = _mm256_unpacklo_epi16(words, zero);
+                hi[k] = _mm256_unpackhi_epi16(words, zero);
+            }
+            // Samples s0..s47 of 24 pixels; groups A = s0..s11, B = s12..s23, C = s24..s35, D = s36..s47.
+            const __m256i ab = packV210Groups(_mm256_blend_epi32(lo[0], hi[0], 0xF0),
+                                              _mm256_permute2x128_si256(hi[0], lo[1], 0x20),
+                                              _mm256_permute2x128_si256(lo[0], hi[1], 0x21));
+            const __m256i cd = packV210Groups(_mm256_permute2x128_si256(lo[1], hi[2], 0x21),
+                                              _mm256_permute2x128_si256(hi[1], lo[2], 0x31),
+                                              _mm256_blend_epi32(lo[2], hi[2], 0xF0));
+            _mm256_storeu_si256(reinterpret_cast<__m256i *>(destination + i / 3 * 64), ab);
+            _mm256_storeu_si256(reinterpret_cast<__m256i *>(destination + i / 3 * 64 + 32), cd);
+        }
+    }
+};
+
+// The AVX2 kernel of ay10: 16 pixels give 64 bytes.
+template <class Source, const RgbToYuvCoefficients &W> struct ToAy10Avx2
+{
+    static constexpr uint32_t kBlock = 16;
+    static constexpr size_t kSourceBytesPerPixel = Source::kBytesPerPixel;
+    static constexpr size_t kSourceBlockBytes = 16 * Source::kBytesPerPixel;
+    static constexpr size_t kDestinationBlockBytes = 64;
+    static constexpr PixelFormatCode kDestination = PixelFormat::kay10;
+    static constexpr size_t kPrefetch = 512;
+    static constexpr bool kReplicateOddTail = true;
+    struct State
+    {
+        __m256i left;
+    };
+
+    PM_AVX2 static void block(const uint8_t *source, uint8_t *destination, State &state, bool firstOfRow)
+    {
+        __m256i v[2];
+        loadPixels256<Source, 16>(source, v);
+        if (firstOfRow)
+            state.left = _mm256_unpacklo_epi8(v[0], _mm256_setzero_si256());
+        const __m256i zero = _mm256_setzero_si256();
+        for (size_t i = 0; i < 2; ++i) {
+            __m256i y, c;
+            encode8<13>(v[i], state.left, W, y, c);
+            y = _mm256_add_epi32(y, broadcast(kDword64));
+            c = _mm256_add_epi32(c, broadcast(kDword512));
+            const __m256i yc = clamp10x16(_mm256_packs_epi32(y, c)); // Y0..Y3, C0..C3 per half
+            y = _mm256_unpacklo_epi16(yc, zero);
+            c = _mm256_unpackhi_epi16(yc, zero);
+            const __m256i alpha4 = _mm256_slli_epi32(_mm256_srli_epi32(v[i], 24), 2);
+            const __m256i alpha =
+                _mm256_add_epi32(_mm256_mulhi_epu16(alpha4, broadcast(kDwordAlphaScale)), broadcast(kDword64));
+            const __m256i word =
+                _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(alpha, 20), _mm256_slli_epi32(c, 10)), y);
+            _mm256_storeu_si256(reinterpret_cast<__m256i *>(destination + 32 * i),
+                                _mm256_shuffle_epi8(word, broadcast(kShuffleArgbToBgra)));
+        }
     }
 };
 
@@ -222,17 +346,25 @@ PM_TO_2VUY(convert_RGBA_to_2vuy_709, SourceRGBA, kRgbToYuv709, 8, 256, 512)
 PM_TO_2VUY(convert_RGB3_to_2vuy_601, SourceRGB3, kRgbToYuv601, 16, 384, 384)
 PM_TO_2VUY(convert_RGB3_to_2vuy_709, SourceRGB3, kRgbToYuv709, 16, 384, 384)
 
-PM_RGB8_CONVERTER(convert_BGRA_to_v210_601, ToV210<SourceBGRA, kRgbToYuv601, 12, 384>)
-PM_RGB8_CONVERTER(convert_BGRA_to_v210_709, ToV210<SourceBGRA, kRgbToYuv709, 12, 384>)
-PM_RGB8_CONVERTER(convert_BGRA_to_v210_2020, ToV210<SourceBGRA, kRgbToYuv2020, 12, 384>)
-PM_RGB8_CONVERTER(convert_ARGB32_to_v210_601, ToV210<SourceARGB, kRgbToYuv601, 12, 384>)
-PM_RGB8_CONVERTER(convert_ARGB32_to_v210_709, ToV210<SourceARGB, kRgbToYuv709, 12, 384>)
-PM_RGB8_CONVERTER(convert_RGBA_to_v210_601, ToV210<SourceRGBA, kRgbToYuv601, 12, 384>)
-PM_RGB8_CONVERTER(convert_RGBA_to_v210_709, ToV210<SourceRGBA, kRgbToYuv709, 12, 384>)
-PM_RGB8_CONVERTER(convert_RGB3_to_v210_601, ToV210<SourceRGB3, kRgbToYuv601, 48, 1152>)
-PM_RGB8_CONVERTER(convert_RGB3_to_v210_709, ToV210<SourceRGB3, kRgbToYuv709, 48, 1152>)
+#define PM_TO_V210(name, source, weights, block, prefetch, blockAvx2, prefetchAvx2)                        \
+    using name##_kernel = ToV210<source, weights, block, prefetch>;                                          \
+    using name##_kernelAvx2 = ToV210Avx2<source, weights, blockAvx2, prefetchAvx2>;                          \
+    PM_RGB8_CONVERTER_AVX2(name, name##_kernel, name##_kernelAvx2)
+PM_TO_V210(convert_BGRA_to_v210_601, SourceBGRA, kRgbToYuv601, 12, 384, 24, 768)
+PM_TO_V210(convert_BGRA_to_v210_709, SourceBGRA, kRgbToYuv709, 12, 384, 24, 768)
+PM_TO_V210(convert_BGRA_to_v210_2020, SourceBGRA, kRgbToYuv2020, 12, 384, 24, 768)
+PM_TO_V210(convert_ARGB32_to_v210_601, SourceARGB, kRgbToYuv601, 12, 384, 24, 768)
+PM_TO_V210(convert_ARGB32_to_v210_709, SourceARGB, kRgbToYuv709, 12, 384, 24, 768)
+PM_TO_V210(convert_RGBA_to_v210_601, SourceRGBA, kRgbToYuv601, 12, 384, 24, 768)
+PM_TO_V210(convert_RGBA_to_v210_709, SourceRGBA, kRgbToYuv709, 12, 384, 24, 768)
+PM_TO_V210(convert_RGB3_to_v210_601, SourceRGB3, kRgbToYuv601, 48, 1152, 48, 1152)
+PM_TO_V210(convert_RGB3_to_v210_709, SourceRGB3, kRgbToYuv709, 48, 1152, 48, 1152)
 
-PM_RGB8_CONVERTER(convert_BGRA_to_ay10_601, ToAy10<SourceBGRA, kRgbToYuv601>)
-PM_RGB8_CONVERTER(convert_BGRA_to_ay10_709, ToAy10<SourceBGRA, kRgbToYuv709>)
-PM_RGB8_CONVERTER(convert_BGRX_to_ay10_601, ToAy10<SourceBGRX, kRgbToYuv601>)
-PM_RGB8_CONVERTER(convert_BGRX_to_ay10_709, ToAy10<SourceBGRX, kRgbToYuv709>)
+#define PM_TO_AY10(name, source, weights)                                                                    \
+    using name##_kernel = ToAy10<source, weights>;                                                           \
+    using name##_kernelAvx2 = ToAy10Avx2<source, weights>;                                                   \
+    PM_RGB8_CONVERTER_AVX2(name, name##_kernel, name##_kernelAvx2)
+PM_TO_AY10(convert_BGRA_to_ay10_601, SourceBGRA, kRgbToYuv601)
+PM_TO_AY10(convert_BGRA_to_ay10_709, SourceBGRA, kRgbToYuv709)
+PM_TO_AY10(convert_BGRX_to_ay10_601, SourceBGRX, kRgbToYuv601)
+PM_TO_AY10(convert_BGRX_to_ay10_709, SourceBGRX, kRgbToYuv709)
