@@ -125,15 +125,22 @@ Peer sws(int srcFormat, int dstFormat, int colorspace, int srcFullRange, int dst
                                       srcFullRange, dstFullRange);
                 if (!holder->ctx)
                     return {};
-                const int dstStride = av_image_get_linesize(AVPixelFormat(dstFormat), int(src.width), 0);
-                auto dst = std::make_shared<std::vector<uint8_t>>(size_t(dstStride) * src.height + 64);
+                // Every plane of the destination format (planar ones such as yuv422p10le included).
+                struct Image
+                {
+                    uint8_t *planes[4] = {};
+                    int strides[4] = {};
+                    ~Image() { av_freep(&planes[0]); }
+                };
+                auto dst = std::make_shared<Image>();
+                if (av_image_alloc(dst->planes, dst->strides, int(src.width), src.height, AVPixelFormat(dstFormat),
+                                   64) < 0)
+                    return {};
                 const BenchFrame *s = &src;
-                return [holder, s, dst, dstStride] {
+                return [holder, s, dst] {
                     const uint8_t *srcPlanes[4] = {s->data(), nullptr, nullptr, nullptr};
                     const int srcStrides[4] = {s->rowBytes, 0, 0, 0};
-                    uint8_t *dstPlanes[4] = {dst->data(), nullptr, nullptr, nullptr};
-                    const int dstStrides[4] = {dstStride, 0, 0, 0};
-                    sws_scale(holder->ctx, srcPlanes, srcStrides, 0, s->height, dstPlanes, dstStrides);
+                    sws_scale(holder->ctx, srcPlanes, srcStrides, 0, s->height, dst->planes, dst->strides);
                 };
             }};
 }
