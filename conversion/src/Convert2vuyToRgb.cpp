@@ -101,6 +101,7 @@ PM_AVX2 void convertRowAvx2(const uint8_t *s, uint8_t *d, uint32_t width, const 
         prefetchSource(s + 2 * size_t(x) + 256);
         convertBlock16<Stage, Pack>(s + 2 * size_t(x), d + size_t(P) * x, k);
     }
+    _mm256_zeroupper(); // the SSE2 code that follows must not see dirty upper halves
     convertRowFrom<Stage, Pack>(s, d, width, x, k);
 }
 

@@ -1,7 +1,10 @@
 // The instruction set the converters run with. Converters that have AVX2 kernels take them when
 // the processor (and the operating system) supports AVX2, and their SSE2 kernels (the x86-64
 // baseline) otherwise; both give the same bytes. AVX2 code is compiled per function with PM_AVX2,
-// never for the whole library, so the library still runs on any x86-64 processor.
+// never for the whole library, so the library still runs on any x86-64 processor. An AVX2 row
+// that hands the rest of its row to SSE2 code clears the upper vector halves first
+// (_mm256_zeroupper): the compiler does not do it before a tail call, and SSE2 code running
+// with dirty upper halves is several times slower.
 #pragma once
 
 #define PM_AVX2 __attribute__((target("avx2")))

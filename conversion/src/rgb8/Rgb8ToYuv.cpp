@@ -8,6 +8,7 @@
 // k is 15 for 8-bit output (offsets 16 and 128) and 13 for 10-bit output (offsets 64 and 512).
 #include "RgbToYuvEncode.h"
 #include "V210Pack.h"
+#include "V210Pack256.h"
 #include "rgb8/Rgb8Converters.h"
 #include "rgb8/Rgb8Frame.h"
 #include "rgb8/Rgb8Pixels.h"
@@ -166,21 +167,6 @@ PM_AVX2 inline __m256i clamp10x16(__m256i words)
     return _mm256_min_epi16(_mm256_max_epi16(words, _mm256_setzero_si256()), _mm256_set1_epi16(1023));
 }
 
-// packV210Group on two groups at once, one in each 128-bit half.
-PM_AVX2 inline __m256i packV210Groups(__m256i d0, __m256i d1, __m256i d2)
-{
-    const __m256i a = broadcast(kLanes03), b = broadcast(kLane1), c = broadcast(kLane2);
-    const __m256i low = _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(d0, a), _mm256_and_si256(d1, c)),
-                                        _mm256_and_si256(d2, b)); // s0 s9 s6 s3
-    const __m256i mid = _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(d0, b), _mm256_and_si256(d1, a)),
-                                        _mm256_and_si256(d2, c)); // s4 s1 s10 s7
-    const __m256i high = _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(d0, c), _mm256_and_si256(d1, b)),
-                                         _mm256_and_si256(d2, a)); // s8 s5 s2 s11
-    return _mm256_or_si256(
-        _mm256_or_si256(_mm256_shuffle_epi32(low, _MM_SHUFFLE(1, 2, 3, 0)),
-                        _mm256_slli_epi32(_mm256_shuffle_epi32(mid, _MM_SHUFFLE(2, 3, 0, 1)), 10)),
-        _mm256_slli_epi32(_mm256_shuffle_epi32(high, _MM_SHUFFLE(3, 0, 1, 2)), 20));
-}
 
 // The AVX2 kernel of 2vuy: 16 pixels give 32 bytes.
 template <class Source, const RgbToYuvCoefficients &W, size_t Prefetch> struct To2vuyAvx2
@@ -212,8 +198,7 @@ template <class Source, const RgbToYuvCoefficients &W, size_t Prefetch> struct T
 };
 
 // The AVX2 kernel of v210: Block (24, or 48 for RGB3) pixels, every 24 giving four groups
-// (64 bytes). The samples of three vectors of eight pixels are spread to 32-bit lanes and
-// regrouped so that each 128-bit half holds the twelve samples of one group.
+// (64 bytes).
 template <class Source, const RgbToYuvCoefficients &W, size_t Block, size_t Prefetch> struct ToV210Avx2
 {
     static_assert(Block % 24 == 0 && Block % Source::kPixelsPerLoad256 == 0, "whole steps and loads");
@@ -236,23 +221,11 @@ template <class Source, const RgbToYuvCoefficients &W, size_t Block, size_t Pref
         if (firstOfRow)
             state.left = _mm256_unpacklo_epi8(v[0], _mm256_setzero_si256());
         const __m256i lumaOffset = broadcast(kDword64), chromaOffset = broadcast(kDword512);
-        const __m256i zero = _mm256_setzero_si256();
         for (size_t i = 0; i < Block / 8; i += 3) {
-            __m256i lo[3], hi[3]; // samples 8k..8k+3 | 8k+8..8k+11 and 8k+4..8k+7 | 8k+12..8k+15 of step k
-            for (size_t k = 0; k < 3; ++k) {
-                const __m256i words = clamp10x16(samples8<13>(v[i + k], state.left, W, lumaOffset, chromaOffset));
-                lo[k] = _mm256_unpacklo_epi16(words, zero);
-                hi[k] = _mm256_unpackhi_epi16(words, zero);
-            }
-            // Samples s0..s47 of 24 pixels; groups A = s0..s11, B = s12..s23, C = s24..s35, D = s36..s47.
-            const __m256i ab = packV210Groups(_mm256_blend_epi32(lo[0], hi[0], 0xF0),
-                                              _mm256_permute2x128_si256(hi[0], lo[1], 0x20),
-                                              _mm256_permute2x128_si256(lo[0], hi[1], 0x21));
-            const __m256i cd = packV210Groups(_mm256_permute2x128_si256(lo[1], hi[2], 0x21),
-                                              _mm256_permute2x128_si256(hi[1], lo[2], 0x31),
-                                              _mm256_blend_epi32(lo[2], hi[2], 0xF0));
-            _mm256_storeu_si256(reinterpret_cast<__m256i *>(destination + i / 3 * 64), ab);
-            _mm256_storeu_si256(reinterpret_cast<__m256i *>(destination + i / 3 * 64 + 32), cd);
+            __m256i w[3]; // samples 16k..16k+15 of the 24 pixels
+            for (size_t k = 0; k < 3; ++k)
+                w[k] = clamp10x16(samples8<13>(v[i + k], state.left, W, lumaOffset, chromaOffset));
+            v210pack::storeSamples48(destination + i / 3 * 64, w);
         }
     }
 };
