@@ -2,8 +2,10 @@
 // every layout, the filter's row start and odd end, and the dispatcher's answers for these rows.
 #include "conversion/PixelConverter.h"
 #include "support/ConvertRows.h"
+#include "support/FfmpegRows.h"
 #include "support/FfmpegV210.h"
 #include "support/V210Samples.h"
+#include "support/WorkedColours.h"
 
 #include <gtest/gtest.h>
 
@@ -11,23 +13,10 @@
 #include <random>
 #include <vector>
 
-#ifdef PM_HAVE_FFMPEG
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavutil/frame.h>
-#include <libswscale/swscale.h>
-}
-#endif
-
 using namespace PixelFormat;
 using Bytes = std::vector<uint8_t>;
 
 namespace {
-
-struct Px
-{
-    int r, g, b;
-};
 
 const PixelFormatCode kFullRange[] = {kR10B, kR10A, kR10L, kR210};
 const PixelFormatCode kVideoRange[] = {kR10b, kR10l, kr210};
@@ -54,26 +43,15 @@ Bytes convert(PixelFormatCode f, ColorMatrix m, const std::vector<Px> &px, uint3
     return convertRepeatedRow(f, k2vuy, m, encode(f, px, spare), uint32_t(px.size()), 3);
 }
 
-// A row of `width` pixels of one colour must give the pair (Cb, Y, Cr, Y) everywhere.
-void expectFlat(PixelFormatCode f, ColorMatrix m, Px colour, const Bytes &pair, uint32_t width = 13)
+// A row of 13 pixels of the case's colour must give its pair (Cb, Y, Cr, Y) everywhere.
+void expectFlat(PixelFormatCode f, const WorkedPair &c)
 {
-    const Bytes row = convert(f, m, std::vector<Px>(width, colour));
-    ASSERT_EQ(row.size(), 2u * width);
-    for (size_t i = 0; i < row.size(); ++i)
-        EXPECT_EQ(int(row[i]), int(pair[i % 4]))
-            << pixelFormatName(f) << " matrix " << m << " colour " << colour.r << "," << colour.g << ","
-            << colour.b << " byte " << i;
+    expectPairThroughout(convert(f, c.m, std::vector<Px>(13, c.colour)), f, c, 13);
 }
 
 TEST(Rgb10To2vuy, FullRangeColoursUnderBothMatrices)
 {
-    struct Case
-    {
-        ColorMatrix m;
-        Px colour;
-        Bytes pair; // Cb, Y, Cr, Y
-    };
-    const Case cases[] = {
+    const WorkedPair cases[] = {
         {0, {0, 0, 0}, {128, 16, 128, 16}},
         {1, {0, 0, 0}, {128, 16, 128, 16}},
         {0, {1023, 1023, 1023}, {0x7F, 0xEA, 0x7F, 0xEA}},
@@ -83,8 +61,8 @@ TEST(Rgb10To2vuy, FullRangeColoursUnderBothMatrices)
         {0, {0, 1023, 0}, {53, 144, 33, 144}},
     };
     for (PixelFormatCode f : kFullRange)
-        for (const Case &c : cases)
-            expectFlat(f, c.m, c.colour, c.pair);
+        for (const WorkedPair &c : cases)
+            expectFlat(f, c);
 }
 
 TEST(Rgb10To2vuy, FullRangeGreysMostlyGiveChroma127)
@@ -132,7 +110,7 @@ TEST(Rgb10To2vuy, VideoRangeGreysKeepTheirRange)
     };
     for (PixelFormatCode f : kVideoRange)
         for (const Case &c : cases) {
-            expectFlat(f, c.m, {c.code, c.code, c.code}, Bytes{c.pair[0], c.pair[1], c.pair[2], c.pair[3]});
+            expectFlat(f, {c.m, {c.code, c.code, c.code}, c.pair});
         }
 }
 
@@ -370,45 +348,32 @@ TEST(Rgb10ToV210, DispatcherAnswersBothMatricesOnly)
 }
 
 #ifdef PM_HAVE_FFMPEG
+// A row of `width` pixels (a multiple of 32) in patches of 32 pixels of one random colour.
+std::vector<Px> patchRow(uint32_t width, uint32_t seed)
+{
+    std::mt19937 rng(seed);
+    std::vector<Px> px;
+    while (px.size() < width) {
+        const Px colour{int(rng() % 1024), int(rng() % 1024), int(rng() % 1024)};
+        px.insert(px.end(), 32, colour);
+    }
+    return px;
+}
+
 // FFmpeg reads the R210 layout with its r210 decoder and the R10B layout with its r10k decoder;
 // its picture, converted by swscale, lies within two codes of ours inside patches of one colour
 // (at a patch's edges the chroma filters differ by design).
 TEST(Rgb10To2vuyCrossCheck, FfmpegDecodersAndSwscaleAgreeWithinTwoCodes)
 {
     const uint32_t width = 640; // a multiple of 64, the r210 decoder's row alignment
-    std::mt19937 rng(17);
-    std::vector<Px> px;
-    while (px.size() < width) {
-        const Px colour{int(rng() % 1024), int(rng() % 1024), int(rng() % 1024)};
-        px.insert(px.end(), 32, colour);
-    }
+    const std::vector<Px> px = patchRow(width, 17);
     for (auto [format, codecId] : {std::pair{kR210, AV_CODEC_ID_R210}, {kR10B, AV_CODEC_ID_R10K}}) {
-        const AVCodec *decoder = avcodec_find_decoder(codecId);
-        ASSERT_NE(decoder, nullptr);
-        AVCodecContext *ctx = avcodec_alloc_context3(decoder);
-        ctx->width = int(width);
-        ctx->height = 1;
-        ASSERT_EQ(avcodec_open2(ctx, decoder, nullptr), 0);
-        Bytes words = encode(format, px);
-        words.resize(words.size() + AV_INPUT_BUFFER_PADDING_SIZE, 0);
-        AVPacket *packet = av_packet_alloc();
-        packet->data = words.data();
-        packet->size = int(4 * width);
-        AVFrame *frame = av_frame_alloc();
-        ASSERT_EQ(avcodec_send_packet(ctx, packet), 0);
-        ASSERT_EQ(avcodec_receive_frame(ctx, frame), 0);
+        const AVFramePtr frame = ffmpegDecodeRow(codecId, encode(format, px), width);
+        ASSERT_NE(frame, nullptr);
         for (auto [m, colorspace] : {std::pair{0u, SWS_CS_ITU601}, {1u, SWS_CS_ITU709}}) {
-            SwsContext *sws =
-                sws_getContext(int(width), 1, AVPixelFormat(frame->format), int(width), 1, AV_PIX_FMT_UYVY422,
-                               SWS_POINT | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
-            ASSERT_NE(sws, nullptr);
-            const int *coefficients = sws_getCoefficients(colorspace);
-            sws_setColorspaceDetails(sws, coefficients, 1, coefficients, 0, 0, 1 << 16, 1 << 16);
-            Bytes theirs(2 * width);
-            uint8_t *dstPlanes[4] = {theirs.data(), nullptr, nullptr, nullptr};
-            const int dstStrides[4] = {int(theirs.size()), 0, 0, 0};
-            sws_scale(sws, frame->data, frame->linesize, 0, 1, dstPlanes, dstStrides);
-            sws_freeContext(sws);
+            const Bytes theirs =
+                ffmpeg2vuyRow(frame->data, frame->linesize, AVPixelFormat(frame->format), width, colorspace);
+            ASSERT_EQ(theirs.size(), 2 * width);
             const Bytes mine = convert(format, m, px);
             int worst = 0;
             for (size_t i = 0; i < mine.size(); ++i) {
@@ -418,9 +383,6 @@ TEST(Rgb10To2vuyCrossCheck, FfmpegDecodersAndSwscaleAgreeWithinTwoCodes)
             }
             EXPECT_LE(worst, 2) << pixelFormatName(format) << " matrix " << m;
         }
-        av_frame_free(&frame);
-        av_packet_free(&packet);
-        avcodec_free_context(&ctx);
     }
 }
 // The same decoders, then swscale to planar 4:2:2 and FFmpeg's v210 encoder: every sample of
@@ -429,27 +391,10 @@ TEST(Rgb10To2vuyCrossCheck, FfmpegDecodersAndSwscaleAgreeWithinTwoCodes)
 TEST(Rgb10ToV210CrossCheck, FfmpegV210EncoderAgreesWithinFourCodes)
 {
     for (uint32_t width : {640u, 1280u}) { // multiples of 64, the r210 decoder's row alignment
-        std::mt19937 rng(width);
-        std::vector<Px> px;
-        while (px.size() < width) {
-            const Px colour{int(rng() % 1024), int(rng() % 1024), int(rng() % 1024)};
-            px.insert(px.end(), 32, colour);
-        }
+        const std::vector<Px> px = patchRow(width, width);
         for (auto [format, codecId] : {std::pair{kR210, AV_CODEC_ID_R210}, {kR10B, AV_CODEC_ID_R10K}}) {
-            const AVCodec *decoder = avcodec_find_decoder(codecId);
-            ASSERT_NE(decoder, nullptr);
-            AVCodecContext *ctx = avcodec_alloc_context3(decoder);
-            ctx->width = int(width);
-            ctx->height = 1;
-            ASSERT_EQ(avcodec_open2(ctx, decoder, nullptr), 0);
-            Bytes words = encode(format, px);
-            words.resize(words.size() + AV_INPUT_BUFFER_PADDING_SIZE, 0);
-            AVPacket *packet = av_packet_alloc();
-            packet->data = words.data();
-            packet->size = int(4 * width);
-            AVFrame *frame = av_frame_alloc();
-            ASSERT_EQ(avcodec_send_packet(ctx, packet), 0);
-            ASSERT_EQ(avcodec_receive_frame(ctx, frame), 0);
+            const AVFramePtr frame = ffmpegDecodeRow(codecId, encode(format, px), width);
+            ASSERT_NE(frame, nullptr);
             for (auto [m, colorspace] : {std::pair{0u, SWS_CS_ITU601}, {1u, SWS_CS_ITU709}}) {
                 const std::vector<int> theirs = v210Samples(ffmpegV210Row(
                     frame->data, frame->linesize, AVPixelFormat(frame->format), width, colorspace));
@@ -466,9 +411,6 @@ TEST(Rgb10ToV210CrossCheck, FfmpegV210EncoderAgreesWithinFourCodes)
                 }
                 EXPECT_LE(worst, 4) << pixelFormatName(format) << " matrix " << m << " width " << width;
             }
-            av_frame_free(&frame);
-            av_packet_free(&packet);
-            avcodec_free_context(&ctx);
         }
     }
 }

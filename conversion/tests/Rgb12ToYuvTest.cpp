@@ -43,13 +43,7 @@ const Bytes kBlack = {128, 16, 128, 16};
 
 TEST(Rgb12To2vuy, WorkedColoursUnderBothMatrices)
 {
-    struct Case
-    {
-        ColorMatrix m;
-        Px colour;
-        Bytes pair; // Cb, Y, Cr, Y
-    };
-    const Case cases[] = {
+    const WorkedPair cases[] = {
         {0, {0, 0, 0}, {128, 16, 128, 16}},
         {0, {4095, 4095, 4095}, {128, 235, 128, 235}},
         {0, {4095, 0, 0}, {90, 81, 239, 81}},
@@ -66,15 +60,9 @@ TEST(Rgb12To2vuy, WorkedColoursUnderBothMatrices)
         {1, {2048, 2048, 2048}, {127, 125, 128, 125}},
     };
     for (PixelFormatCode f : {kR12L, kR12B})
-        for (const Case &c : cases)
-            for (uint32_t width : {8u, 13u}) {
-                const Bytes row = convert(f, c.m, std::vector<Px>(width, c.colour));
-                ASSERT_EQ(row.size(), 2u * width);
-                for (size_t i = 0; i < row.size(); ++i)
-                    EXPECT_EQ(int(row[i]), int(c.pair[i % 4]))
-                        << pixelFormatName(f) << " matrix " << c.m << " colour " << c.colour.r << ","
-                        << c.colour.g << "," << c.colour.b << " width " << width << " byte " << i;
-            }
+        for (const WorkedPair &c : cases)
+            for (uint32_t width : {8u, 13u})
+                expectPairThroughout(convert(f, c.m, std::vector<Px>(width, c.colour)), f, c, width);
 }
 
 TEST(Rgb12To2vuy, OneBluePixelInABlackRow)

@@ -19,9 +19,7 @@
 #include <libyuv/convert_from_argb.h>
 #endif
 #ifdef PM_HAVE_FFMPEG
-extern "C" {
-#include <libswscale/swscale.h>
-}
+#include "support/FfmpegRows.h"
 #endif
 
 using namespace PixelFormat;
@@ -646,18 +644,11 @@ TEST(Rgb8CrossCheck, BgraTo2vuyAgreesWithSwscaleWithinTwoCodes)
     const Bytes bgra = encode(kBGRA, px);
     for (ColorMatrix m : {0u, 1u}) {
         const Bytes ours = convert(kBGRA, k2vuy, m, px);
-        SwsContext *ctx = sws_getContext(int(width), 1, AV_PIX_FMT_BGRA, int(width), 1, AV_PIX_FMT_UYVY422,
-                                         SWS_POINT | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
-        ASSERT_NE(ctx, nullptr);
-        const int *coefficients = sws_getCoefficients(m == 0 ? SWS_CS_ITU601 : SWS_CS_ITU709);
-        sws_setColorspaceDetails(ctx, coefficients, 1, coefficients, 0, 0, 1 << 16, 1 << 16);
-        Bytes theirs(2 * width);
         const uint8_t *srcPlanes[4] = {bgra.data(), nullptr, nullptr, nullptr};
         const int srcStrides[4] = {int(bgra.size()), 0, 0, 0};
-        uint8_t *dstPlanes[4] = {theirs.data(), nullptr, nullptr, nullptr};
-        const int dstStrides[4] = {int(theirs.size()), 0, 0, 0};
-        sws_scale(ctx, srcPlanes, srcStrides, 0, 1, dstPlanes, dstStrides);
-        sws_freeContext(ctx);
+        const Bytes theirs = ffmpeg2vuyRow(srcPlanes, srcStrides, AV_PIX_FMT_BGRA, width,
+                                           m == 0 ? SWS_CS_ITU601 : SWS_CS_ITU709);
+        ASSERT_EQ(theirs.size(), 2 * width);
         EXPECT_LE(maxDifferenceInsidePatches(ours, theirs), 2) << "matrix " << m;
     }
 }
@@ -669,12 +660,9 @@ TEST(Rgb8CrossCheck, BgraToV210AgreesWithSwscaleWithinFourCodes)
     const Bytes bgra = encode(kBGRA, px);
     for (ColorMatrix m : {0u, 1u}) {
         const std::vector<int> ours = v210Samples(convert(kBGRA, kv210, m, px));
-        SwsContext *ctx =
-            sws_getContext(int(width), 1, AV_PIX_FMT_BGRA, int(width), 1, AV_PIX_FMT_YUV422P10LE,
-                           SWS_POINT | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
+        SwsContext *ctx = ffmpegRowScaler(AV_PIX_FMT_BGRA, AV_PIX_FMT_YUV422P10LE, width,
+                                          m == 0 ? SWS_CS_ITU601 : SWS_CS_ITU709);
         ASSERT_NE(ctx, nullptr);
-        const int *coefficients = sws_getCoefficients(m == 0 ? SWS_CS_ITU601 : SWS_CS_ITU709);
-        sws_setColorspaceDetails(ctx, coefficients, 1, coefficients, 0, 0, 1 << 16, 1 << 16);
         std::vector<uint16_t> y(width), cb(width / 2), cr(width / 2);
         const uint8_t *srcPlanes[4] = {bgra.data(), nullptr, nullptr, nullptr};
         const int srcStrides[4] = {int(bgra.size()), 0, 0, 0};

@@ -7,9 +7,8 @@
 #include <gtest/gtest.h>
 
 #ifdef PM_HAVE_FFMPEG
+#include "support/FfmpegRows.h"
 extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavutil/frame.h>
 #include <libavutil/imgutils.h>
 #include <libavutil/pixdesc.h>
 }
@@ -231,20 +230,8 @@ TEST(V210To10Bit, FfmpegDecodersReadTheWorkedComponents)
     const uint32_t width = 640; // a multiple of 64, the r210 decoder's row alignment
     const std::vector<uint8_t> src = flatRow(width, 201, 646, 931);
     for (auto [format, codecId] : {std::pair{kR210, AV_CODEC_ID_R210}, {kR10B, AV_CODEC_ID_R10K}}) {
-        std::vector<uint8_t> words = convert(format, 0, src, width);
-        words.resize(4 * width + AV_INPUT_BUFFER_PADDING_SIZE, 0);
-        const AVCodec *decoder = avcodec_find_decoder(codecId);
-        ASSERT_NE(decoder, nullptr);
-        AVCodecContext *ctx = avcodec_alloc_context3(decoder);
-        ctx->width = int(width);
-        ctx->height = 1;
-        ASSERT_EQ(avcodec_open2(ctx, decoder, nullptr), 0);
-        AVPacket *packet = av_packet_alloc();
-        packet->data = words.data();
-        packet->size = int(4 * width);
-        AVFrame *frame = av_frame_alloc();
-        ASSERT_EQ(avcodec_send_packet(ctx, packet), 0);
-        ASSERT_EQ(avcodec_receive_frame(ctx, frame), 0);
+        const AVFramePtr frame = ffmpegDecodeRow(codecId, convert(format, 0, src, width), width);
+        ASSERT_NE(frame, nullptr);
         const AVPixFmtDescriptor *desc = av_pix_fmt_desc_get(AVPixelFormat(frame->format));
         ASSERT_NE(desc, nullptr);
         ASSERT_TRUE(desc->flags & AV_PIX_FMT_FLAG_RGB) << desc->name;
@@ -261,9 +248,6 @@ TEST(V210To10Bit, FfmpegDecodersReadTheWorkedComponents)
             ASSERT_EQ(component[1][p], 0) << pixelFormatName(format) << " pixel " << p;
             ASSERT_EQ(component[2][p], 429) << pixelFormatName(format) << " pixel " << p;
         }
-        av_frame_free(&frame);
-        av_packet_free(&packet);
-        avcodec_free_context(&ctx);
     }
 }
 #endif

@@ -4,11 +4,7 @@
 #pragma once
 
 #ifdef PM_HAVE_FFMPEG
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavutil/frame.h>
-#include <libswscale/swscale.h>
-}
+#include "support/FfmpegRows.h"
 
 #include <gtest/gtest.h>
 
@@ -23,13 +19,9 @@ inline std::vector<uint8_t> ffmpegV210Row(const uint8_t *const planes[4], const 
                                           AVPixelFormat format, uint32_t width, int colorspace)
 {
     std::vector<uint8_t> row;
-    SwsContext *sws = sws_getContext(int(width), 1, format, int(width), 1, AV_PIX_FMT_YUV422P10LE,
-                                     SWS_POINT | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
-    EXPECT_NE(sws, nullptr);
+    SwsContext *sws = ffmpegRowScaler(format, AV_PIX_FMT_YUV422P10LE, width, colorspace);
     if (!sws)
         return row;
-    const int *coefficients = sws_getCoefficients(colorspace);
-    sws_setColorspaceDetails(sws, coefficients, 1, coefficients, 0, 0, 1 << 16, 1 << 16);
     AVFrame *frame = av_frame_alloc();
     frame->format = AV_PIX_FMT_YUV422P10LE;
     frame->width = int(width);

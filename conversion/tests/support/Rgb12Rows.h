@@ -2,15 +2,11 @@
 #pragma once
 
 #include "conversion/PixelFormat.h"
+#include "support/WorkedColours.h"
 
 #include <cstdint>
 #include <utility>
 #include <vector>
-
-struct Px
-{
-    int r, g, b;
-};
 
 // A row of R12L (or, with each 4-byte word reversed, R12B): component i of a group in bits
 // 12i .. 12i + 11 of its 288-bit string, the pixels past the last one zero.
