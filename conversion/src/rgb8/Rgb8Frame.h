@@ -29,115 +29,20 @@ template <class K> inline void prefetchBlock(const uint8_t *s)
         prefetchSource(s + K::kPrefetch + offset);
 }
 
-template <class K>
-void wholeKernel(const uint8_t *source, int32_t sourceRowBytes, uint8_t *destination,
-                 int32_t destinationRowBytes, uint32_t width, int32_t height)
-{
-    if (height <= 0)
-        return;
-    const uint32_t blocks = width / K::kBlock;
-    for (int32_t row = 0; row < height; ++row) {
-        const uint8_t *s = rowPointer(source, sourceRowBytes, row);
-        uint8_t *d = rowPointer(destination, destinationRowBytes, row);
-        typename K::State state{};
-        for (uint32_t b = 0; b < blocks; ++b) {
-            prefetchBlock<K>(s);
-            K::block(s, d, state, b == 0);
-            s += K::kSourceBlockBytes;
-            d += K::kDestinationBlockBytes;
-        }
-    }
-}
+// The two kernels, and the same two compiled for AVX2 (wholeKernelAvx2, tailKernelAvx2) for
+// kernel types whose block() uses AVX2 (so that it is inlined into the row loop): one text of
+// the row loops, included once for each target.
+#define PM_RGB8_KERNEL_TARGET
+#define PM_RGB8_KERNEL_NAME(name) name
+#include "Rgb8Kernels.inc"
+#undef PM_RGB8_KERNEL_TARGET
+#undef PM_RGB8_KERNEL_NAME
 
-template <class K>
-void tailKernel(const uint8_t *source, int32_t sourceRowBytes, uint8_t *destination,
-                int32_t destinationRowBytes, uint32_t width, int32_t height)
-{
-    if (height <= 0)
-        return;
-    const uint32_t blocks = width / K::kBlock;
-    const uint32_t rest = width % K::kBlock;
-    const size_t sourceTail = size_t(rest) * K::kSourceBytesPerPixel;
-    const size_t destinationTail =
-        size_t(pixelRowBytes(K::kDestination, width) - uint64_t(blocks) * K::kDestinationBlockBytes);
-    for (int32_t row = 0; row < height; ++row) {
-        const uint8_t *s = rowPointer(source, sourceRowBytes, row);
-        uint8_t *d = rowPointer(destination, destinationRowBytes, row);
-        typename K::State state{};
-        for (uint32_t b = 0; b < blocks; ++b) {
-            prefetchBlock<K>(s);
-            K::block(s, d, state, b == 0);
-            s += K::kSourceBlockBytes;
-            d += K::kDestinationBlockBytes;
-        }
-        if (rest == 0)
-            continue;
-        alignas(16) uint8_t in[K::kSourceBlockBytes];
-        alignas(16) uint8_t out[K::kDestinationBlockBytes];
-        loadTailBlock<K::kSourceBlockBytes>(in, s, sourceTail);
-        if (K::kReplicateOddTail && (rest & 1u)) {
-            std::memcpy(in + sourceTail, in + sourceTail - K::kSourceBytesPerPixel, K::kSourceBytesPerPixel);
-        }
-        K::block(in, out, state, blocks == 0);
-        storeTailBlock<K::kDestinationBlockBytes>(out, d, destinationTail);
-    }
-}
-
-// The same two kernels compiled for AVX2, for kernel types whose block() uses AVX2 (so that it
-// is inlined into the row loop).
-template <class K>
-PM_AVX2 void wholeKernelAvx2(const uint8_t *source, int32_t sourceRowBytes, uint8_t *destination,
-                 int32_t destinationRowBytes, uint32_t width, int32_t height)
-{
-    if (height <= 0)
-        return;
-    const uint32_t blocks = width / K::kBlock;
-    for (int32_t row = 0; row < height; ++row) {
-        const uint8_t *s = rowPointer(source, sourceRowBytes, row);
-        uint8_t *d = rowPointer(destination, destinationRowBytes, row);
-        typename K::State state{};
-        for (uint32_t b = 0; b < blocks; ++b) {
-            prefetchBlock<K>(s);
-            K::block(s, d, state, b == 0);
-            s += K::kSourceBlockBytes;
-            d += K::kDestinationBlockBytes;
-        }
-    }
-}
-
-template <class K>
-PM_AVX2 void tailKernelAvx2(const uint8_t *source, int32_t sourceRowBytes, uint8_t *destination,
-                int32_t destinationRowBytes, uint32_t width, int32_t height)
-{
-    if (height <= 0)
-        return;
-    const uint32_t blocks = width / K::kBlock;
-    const uint32_t rest = width % K::kBlock;
-    const size_t sourceTail = size_t(rest) * K::kSourceBytesPerPixel;
-    const size_t destinationTail =
-        size_t(pixelRowBytes(K::kDestination, width) - uint64_t(blocks) * K::kDestinationBlockBytes);
-    for (int32_t row = 0; row < height; ++row) {
-        const uint8_t *s = rowPointer(source, sourceRowBytes, row);
-        uint8_t *d = rowPointer(destination, destinationRowBytes, row);
-        typename K::State state{};
-        for (uint32_t b = 0; b < blocks; ++b) {
-            prefetchBlock<K>(s);
-            K::block(s, d, state, b == 0);
-            s += K::kSourceBlockBytes;
-            d += K::kDestinationBlockBytes;
-        }
-        if (rest == 0)
-            continue;
-        alignas(16) uint8_t in[K::kSourceBlockBytes];
-        alignas(16) uint8_t out[K::kDestinationBlockBytes];
-        loadTailBlock<K::kSourceBlockBytes>(in, s, sourceTail);
-        if (K::kReplicateOddTail && (rest & 1u)) {
-            std::memcpy(in + sourceTail, in + sourceTail - K::kSourceBytesPerPixel, K::kSourceBytesPerPixel);
-        }
-        K::block(in, out, state, blocks == 0);
-        storeTailBlock<K::kDestinationBlockBytes>(out, d, destinationTail);
-    }
-}
+#define PM_RGB8_KERNEL_TARGET PM_AVX2
+#define PM_RGB8_KERNEL_NAME(name) name##Avx2
+#include "Rgb8Kernels.inc"
+#undef PM_RGB8_KERNEL_TARGET
+#undef PM_RGB8_KERNEL_NAME
 
 // Whole or tail kernel by the entry rule: width AND (B - 1) for a power-of-two block, the
 // unsigned remainder otherwise.
