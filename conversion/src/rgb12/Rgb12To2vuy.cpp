@@ -14,6 +14,7 @@
 #include "rgb12/Rgb12To2vuy.h"
 #include "BlockRoutines.h"
 #include "conversion/PixelFormat.h"
+#include "rgb12/Rgb12Entry.h"
 #include "rgb12/Rgb12Lanes.h"
 
 #include <emmintrin.h>
@@ -100,25 +101,8 @@ void kernel(const uint8_t *source, int32_t sourceRowBytes, uint8_t *destination,
 } // namespace
 } // namespace rgb12
 
-// The entry takes the whole kernel when the width is a multiple of 8, else the tail kernel.
-#define PM_RGB12_TO_2VUY(name, order, matrix)                                                                \
-    static void name##_whole(const uint8_t *s, int32_t sr, uint8_t *d, int32_t dr, uint32_t w, int32_t h)    \
-    {                                                                                                        \
-        rgb12::kernel<rgb12::ByteOrder::order, rgb12::Bt::matrix, false>(s, sr, d, dr, w, h);                \
-    }                                                                                                        \
-    static void name##_tail(const uint8_t *s, int32_t sr, uint8_t *d, int32_t dr, uint32_t w, int32_t h)     \
-    {                                                                                                        \
-        rgb12::kernel<rgb12::ByteOrder::order, rgb12::Bt::matrix, true>(s, sr, d, dr, w, h);                 \
-    }                                                                                                        \
-    void name(uint32_t w, int32_t h, uint8_t *d, int32_t dr, const uint8_t *s, int32_t sr)                   \
-    {                                                                                                        \
-        if ((w & 7u) != 0)                                                                                   \
-            name##_tail(s, sr, d, dr, w, h);                                                                 \
-        else                                                                                                 \
-            name##_whole(s, sr, d, dr, w, h);                                                                \
-    }
-
-PM_RGB12_TO_2VUY(convert_R12L_to_2vuy_601, Little, k601)
-PM_RGB12_TO_2VUY(convert_R12L_to_2vuy_709, Little, k709)
-PM_RGB12_TO_2VUY(convert_R12B_to_2vuy_601, Big, k601)
-PM_RGB12_TO_2VUY(convert_R12B_to_2vuy_709, Big, k709)
+// The entries take the whole kernel when the width is a multiple of 8, else the tail kernel.
+PM_RGB12_TO_YUV(convert_R12L_to_2vuy_601, Little, k601, 8u)
+PM_RGB12_TO_YUV(convert_R12L_to_2vuy_709, Little, k709, 8u)
+PM_RGB12_TO_YUV(convert_R12B_to_2vuy_601, Big, k601, 8u)
+PM_RGB12_TO_YUV(convert_R12B_to_2vuy_709, Big, k709, 8u)

@@ -19,6 +19,7 @@
 #include "BlockRoutines.h"
 #include "V210Pack.h"
 #include "conversion/PixelFormat.h"
+#include "rgb12/Rgb12Entry.h"
 #include "rgb12/Rgb12Lanes.h"
 
 #include <emmintrin.h>
@@ -143,25 +144,8 @@ void kernel(const uint8_t *source, int32_t sourceRowBytes, uint8_t *destination,
 } // namespace
 } // namespace rgb12
 
-// The entry takes the whole kernel when the width is a multiple of 24, else the tail kernel.
-#define PM_RGB12_TO_V210(name, order, matrix)                                                                \
-    static void name##_whole(const uint8_t *s, int32_t sr, uint8_t *d, int32_t dr, uint32_t w, int32_t h)    \
-    {                                                                                                        \
-        rgb12::kernel<rgb12::ByteOrder::order, rgb12::Bt::matrix, false>(s, sr, d, dr, w, h);                \
-    }                                                                                                        \
-    static void name##_tail(const uint8_t *s, int32_t sr, uint8_t *d, int32_t dr, uint32_t w, int32_t h)     \
-    {                                                                                                        \
-        rgb12::kernel<rgb12::ByteOrder::order, rgb12::Bt::matrix, true>(s, sr, d, dr, w, h);                 \
-    }                                                                                                        \
-    void name(uint32_t w, int32_t h, uint8_t *d, int32_t dr, const uint8_t *s, int32_t sr)                   \
-    {                                                                                                        \
-        if (w % 24u != 0)                                                                                    \
-            name##_tail(s, sr, d, dr, w, h);                                                                 \
-        else                                                                                                 \
-            name##_whole(s, sr, d, dr, w, h);                                                                \
-    }
-
-PM_RGB12_TO_V210(convert_R12L_to_v210_601, Little, k601)
-PM_RGB12_TO_V210(convert_R12L_to_v210_709, Little, k709)
-PM_RGB12_TO_V210(convert_R12B_to_v210_601, Big, k601)
-PM_RGB12_TO_V210(convert_R12B_to_v210_709, Big, k709)
+// The entries take the whole kernel when the width is a multiple of 24, else the tail kernel.
+PM_RGB12_TO_YUV(convert_R12L_to_v210_601, Little, k601, 24u)
+PM_RGB12_TO_YUV(convert_R12L_to_v210_709, Little, k709, 24u)
+PM_RGB12_TO_YUV(convert_R12B_to_v210_601, Big, k601, 24u)
+PM_RGB12_TO_YUV(convert_R12B_to_v210_709, Big, k709, 24u)
