@@ -19,19 +19,13 @@
 namespace rgb10 {
 namespace {
 
-template <WordLayout L, const RgbToYuvCoefficients &W, int LumaOffset> struct To2vuy
+template <WordLayout L, const RgbToYuvCoefficients &W, int LumaOffset> struct To2vuy : YuvKernelBase
 {
     static constexpr uint32_t kBlock = 8;
-    static constexpr size_t kSourceBytesPerPixel = 4;
     static constexpr size_t kSourceBlockBytes = 32;
     static constexpr size_t kDestinationBlockBytes = 16;
     static constexpr PixelFormatCode kDestination = PixelFormat::k2vuy;
     static constexpr size_t kPrefetch = 256;
-    static constexpr bool kReplicateOddTail = true;
-    struct State
-    {
-        __m128i left; // low half: the left neighbour of the next pixel
-    };
 
     static void block(const uint8_t *source, uint8_t *destination, State &state, bool firstOfRow)
     {

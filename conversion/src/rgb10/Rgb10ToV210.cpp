@@ -22,19 +22,13 @@
 namespace rgb10 {
 namespace {
 
-template <WordLayout L, const RgbToYuvCoefficients &W, int LumaOffset> struct ToV210
+template <WordLayout L, const RgbToYuvCoefficients &W, int LumaOffset> struct ToV210 : YuvKernelBase
 {
     static constexpr uint32_t kBlock = 12;
-    static constexpr size_t kSourceBytesPerPixel = 4;
     static constexpr size_t kSourceBlockBytes = 48;
     static constexpr size_t kDestinationBlockBytes = 32;
     static constexpr PixelFormatCode kDestination = PixelFormat::kv210;
     static constexpr size_t kPrefetch = 384;
-    static constexpr bool kReplicateOddTail = true;
-    struct State
-    {
-        __m128i left; // low half: the left neighbour of the next pixel
-    };
 
     static void block(const uint8_t *source, uint8_t *destination, State &state, bool firstOfRow)
     {

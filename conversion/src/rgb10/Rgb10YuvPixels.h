@@ -4,6 +4,7 @@
 
 #include <emmintrin.h>
 
+#include <cstddef>
 #include <cstdint>
 
 namespace rgb10 {
@@ -41,5 +42,18 @@ template <WordLayout L> inline void unpackPixels(const uint8_t *p, __m128i &lo, 
     lo = _mm_unpacklo_epi32(bg, r);
     hi = _mm_unpackhi_epi32(bg, r);
 }
+
+// What the 2vuy and v210 kernels of the 10-bit RGB sources (in the frame of Rgb8Frame.h) share:
+// 4-byte source pixels, a row of odd width continuing with a copy of its last pixel, and the
+// chroma filter's left neighbour carried from block to block.
+struct YuvKernelBase
+{
+    static constexpr size_t kSourceBytesPerPixel = 4;
+    static constexpr bool kReplicateOddTail = true;
+    struct State
+    {
+        __m128i left; // low half: the left neighbour of the next pixel
+    };
+};
 
 } // namespace rgb10
