@@ -11,6 +11,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <sstream>
 #include <stdlib.h>
@@ -90,6 +91,30 @@ template <typename Interface> Interface *query(CVorlantDevice &device, const IID
     Interface *out = nullptr;
     device.QueryInterface(iid, reinterpret_cast<void **>(&out));
     return out;
+}
+
+// A call on one feature interface of the device, and a check through one; each
+// queries the interface and releases it again.
+template <typename Interface, typename Call>
+std::function<HRESULT(CVorlantDevice &)> through(const IID &iid, Call call)
+{
+    return [&iid, call](CVorlantDevice &device) {
+        Interface *feature = query<Interface>(device, iid);
+        const HRESULT hr = call(feature);
+        feature->Release();
+        return hr;
+    };
+}
+
+template <typename Interface, typename Check>
+std::function<bool(CVorlantDevice &)> reads(const IID &iid, Check check)
+{
+    return [&iid, check](CVorlantDevice &device) {
+        Interface *feature = query<Interface>(device, iid);
+        const bool ok = check(feature);
+        feature->Release();
+        return ok;
+    };
 }
 
 // A BSTR for the test's lifetime.

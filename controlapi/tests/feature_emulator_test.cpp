@@ -76,28 +76,6 @@ struct ChangeRow
     std::function<bool(CVorlantDevice &)> holds; // the getter shows the new value
 };
 
-template <typename Interface, typename Call>
-std::function<HRESULT(CVorlantDevice &)> through(const IID &iid, Call call)
-{
-    return [&iid, call](CVorlantDevice &device) {
-        Interface *feature = query<Interface>(device, iid);
-        const HRESULT hr = call(feature);
-        feature->Release();
-        return hr;
-    };
-}
-
-template <typename Interface, typename Check>
-std::function<bool(CVorlantDevice &)> reads(const IID &iid, Check check)
-{
-    return [&iid, check](CVorlantDevice &device) {
-        Interface *feature = query<Interface>(device, iid);
-        const bool ok = check(feature);
-        feature->Release();
-        return ok;
-    };
-}
-
 // The device reports every changed block back whole: each change reaches it as
 // a one-field block, comes back as the announcement of the one property set
 // whose field changed (the blocks that three sets share included), and the
