@@ -4,6 +4,7 @@
 #include "FlatImageButton.h"
 #include "LookAndFeel.h"
 #include "ProductTexts.h"
+#include "TightLayouts.h"
 #include "VisibleDevice.h"
 
 #include <QFontMetrics>
@@ -17,22 +18,6 @@
 
 namespace {
 
-QVBoxLayout *tightColumn()
-{
-    auto *column = new QVBoxLayout;
-    column->setSpacing(0);
-    column->setContentsMargins(0, 0, 0, 0);
-    return column;
-}
-
-QHBoxLayout *tightRow()
-{
-    auto *row = new QHBoxLayout;
-    row->setSpacing(0);
-    row->setContentsMargins(0, 0, 0, 0);
-    return row;
-}
-
 // Width of a picture in device-independent pixels.
 int pictureWidth(const QPixmap &picture)
 {
@@ -43,7 +28,7 @@ int pictureWidth(const QPixmap &picture)
 // A column holding an arrow between two stretches, at least 32 wide.
 QVBoxLayout *arrowColumn(FlatImageButton *arrow)
 {
-    QVBoxLayout *column = tightColumn();
+    QVBoxLayout *column = new TightVBoxLayout;
     column->addStrut(32);
     column->addStretch(1);
     column->addWidget(arrow);
@@ -124,7 +109,7 @@ VisibleDevicesWidget::VisibleDevicesWidget(DeviceList *list, QWidget *parent)
     buildLauncherPage();
     buildStatusPage();
 
-    QVBoxLayout *frameColumn = tightColumn();
+    QVBoxLayout *frameColumn = new TightVBoxLayout;
     frameColumn->addWidget(m_pictureButton, 0, Qt::AlignCenter);
     frameColumn->addSpacing(25 - nameDescent);
     frameColumn->addWidget(m_nameLabel, 0, Qt::AlignHCenter | Qt::AlignTop);
@@ -132,13 +117,13 @@ VisibleDevicesWidget::VisibleDevicesWidget(DeviceList *list, QWidget *parent)
     frameColumn->addWidget(m_panels, 0, Qt::AlignCenter);
     m_deviceFrame->setLayout(frameColumn);
 
-    QVBoxLayout *centre = tightColumn();
+    QVBoxLayout *centre = new TightVBoxLayout;
     centre->addStretch(4);
     centre->addSpacing(16);
     centre->addWidget(m_deviceFrame);
     centre->addStretch(6);
 
-    QHBoxLayout *arrowRow = tightRow();
+    QHBoxLayout *arrowRow = new TightHBoxLayout;
     arrowRow->addSpacing(40);
     arrowRow->addLayout(arrowColumn(m_leftArrow));
     arrowRow->addStretch(1);
@@ -147,10 +132,10 @@ VisibleDevicesWidget::VisibleDevicesWidget(DeviceList *list, QWidget *parent)
     arrowRow->addLayout(arrowColumn(m_rightArrow));
     arrowRow->addSpacing(40);
 
-    m_accessoryBox = tightColumn();
+    m_accessoryBox = new TightVBoxLayout;
     m_accessoryBox->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
 
-    QVBoxLayout *main = tightColumn();
+    QVBoxLayout *main = new TightVBoxLayout;
     main->addStretch(2);
     main->addLayout(arrowRow);
     main->addSpacerItem(new QSpacerItem(40, 0, QSizePolicy::Minimum, QSizePolicy::Fixed));
@@ -210,13 +195,13 @@ void VisibleDevicesWidget::buildLauncherPage()
 {
     auto *page = new QFrame;
     page->setFixedWidth(400);
-    QVBoxLayout *column = tightColumn();
+    QVBoxLayout *column = new TightVBoxLayout;
 
     m_modelLabel = makeLabel(1, paletteGrey146, nullptr);
     m_modelLabel->setAlignment(Qt::AlignCenter);
     m_connectionIconLabel = new QLabel;
     m_connectionIconLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    QHBoxLayout *modelRow = tightRow();
+    QHBoxLayout *modelRow = new TightHBoxLayout;
     modelRow->addStretch(1);
     modelRow->addWidget(m_modelLabel);
     modelRow->addWidget(m_connectionIconLabel);
