@@ -15,15 +15,15 @@ inline __m128i loadu128(const uint8_t *p)
 
 struct Stage8Bit
 {
-    static constexpr int kS = 14, kSB = 13, kLumaOffset = 16;
+    static constexpr int kS = 14, kLumaOffset = 16;
 };
 struct Stage10BitFull
 {
-    static constexpr int kS = 12, kSB = 11, kLumaOffset = 16;
+    static constexpr int kS = 12, kLumaOffset = 16;
 };
 struct Stage10BitVideo
 {
-    static constexpr int kS = 12, kSB = 11, kLumaOffset = 0;
+    static constexpr int kS = 12, kLumaOffset = 0;
 };
 
 // Decodes eight pixels: the 16 bytes at s and, as look-ahead, the 16 bytes at s + 4, whose

@@ -40,9 +40,6 @@ inline uint32_t chromaField(uint32_t word)
     return (word >> 10) & 0x3FF;
 }
 
-// Byte shuffle that reverses every 32-bit lane (big-endian words to host order).
-inline constexpr Vec128 kShuffleByteSwap32 = simd_detail::fromU32(0x00010203, 0x04050607, 0x08090A0B, 0x0C0D0E0F);
-
 // Sixteen pixels (64 source bytes) at once, for the AVX2 kernel; the look-ahead is read from
 // the row itself (pixels 2..17), so the row must hold 18 pixels from s on.
 PM_AVX2 inline __m256i words16(const uint8_t *p, __m256i shuffle)
@@ -62,7 +59,7 @@ PM_AVX2 inline __m256i field16(__m256i w0, __m256i w1, int shift, __m256i mask10
 
 PM_AVX2 inline void convertBlock16(const uint8_t *s, uint8_t *d, const DecodeCoefficients16 &k)
 {
-    const __m256i shuffle = broadcast(kShuffleByteSwap32);
+    const __m256i shuffle = broadcast(kShuffleReverse32);
     const __m256i mask10 = broadcast(kMask10);
     const __m256i w0 = words16(s, shuffle), w1 = words16(s + 32, shuffle);
     const __m256i y = field16(w0, w1, 0, mask10);

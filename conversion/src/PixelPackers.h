@@ -147,7 +147,7 @@ template <Word10 L> struct Pack10BitRgb
         if constexpr (L == Word10::R10A)
             w = _mm256_or_si256(w, _mm256_set1_epi32(3));
         if constexpr (L != Word10::R10L)
-            w = _mm256_shuffle_epi8(w, _mm256_broadcastsi128_si256(load(kShuffleReverse32)));
+            w = _mm256_shuffle_epi8(w, broadcast(kShuffleReverse32));
         return w;
     }
     // Sixteen pixels from two 128-bit halves (pixels 0..7, 8..15).

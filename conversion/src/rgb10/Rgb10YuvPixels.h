@@ -2,6 +2,8 @@
 // two vectors of 16-bit lanes B, G, R, 0. The spare bits of a word never reach a component.
 #pragma once
 
+#include "PixelPackers.h"
+
 #include <emmintrin.h>
 
 #include <cstddef>
@@ -13,20 +15,12 @@ namespace rgb10 {
 // R210: big-endian word, R bits 29-20, G 19-10, B 9-0.
 enum class WordLayout { R10B, R10L, R210 };
 
-// Reverses the four bytes of every 32-bit lane.
-inline __m128i reverseWordBytes(__m128i v)
-{
-    v = _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
-    v = _mm_shufflelo_epi16(v, _MM_SHUFFLE(2, 3, 0, 1));
-    return _mm_shufflehi_epi16(v, _MM_SHUFFLE(2, 3, 0, 1));
-}
-
 // The four pixels at p (16 bytes, any alignment): lo holds pixels 0 and 1, hi pixels 2 and 3.
 template <WordLayout L> inline void unpackPixels(const uint8_t *p, __m128i &lo, __m128i &hi)
 {
     __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
     if (L != WordLayout::R10L)
-        w = reverseWordBytes(w);
+        w = byteSwap32(w);
     const __m128i mask = _mm_set1_epi32(1023);
     __m128i r, g, b;
     if (L == WordLayout::R210) {

@@ -2,6 +2,7 @@
 // single precision, c / 255 × 4095, clamped to 0..4095 and truncated (which is 16c + c / 17),
 // and the 24 fields R0, G0, B0 ... B7 of a group of 8 pixels laid out as one little-endian bit
 // stream over nine 32-bit words, stored little-endian (R12L) or big-endian (R12B).
+#include "PixelPackers.h"
 #include "SimdConstants.h"
 #include "rgb8/Rgb8Converters.h"
 #include "rgb8/Rgb8Frame.h"
@@ -126,7 +127,6 @@ inline constexpr Vec128 kShuffleStreamHigh = bytesFrom(kStreamHigh);
 inline constexpr Vec128 kShuffleStreamLast = bytesFrom(kStreamLast);
 inline constexpr Vec128 kPairWeights = simd_detail::fromI16(1, 4096, 1, 4096, 1, 4096, 1, 4096);
 inline constexpr Vec128 kWord241 = simd_detail::words(241);
-inline constexpr Vec128 kReverse32 = simd_detail::fromU32(0x00010203, 0x04050607, 0x08090A0B, 0x0C0D0E0F);
 
 // The AVX2 kernel: the eight pixels of a block in one vector, four to a half; each half gives
 // 18 bytes of the 36-byte group.
@@ -153,7 +153,7 @@ template <bool BigEndian> struct ToR12Avx2 : ToR12<BigEndian>
         __m128i out1 = _mm_or_si128(t0, _mm_slli_si128(l1, 2));             // bytes 16..31
         __m128i out2 = _mm_or_si128(_mm_srli_si128(l1, 14), _mm_slli_si128(t1, 2)); // bytes 32..35
         if (BigEndian) {
-            const __m128i reverse = load(kReverse32);
+            const __m128i reverse = load(kShuffleReverse32);
             out0 = _mm_shuffle_epi8(out0, reverse);
             out1 = _mm_shuffle_epi8(out1, reverse);
             out2 = _mm_shuffle_epi8(out2, reverse);
