@@ -95,11 +95,10 @@ public:
 protected:
     bool OwnFieldsChanged(const State &stored, const State &received) const override
     {
-        State copy = stored;
-        bool changed = false;
         for (const auto &member : own_)
-            changed |= (received.*member).present && (copy.*member).Set((received.*member).value);
-        return changed;
+            if (fieldsChanged(stored, received, member))
+                return true;
+        return false;
     }
     void DropCommands(State &state) const override { state.resetValues = {}; }
 

@@ -119,11 +119,8 @@ bool DeviceState::load(const std::string &text, std::string *error)
 bool DeviceState::isResetRequest(const Block &block)
 {
     const bool procAmp = sameWord(block.header, "VIDEO PROC AMP");
-    bool resettable = false;
-    for (const char *header :
-         {"VIDEO PROC AMP", "VIDEO ADJUST", "ANCILLARY DATA", "AUDIO", "VARIABLE ASPECT RATIO"})
-        resettable |= sameWord(block.header, header);
-    if (!resettable)
+    // The blocks that take a reset are those with a reset command.
+    if (!isCommand(block.header, "ResetValues"))
         return false;
     for (const auto &line : block.lines) {
         if (procAmp && sameWord(line.first, "Reset") && line.second == "true")
