@@ -162,9 +162,10 @@ private:
     {
         onStateBlock(received, false, feature);
     }
-    template <typename Feature, typename CS> void onAvailabilityBlock(Feature &feature, const CS &received)
+    template <typename CS, typename... Features>
+    void onAvailabilityBlock(const CS &received, Features &...features)
     {
-        feature.MergeAvailability(received);
+        (features.MergeAvailability(received), ...);
         checkInitialStateComplete();
     }
     // The availability blocks that a received state block makes stale,

@@ -23,10 +23,7 @@ void CVorlantDevice::OnAncillaryData(const AncillaryDataChangeSet &cs)
 
 void CVorlantDevice::OnAncillaryDataAvailability(const AncillaryDataAvailabilityChangeSet &cs)
 {
-    timecode_.MergeAvailability(cs);
-    closedCaption_.MergeAvailability(cs);
-    videoIndex_.MergeAvailability(cs);
-    checkInitialStateComplete();
+    onAvailabilityBlock(cs, timecode_, closedCaption_, videoIndex_);
 }
 
 void CVorlantDevice::OnGenlock(const GenlockChangeSet &cs)
@@ -38,7 +35,7 @@ void CVorlantDevice::OnGenlock(const GenlockChangeSet &cs)
 
 void CVorlantDevice::OnGenlockAvailability(const GenlockAvailabilityChangeSet &cs)
 {
-    onAvailabilityBlock(reference_, cs);
+    onAvailabilityBlock(cs, reference_);
 }
 
 void CVorlantDevice::OnVariableAspectRatio(const VariableAspectRatioChangeSet &cs)
@@ -48,7 +45,7 @@ void CVorlantDevice::OnVariableAspectRatio(const VariableAspectRatioChangeSet &c
 
 void CVorlantDevice::OnVariableAspectRatioAvailability(const VariableAspectRatioAvailabilityChangeSet &cs)
 {
-    onAvailabilityBlock(variableAspectRatio_, cs);
+    onAvailabilityBlock(cs, variableAspectRatio_);
 }
 
 void CVorlantDevice::OnAlign(const AlignChangeSet &cs)
@@ -68,7 +65,7 @@ void CVorlantDevice::OnAudio(const AudioChangeSet &cs)
 
 void CVorlantDevice::OnAudioAvailability(const AudioAvailabilityChangeSet &cs)
 {
-    onAvailabilityBlock(audioMapping_, cs);
+    onAvailabilityBlock(cs, audioMapping_);
 }
 
 void CVorlantDevice::OnMode3D(const Mode3DChangeSet &cs)
@@ -78,7 +75,7 @@ void CVorlantDevice::OnMode3D(const Mode3DChangeSet &cs)
 
 void CVorlantDevice::OnMode3DAvailability(const Mode3DAvailabilityChangeSet &cs)
 {
-    onAvailabilityBlock(mode3d_, cs);
+    onAvailabilityBlock(cs, mode3d_);
 }
 
 } // namespace QZN::VorlantAPI

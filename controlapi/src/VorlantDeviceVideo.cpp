@@ -84,7 +84,7 @@ void CVorlantDevice::OnVideoInput(const VideoInputChangeSet &cs)
 
 void CVorlantDevice::OnVideoInputAvailability(const VideoInputAvailabilityChangeSet &cs)
 {
-    onAvailabilityBlock(inputConfiguration_, cs);
+    onAvailabilityBlock(cs, inputConfiguration_);
 }
 
 // The output configuration announces every change, the echo of this
@@ -97,7 +97,7 @@ void CVorlantDevice::OnVideoOutput(const VideoOutputChangeSet &cs)
 
 void CVorlantDevice::OnVideoOutputAvailability(const VideoOutputAvailabilityChangeSet &cs)
 {
-    onAvailabilityBlock(outputConfiguration_, cs);
+    onAvailabilityBlock(cs, outputConfiguration_);
 }
 
 void CVorlantDevice::OnVideoProcAmp(const VideoProcAmpChangeSet &cs)
@@ -107,7 +107,7 @@ void CVorlantDevice::OnVideoProcAmp(const VideoProcAmpChangeSet &cs)
 
 void CVorlantDevice::OnVideoProcAmpAvailability(const VideoProcAmpAvailabilityChangeSet &cs)
 {
-    onAvailabilityBlock(videoProcAmp_, cs);
+    onAvailabilityBlock(cs, videoProcAmp_);
 }
 
 void CVorlantDevice::OnVideoAdjust(const VideoAdjustChangeSet &cs)
@@ -117,10 +117,7 @@ void CVorlantDevice::OnVideoAdjust(const VideoAdjustChangeSet &cs)
 
 void CVorlantDevice::OnVideoAdjustAvailability(const VideoAdjustAvailabilityChangeSet &cs)
 {
-    colorCorrection_.MergeAvailability(cs);
-    videoClip_.MergeAvailability(cs);
-    aspectFill_.MergeAvailability(cs);
-    checkInitialStateComplete();
+    onAvailabilityBlock(cs, colorCorrection_, videoClip_, aspectFill_);
 }
 
 void CVorlantDevice::OnNoiseReduction(const NoiseReductionChangeSet &cs)
@@ -130,7 +127,7 @@ void CVorlantDevice::OnNoiseReduction(const NoiseReductionChangeSet &cs)
 
 void CVorlantDevice::OnNoiseReductionAvailability(const NoiseReductionAvailabilityChangeSet &cs)
 {
-    onAvailabilityBlock(noiseReduction_, cs);
+    onAvailabilityBlock(cs, noiseReduction_);
 }
 
 void CVorlantDevice::OnTestPattern(const TestPatternChangeSet &cs)
@@ -140,7 +137,7 @@ void CVorlantDevice::OnTestPattern(const TestPatternChangeSet &cs)
 
 void CVorlantDevice::OnTestPatternAvailability(const TestPatternAvailabilityChangeSet &cs)
 {
-    onAvailabilityBlock(testPattern_, cs);
+    onAvailabilityBlock(cs, testPattern_);
 }
 
 void CVorlantDevice::OnVideoAdvanced(const VideoAdvancedChangeSet &cs)
@@ -151,7 +148,7 @@ void CVorlantDevice::OnVideoAdvanced(const VideoAdvancedChangeSet &cs)
 
 void CVorlantDevice::OnVideoAdvancedAvailability(const VideoAdvancedAvailabilityChangeSet &cs)
 {
-    onAvailabilityBlock(videoAdvanced_, cs);
+    onAvailabilityBlock(cs, videoAdvanced_);
 }
 
 } // namespace QZN::VorlantAPI
