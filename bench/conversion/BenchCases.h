@@ -5,7 +5,8 @@
 //
 // Each case runs our converter single-threaded at 1920×1080 and 3840×2160, beside memcpy of the
 // same traffic and beside the peers given (libyuv natively and limited to SSSE3, FFmpeg), all in
-// one run; the table at the end shows bytes per second (source + destination) and the ratios.
+// one run of many short repetitions interleaved at random; the table at the end shows the best
+// repetition's bytes per second (source + destination) of every column and the ratios.
 #pragma once
 
 #include "conversion/PixelConverter.h"
@@ -29,13 +30,28 @@ struct BenchFrame
     size_t bytes() const { return size_t(rowBytes) * size_t(height); }
 };
 
-// A peer conversion: prepared once for a source frame (set-up outside the timing), it returns
-// the function that converts the frame once, or an empty function when it cannot.
+// What a peer wrote in its last run: the regions the benchmark checks for output.
+struct OutputRegion
+{
+    const uint8_t *data;
+    size_t bytes;
+};
+
+// A prepared peer conversion (set-up outside the timing).
+struct PeerRun
+{
+    std::function<bool()> run; // converts the frame once; false when the peer reports an error
+    std::function<std::vector<OutputRegion>()> output; // what the last run wrote
+    std::function<void()> select;                      // before each timed repetition (may be empty)
+};
+
+// A peer conversion: prepared for a source frame, it returns the run, or an empty run when it
+// cannot be set up (the benchmark then stops with a message).
 struct Peer
 {
     std::string kind; // the table column: "libyuv", "libyuv-ssse3" or "ffmpeg"
     std::string name; // what it runs, for example "UYVYToARGB"
-    std::function<std::function<void()>(const BenchFrame &source)> prepare;
+    std::function<PeerRun(const BenchFrame &source)> prepare;
 };
 
 struct BenchCase

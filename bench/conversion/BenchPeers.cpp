@@ -36,17 +36,23 @@ bool makePlanes(const BenchFrame &src, int format, uint8_t *planes[4], int strid
     return true;
 }
 
+std::function<void()> cpuMask(int mask)
+{
+    return [mask] { libyuv::MaskCpuFlags(mask); };
+}
+
 Peer yuvPeer(const std::string &kind, const std::string &name, YuvPacked fn, uint64_t dstBytesPerPixel,
              int mask)
 {
-    return {kind, name, [fn, dstBytesPerPixel, mask](const BenchFrame &src) -> std::function<void()> {
+    return {kind, name, [fn, dstBytesPerPixel, mask](const BenchFrame &src) -> PeerRun {
                 const int dstStride = int(dstBytesPerPixel * src.width);
                 auto dst = std::make_shared<std::vector<uint8_t>>(size_t(dstStride) * src.height);
-                libyuv::MaskCpuFlags(mask);
                 const BenchFrame *s = &src;
-                return [fn, s, dst, dstStride] {
-                    fn(s->data(), s->rowBytes, dst->data(), dstStride, int(s->width), s->height);
-                };
+                return {[fn, s, dst, dstStride] {
+                            return fn(s->data(), s->rowBytes, dst->data(), dstStride, int(s->width), s->height) ==
+                                   0;
+                        },
+                        [dst] { return std::vector<OutputRegion>{{dst->data(), dst->size()}}; }, cpuMask(mask)};
             }};
 }
 
@@ -82,16 +88,16 @@ Peer libyuvTwoStage(const std::string &name, YuvPacked toArgb, YuvPacked fromArg
                     bool ssse3Only)
 {
     const int mask = ssse3Only ? kSsse3Mask : -1;
-    return {ssse3Only ? "libyuv-ssse3" : "libyuv", name, [=](const BenchFrame &src) -> std::function<void()> {
+    return {ssse3Only ? "libyuv-ssse3" : "libyuv", name, [=](const BenchFrame &src) -> PeerRun {
                 const int w = int(src.width), h = src.height;
                 auto argb = std::make_shared<std::vector<uint8_t>>(size_t(4) * w * h);
                 auto dst = std::make_shared<std::vector<uint8_t>>(size_t(dstBytesPerPixel) * w * h);
-                libyuv::MaskCpuFlags(mask);
                 const BenchFrame *s = &src;
-                return [=] {
-                    toArgb(s->data(), s->rowBytes, argb->data(), 4 * w, w, h);
-                    fromArgb(argb->data(), 4 * w, dst->data(), int(dstBytesPerPixel) * w, w, h);
-                };
+                return {[=] {
+                            return toArgb(s->data(), s->rowBytes, argb->data(), 4 * w, w, h) == 0 &&
+                                   fromArgb(argb->data(), 4 * w, dst->data(), int(dstBytesPerPixel) * w, w, h) == 0;
+                        },
+                        [dst] { return std::vector<OutputRegion>{{dst->data(), dst->size()}}; }, cpuMask(mask)};
             }};
 }
 
@@ -99,49 +105,57 @@ Peer libyuvUyvyToArgb709(bool ssse3Only)
 {
     const int mask = ssse3Only ? kSsse3Mask : -1;
     return {ssse3Only ? "libyuv-ssse3" : "libyuv", "UYVYToI422 + H422ToARGB",
-            [=](const BenchFrame &src) -> std::function<void()> {
+            [=](const BenchFrame &src) -> PeerRun {
                 const int w = int(src.width), h = src.height, cw = (w + 1) / 2;
                 auto planes = std::make_shared<std::vector<uint8_t>>(size_t(w) * h + 2 * size_t(cw) * h);
                 auto dst = std::make_shared<std::vector<uint8_t>>(size_t(4) * w * h);
-                libyuv::MaskCpuFlags(mask);
                 const BenchFrame *s = &src;
-                return [=] {
-                    uint8_t *y = planes->data();
-                    uint8_t *u = y + size_t(w) * h;
-                    uint8_t *v = u + size_t(cw) * h;
-                    libyuv::UYVYToI422(s->data(), s->rowBytes, y, w, u, cw, v, cw, w, h);
-                    libyuv::H422ToARGB(y, w, u, cw, v, cw, dst->data(), 4 * w, w, h);
-                };
+                return {[=] {
+                            uint8_t *y = planes->data();
+                            uint8_t *u = y + size_t(w) * h;
+                            uint8_t *v = u + size_t(cw) * h;
+                            return libyuv::UYVYToI422(s->data(), s->rowBytes, y, w, u, cw, v, cw, w, h) == 0 &&
+                                   libyuv::H422ToARGB(y, w, u, cw, v, cw, dst->data(), 4 * w, w, h) == 0;
+                        },
+                        [dst] { return std::vector<OutputRegion>{{dst->data(), dst->size()}}; }, cpuMask(mask)};
             }};
 }
+
+// Every plane of a frame of one format in one allocation (planar ones such as yuv422p10le
+// included), freed with it.
+struct Image
+{
+    uint8_t *planes[4] = {};
+    int strides[4] = {};
+    int bytes = 0;
+    ~Image() { av_freep(&planes[0]); }
+    bool allocate(int w, int h, int format)
+    {
+        bytes = av_image_alloc(planes, strides, w, h, AVPixelFormat(format), 64);
+        return bytes > 0;
+    }
+    std::vector<OutputRegion> region() const { return {{planes[0], size_t(bytes)}}; }
+};
 
 Peer sws(int srcFormat, int dstFormat, int colorspace, int srcFullRange, int dstFullRange)
 {
     const std::string name = std::string("swscale ") + av_get_pix_fmt_name(AVPixelFormat(srcFormat)) +
                              " -> " + av_get_pix_fmt_name(AVPixelFormat(dstFormat));
-    return {"ffmpeg", name, [=](const BenchFrame &src) -> std::function<void()> {
+    return {"ffmpeg", name, [=](const BenchFrame &src) -> PeerRun {
                 auto holder = std::make_shared<SwsHolder>();
                 holder->ctx = makeSws(int(src.width), src.height, srcFormat, dstFormat, colorspace,
                                       srcFullRange, dstFullRange);
-                if (!holder->ctx)
-                    return {};
-                // Every plane of the destination format (planar ones such as yuv422p10le included).
-                struct Image
-                {
-                    uint8_t *planes[4] = {};
-                    int strides[4] = {};
-                    ~Image() { av_freep(&planes[0]); }
-                };
                 auto dst = std::make_shared<Image>();
-                if (av_image_alloc(dst->planes, dst->strides, int(src.width), src.height, AVPixelFormat(dstFormat),
-                                   64) < 0)
+                if (!holder->ctx || !dst->allocate(int(src.width), src.height, dstFormat))
                     return {};
                 const BenchFrame *s = &src;
-                return [holder, s, dst] {
-                    const uint8_t *srcPlanes[4] = {s->data(), nullptr, nullptr, nullptr};
-                    const int srcStrides[4] = {s->rowBytes, 0, 0, 0};
-                    sws_scale(holder->ctx, srcPlanes, srcStrides, 0, s->height, dst->planes, dst->strides);
-                };
+                return {[holder, s, dst] {
+                            const uint8_t *srcPlanes[4] = {s->data(), nullptr, nullptr, nullptr};
+                            const int srcStrides[4] = {s->rowBytes, 0, 0, 0};
+                            return sws_scale(holder->ctx, srcPlanes, srcStrides, 0, s->height, dst->planes,
+                                             dst->strides) == s->height;
+                        },
+                        [dst] { return dst->region(); }, {}};
             }};
 }
 
@@ -154,21 +168,21 @@ Peer swsPlanar(int srcFormat, int dstFormat, int colorspace, int srcFullRange, i
         SwsHolder sws;
         uint8_t *planes[4] = {};
         int strides[4] = {};
+        Image dst;
         ~State() { av_freep(&planes[0]); }
     };
-    return {"ffmpeg", name, [=](const BenchFrame &src) -> std::function<void()> {
+    return {"ffmpeg", name, [=](const BenchFrame &src) -> PeerRun {
                 auto st = std::make_shared<State>();
                 const int w = int(src.width), h = src.height;
                 st->sws.ctx = makeSws(w, h, srcFormat, dstFormat, colorspace, srcFullRange, dstFullRange);
-                if (!st->sws.ctx || !makePlanes(src, srcFormat, st->planes, st->strides))
+                if (!st->sws.ctx || !makePlanes(src, srcFormat, st->planes, st->strides) ||
+                    !st->dst.allocate(w, h, dstFormat))
                     return {};
-                const int dstStride = av_image_get_linesize(AVPixelFormat(dstFormat), w, 0);
-                auto dst = std::make_shared<std::vector<uint8_t>>(size_t(dstStride) * h + 64);
-                return [st, dst, dstStride, h] {
-                    uint8_t *dstPlanes[4] = {dst->data(), nullptr, nullptr, nullptr};
-                    const int dstStrides[4] = {dstStride, 0, 0, 0};
-                    sws_scale(st->sws.ctx, st->planes, st->strides, 0, h, dstPlanes, dstStrides);
-                };
+                return {[st, h] {
+                            return sws_scale(st->sws.ctx, st->planes, st->strides, 0, h, st->dst.planes,
+                                             st->dst.strides) == h;
+                        },
+                        [st] { return st->dst.region(); }, {}};
             }};
 }
 
@@ -192,7 +206,7 @@ Peer ffmpegToV210(int srcFormat, int colorspace, int srcFullRange, bool planarSo
     };
     const std::string name = std::string("swscale ") + av_get_pix_fmt_name(AVPixelFormat(srcFormat)) +
                              " -> yuv422p10le, then the v210 encoder";
-    return {"ffmpeg", name, [=](const BenchFrame &src) -> std::function<void()> {
+    return {"ffmpeg", name, [=](const BenchFrame &src) -> PeerRun {
                 auto st = std::make_shared<State>();
                 const int w = int(src.width), h = src.height;
                 st->sws.ctx =
@@ -222,15 +236,20 @@ Peer ffmpegToV210(int srcFormat, int colorspace, int srcFullRange, bool planarSo
                     return {};
                 st->packet = av_packet_alloc();
                 const BenchFrame *s = &src;
-                return [st, s, planarSource] {
-                    const uint8_t *packed[4] = {s->data(), nullptr, nullptr, nullptr};
-                    const uint8_t *const *srcPlanes = planarSource ? st->planes : packed;
-                    sws_scale(st->sws.ctx, srcPlanes, st->strides, 0, s->height, st->frame->data,
-                              st->frame->linesize);
-                    if (avcodec_send_frame(st->codec, st->frame) == 0 &&
-                        avcodec_receive_packet(st->codec, st->packet) == 0)
-                        av_packet_unref(st->packet);
-                };
+                // The packet of a run is kept until the next run, so that its bytes can be checked.
+                return {[st, s, planarSource] {
+                            av_packet_unref(st->packet);
+                            const uint8_t *packed[4] = {s->data(), nullptr, nullptr, nullptr};
+                            const uint8_t *const *srcPlanes = planarSource ? st->planes : packed;
+                            return sws_scale(st->sws.ctx, srcPlanes, st->strides, 0, s->height, st->frame->data,
+                                             st->frame->linesize) == s->height &&
+                                   avcodec_send_frame(st->codec, st->frame) == 0 &&
+                                   avcodec_receive_packet(st->codec, st->packet) == 0 && st->packet->size > 0;
+                        },
+                        [st] {
+                            return std::vector<OutputRegion>{{st->packet->data, size_t(st->packet->size)}};
+                        },
+                        {}};
             }};
 }
 
