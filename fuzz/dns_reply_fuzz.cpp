@@ -1,5 +1,5 @@
-#include "BonjourInfo.h"
-#include "DNSRecords.h"
+#include "discovery/BonjourInfo.h"
+#include "discovery/DNSRecords.h"
 
 #include <QByteArray>
 

@@ -1,4 +1,4 @@
-#include "BonjourInfo.h"
+#include "discovery/BonjourInfo.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The host program's product values: the texts and pictures the framework
 // shows for the host (About box, add-by-address dialog, empty gallery).
-#include "LookAndFeel.h"
-#include "ProductTexts.h"
+#include "style/LookAndFeel.h"
+#include "contract/ProductTexts.h"
 
 #include <QObject>
 

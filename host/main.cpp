@@ -2,8 +2,8 @@
 // plug-ins found beside the program, shows the window and runs the event
 // loop. The window's post-show step then starts the families and discovery.
 #include "BuildInformation.h"
-#include "FrameworkResources.h"
-#include "TessalyWindow.h"
+#include "style/FrameworkResources.h"
+#include "window/TessalyWindow.h"
 
 #include <QApplication>
 

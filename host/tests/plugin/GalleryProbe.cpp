@@ -1,6 +1,6 @@
 #include "GalleryProbe.h"
 
-#include "TessalyWindow.h"
+#include "window/TessalyWindow.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -7,10 +7,10 @@
 // it waits for the browsed device in the gallery, opens the add-by-address
 // dialog from the footer menu, types the address, adds the device, steps to
 // it with the gallery's arrow, takes screenshots and closes the window.
-#include "BonjourInfo.h"
-#include "ProductFamilyBase.h"
-#include "TessalyPlugin.h"
-#include "VisibleDevice.h"
+#include "discovery/BonjourInfo.h"
+#include "contract/ProductFamilyBase.h"
+#include "contract/TessalyPlugin.h"
+#include "contract/VisibleDevice.h"
 
 #include <QElapsedTimer>
 #include <QFile>

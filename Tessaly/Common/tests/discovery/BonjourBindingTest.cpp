@@ -1,11 +1,11 @@
 // The DNS-SD binding objects against a fake engine: engine start and stop,
 // refused and failed operations, and how each reply becomes a signal.
-#include "BonjourBrowser.h"
-#include "BonjourEngine.h"
-#include "BonjourHostnameLookup.h"
-#include "BonjourInfo.h"
-#include "BonjourQuery.h"
-#include "BonjourResolver.h"
+#include "discovery/BonjourBrowser.h"
+#include "discovery/BonjourEngine.h"
+#include "discovery/BonjourHostnameLookup.h"
+#include "discovery/BonjourInfo.h"
+#include "discovery/BonjourQuery.h"
+#include "discovery/BonjourResolver.h"
 #include "FakeBonjourEngine.h"
 
 #include <QCoreApplication>

@@ -1,9 +1,9 @@
 // The add-by-address question and the reading of its replies: the exact
 // question bytes, a loopback responder for the reply cases, and a table of
 // malformed replies. Replies are written by hand, byte by byte.
-#include "DNSQuery.h"
-#include "BonjourInfoQuery.h"
-#include "DNSRecords.h"
+#include "discovery/DNSQuery.h"
+#include "discovery/BonjourInfoQuery.h"
+#include "discovery/DNSRecords.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>

@@ -3,12 +3,12 @@
 // the binding; the add-by-address question goes to the device's port 5353.
 // Skips where network namespaces cannot be made (not root).
 #include "AvahiNamespaces.h"
-#include "BonjourBrowser.h"
-#include "BonjourHostnameLookup.h"
-#include "BonjourInfo.h"
-#include "BonjourInfoQuery.h"
-#include "BonjourQuery.h"
-#include "BonjourResolver.h"
+#include "discovery/BonjourBrowser.h"
+#include "discovery/BonjourHostnameLookup.h"
+#include "discovery/BonjourInfo.h"
+#include "discovery/BonjourInfoQuery.h"
+#include "discovery/BonjourQuery.h"
+#include "discovery/BonjourResolver.h"
 
 #include <QCoreApplication>
 #include <QMap>

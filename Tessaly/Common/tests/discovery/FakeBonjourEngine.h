@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BonjourEngine.h"
+#include "discovery/BonjourEngine.h"
 
 #include <QByteArray>
 

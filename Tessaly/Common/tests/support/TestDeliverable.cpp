@@ -1,7 +1,7 @@
 // The framework's per-deliverable definitions for test programs and test
 // plug-ins, with the values of the host and the large family.
-#include "LookAndFeel.h"
-#include "ProductTexts.h"
+#include "style/LookAndFeel.h"
+#include "contract/ProductTexts.h"
 
 #include <QObject>
 

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "widgets/TessalyDialog.h"
+
+class BusyButton;
+class CardPushButton;
+class QLabel;
+class QProgressBar;
+
+// The plug-ins' one dialog shape, laid over the main window: an optional
+// title bar, a message (a heading with a wrapped text, or one line) and below
+// it two choice buttons, a single Close button, a progress bar with its
+// percentage, or a busy indicator. Derived dialogs pick a message form and a
+// button form before they show the dialog.
+//
+// The titled layout places and sizes its parts by the message and button
+// form. The fixed layout (the mini and video-over-IP plug-ins' dialogs) has
+// no title bar, a 480 × 180 panel in every form, and moves nothing.
+class CommonDialog : public TessalyDialog
+{
+    Q_OBJECT
+
+public:
+    enum class Layout { Titled, Fixed };
+
+    explicit CommonDialog(QWidget *parent, Layout layout = Layout::Titled);
+
+    // Shows the title (the fixed layout has no title bar and ignores it).
+    void setTitle(const QString &title);
+    // The two-part message: a heading over a wrapped text.
+    void setMessage(const QString &heading, const QString &text);
+    // The one-line message.
+    void setMessage(const QString &text);
+
+    void showChoiceButtons(const QString &noText, const QString &yesText);
+    void showCloseButton(const QString &text);
+    void showProgress();
+    void showBusy();
+
+    Layout layout() const { return m_layout; }
+    bool isIndeterminate() const { return m_indeterminate; }
+
+    QFrame *titleBar() const { return m_titleBar; }
+    QLabel *titleLabel() const { return m_title; }
+    QLabel *headingLabel() const { return m_heading; }
+    QLabel *textLabel() const { return m_text; }
+    QLabel *messageLabel() const { return m_message; }
+    QLabel *progressCaption() const { return m_caption; }
+    CardPushButton *noButton() const { return m_no; }
+    CardPushButton *yesButton() const { return m_yes; }
+    CardPushButton *closeButton() const { return m_close; }
+    QProgressBar *progressBar() const { return m_progress; }
+    BusyButton *busyIndicator() const { return m_busy; }
+
+signals:
+    void yesClicked();
+    void noClicked();
+    void closeClicked();
+
+public slots:
+    // A negative percent runs the bar as a busy bar with the caption "...";
+    // zero or more shows that percentage.
+    void setProgress(int percent);
+
+private:
+    void placeButtons(int y);
+    void setPanelHeight(int height);
+
+    Layout m_layout;
+    QFrame *m_titleBar;
+    QLabel *m_title;
+    QLabel *m_heading;
+    QLabel *m_text;
+    QLabel *m_message;
+    QLabel *m_caption;
+    CardPushButton *m_no;
+    CardPushButton *m_yes;
+    CardPushButton *m_close;
+    QProgressBar *m_progress;
+    BusyButton *m_busy;
+    bool m_indeterminate = false;
+};

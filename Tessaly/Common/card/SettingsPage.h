@@ -1,0 +1,61 @@
+#pragma once
+
+#include "card/StatusPages.h"
+
+class CardFooter;
+class CardTabbedPages;
+class QMenu;
+
+// The page of a product card on which the user changes a device's settings:
+// tab buttons over the tab pages (settings tabs) and a footer with the menu
+// button, Cancel and Save. Save is enabled while no tab holds invalid input;
+// Cancel always. Save and Cancel run the family's apply or discard step and
+// then ask the card to close the page (closePage).
+class SettingsPage : public StatusPage
+{
+    Q_OBJECT
+
+public:
+    explicit SettingsPage(QWidget *parent = nullptr);
+
+    // Appends a settings tab with a tab button showing the title; returns its
+    // index.
+    virtual int addTab(QWidget *tab, const QString &title);
+
+    void addMenuOption(const QString &text, int tag);
+    void addMenuSeparator();
+    void addSubMenu(QMenu *menu);
+    void clearMenu();
+    void setMenuButtonVisible(bool visible);
+
+    // Index of the tab shown now.
+    int currentTab() const;
+    // Shows the tab of that index; an index without a tab changes nothing.
+    void selectTab(int index);
+
+    CardTabbedPages *tabbedPages() const { return m_tabs; }
+    CardFooter *footer() const { return m_footer; }
+
+    // The family's steps; they do nothing here.
+    virtual void applyChanges();
+    virtual void discardChanges();
+    // Makes every tab read the device again; the page itself never calls it.
+    virtual void refreshTabs();
+
+signals:
+    void closePage();
+    void menuOptionPressed(int tag);
+    void panelLockPressed();
+
+public slots:
+    // Save follows the highest status of the tabs.
+    virtual void onTabSettingsStatusChange();
+    // The device's panel-lock state; the footer shows nothing for it.
+    void onPanelLockChanged(bool locked);
+    virtual void onCancelPressed();
+    virtual void onSavePressed();
+
+private:
+    CardTabbedPages *m_tabs;
+    CardFooter *m_footer;
+};

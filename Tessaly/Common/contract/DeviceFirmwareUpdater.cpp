@@ -1,0 +1,15 @@
+#include "contract/DeviceFirmwareUpdater.h"
+
+DeviceFirmwareUpdater::DeviceFirmwareUpdater(QObject *parent) : QObject(parent) {}
+
+DeviceFirmwareUpdater::~DeviceFirmwareUpdater() = default;
+
+void DeviceFirmwareUpdater::loadStillFrameFromFile(int, QString)
+{
+    emit firmwareUpdated(Failed);
+}
+
+void DeviceFirmwareUpdater::saveStillFrameToFile(int, QString)
+{
+    emit firmwareUpdated(Failed);
+}

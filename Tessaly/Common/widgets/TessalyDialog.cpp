@@ -1,0 +1,72 @@
+#include "widgets/TessalyDialog.h"
+
+#include "widgets/CardSeparator.h"
+#include "style/LookAndFeel.h"
+#include "style/TightLayouts.h"
+
+#include <QEvent>
+#include <QLabel>
+
+TessalyDialog::TessalyDialog(QWidget *window) : QFrame(window), m_window(window), m_panel(new QFrame(this))
+{
+    setObjectName(QStringLiteral("tessalyDialogBackground"));
+    setStyleSheet(QStringLiteral("#tessalyDialogBackground { background: %1; }")
+                      .arg(rgbaColourName(paletteGrey23, 150)));
+    m_panel->setObjectName(QStringLiteral("tessalyDialogFrame"));
+    m_panel->setStyleSheet(QStringLiteral("QFrame#tessalyDialogFrame { border: none; border-radius: %1; "
+                                          "background-color: %2; }")
+                               .arg(10)
+                               .arg(QStringLiteral("white")));
+    if (window)
+        window->installEventFilter(this);
+}
+
+void TessalyDialog::fitToWindow()
+{
+    m_panel->adjustSize();
+    if (!m_window)
+        return;
+    const int w = m_window->width();
+    const int h = m_window->height();
+    setFixedSize(w, h);
+    m_panel->move((w - m_panel->width()) / 2, (h - m_panel->height()) / 2);
+}
+
+bool TessalyDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window && event->type() == QEvent::Resize)
+        fitToWindow();
+    return QFrame::eventFilter(watched, event);
+}
+
+MainWindowDialog::MainWindowDialog(const QString &title, QWidget *content, QWidget *window)
+    : TessalyDialog(window), m_content(content)
+{
+    panel()->setMinimumSize(390, 120);
+    auto *layout = new QVBoxLayout;
+    layout->setSpacing(0);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    QLabel *titleLabel = makeLabel(1, paletteGrey71, nullptr);
+    titleLabel->setText(title);
+    titleLabel->setAlignment(Qt::AlignCenter);
+    titleLabel->setFixedHeight(40);
+    titleLabel->setStyleSheet(
+        QStringLiteral("QFrame { background: %1; border: none; border-top-right-radius: "
+                       "%2; border-top-left-radius: %2; }")
+            .arg(panelColourName())
+            .arg(10));
+    layout->addWidget(titleLabel);
+    layout->addWidget(new CardSeparatorDark(paletteGrey208));
+    if (content) {
+        layout->addWidget(content);
+        content->show();
+    }
+    layout->addStretch();
+    layout->addSpacing(10);
+    panel()->setLayout(layout);
+
+    fitToWindow();
+    show();
+    raise();
+}
