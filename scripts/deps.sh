@@ -12,7 +12,7 @@ PACKAGES=(
   libavahi-compat-libdnssd-dev zlib1g-dev libusb-1.0-0-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  libyuv-dev libavcodec-dev libswscale-dev libavutil-dev
+  libyuv-dev libavcodec-dev libswscale-dev libavutil-dev libavfilter-dev
   # real peers and a real display for integration tests
   avahi-daemon avahi-utils dbus dbus-daemon iproute2 util-linux xvfb xauth
   # fonts and artwork generation
