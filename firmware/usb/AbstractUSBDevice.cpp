@@ -461,9 +461,7 @@ bool AbstractUSBDevice::WritePages(const std::uint8_t *data, std::uint32_t lengt
 {
     const std::uint32_t start = transactionAddress_;
     transactionAddress_ += length;
-    // A write that did not land is caught here rather than at the next boot.
-    return WritePagesAt(start, data, length, PageSize(), AddressLength(), 20) &&
-           VerifyFlash(start, data, length);
+    return WritePagesAt(start, data, length, PageSize(), AddressLength(), 20);
 }
 
 bool AbstractUSBDevice::WriteAddressed(const std::uint8_t *data, std::uint32_t length)
@@ -491,7 +489,7 @@ bool AbstractUSBDevice::WriteAddressed(const std::uint8_t *data, std::uint32_t l
         if (!ready)
             return false;
     }
-    return VerifyFlash(start, data, length);
+    return true;
 }
 
 bool AbstractUSBDevice::WriteStream(const std::uint8_t *data, std::uint32_t length)
@@ -501,33 +499,6 @@ bool AbstractUSBDevice::WriteStream(const std::uint8_t *data, std::uint32_t leng
             return false;
     }
     return true;
-}
-
-bool AbstractUSBDevice::ReadFlash(std::uint32_t address, std::uint8_t *buffer, std::uint32_t length)
-{
-    if (!buffer)
-        return false;
-    for (std::uint32_t offset = 0; offset < length;) {
-        const std::uint32_t at = address + offset;
-        const std::uint16_t n = static_cast<std::uint16_t>(std::min<std::uint32_t>(255, length - offset));
-        USBDeviceRequest req;
-        QZNUsb_MakeVendorRequest(&req, 1, kFx2ReadFlash);
-        req.wValue = static_cast<std::uint16_t>(at >> 16);
-        req.wIndex = static_cast<std::uint16_t>(at & 0xFFFF);
-        req.wLength = n;
-        req.data = buffer + offset;
-        req.noDataTimeoutMs = req.completionTimeoutMs = 10000;
-        if (!device_ || device_->DeviceRequest(&req) != kUsbSuccess)
-            return false;
-        offset += n;
-    }
-    return true;
-}
-
-bool AbstractUSBDevice::VerifyFlash(std::uint32_t address, const std::uint8_t *data, std::uint32_t length)
-{
-    std::vector<std::uint8_t> back(length);
-    return ReadFlash(address, back.data(), length) && std::memcmp(back.data(), data, length) == 0;
 }
 
 bool AbstractUSBDevice::EndProgramming(bool waitForReady)
@@ -682,8 +653,7 @@ bool AbstractUSBDevice::WriteBootImageRecords(const std::uint8_t *image, std::ui
 
 AbstractUSBDeviceNotifier::AbstractUSBDeviceNotifier(DeviceChangeRecipient *recipient, std::uint32_t flags)
     : recipient_(recipient), flags_(flags)
-{
-}
+{}
 
 AbstractUSBDeviceNotifier::~AbstractUSBDeviceNotifier()
 {

@@ -40,9 +40,6 @@ enum Fx2Request : std::uint8_t {
     kFx2ReadyFlag = 0xDF,
     kFx2SectorErase = 0xE0,
     kFx2VendorByteE1 = 0xE1,
-    // Reads flash behind the FX2 in the open transaction: wValue = address
-    // bits 31..16, wIndex = bits 15..0, at most 255 bytes.
-    kFx2ReadFlash = 0xCF,
 };
 
 constexpr std::uint16_t kFx2CpuCsAddress = 0xE600;
@@ -121,11 +118,6 @@ public:
 
     // The one-sector form of EraseRange.
     bool EraseAt(std::uint32_t sector);
-    // Reads flash of the open transaction (request 0xCF) in pieces of at most
-    // 255 bytes.
-    bool ReadFlash(std::uint32_t address, std::uint8_t *buffer, std::uint32_t length);
-    // Reads flash back and compares it with what was written.
-    bool VerifyFlash(std::uint32_t address, const std::uint8_t *data, std::uint32_t length);
     bool WaitReady(unsigned tries, unsigned pauseMs);
     // Page by page: request 0xDE with the page's big-endian address, a bulk
     // write of the page (the last one zero-padded), then the ready flag.

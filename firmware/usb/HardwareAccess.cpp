@@ -81,9 +81,7 @@ bool NorFlashHardwareAccess::Write(const std::uint8_t *data, std::uint32_t lengt
         return false;
     const std::uint32_t start = writeAddress_;
     writeAddress_ += length;
-    // Read the piece back: a write that did not land is reported here.
-    return owner_->WritePagesAt(start, data, length, kPageSize, 4, 60) &&
-           owner_->VerifyFlash(start, data, length);
+    return owner_->WritePagesAt(start, data, length, kPageSize, 4, 60);
 }
 
 bool NorFlashHardwareAccess::EndWrite()
@@ -131,13 +129,33 @@ bool AtmelAT25HardwareAccess::Write(const std::uint8_t *data, std::uint32_t leng
         return false; // offsets are 16 bits
     const std::uint32_t start = writeOffset_;
     writeOffset_ += length;
-    return owner_->WritePagesAt(start, data, length, pageSize, 2, 20) &&
-           owner_->VerifyFlash(start, data, length);
+    if (!owner_->WritePagesAt(start, data, length, pageSize, 2, 20))
+        return false;
+    // Read the bytes back: a write that did not land is reported here, not
+    // at the unit's next start.
+    std::vector<std::uint8_t> back(length);
+    return Read(start, back.data(), length) && std::memcmp(back.data(), data, length) == 0;
 }
 
 bool AtmelAT25HardwareAccess::Read(std::uint32_t address, std::uint8_t *buffer, std::uint32_t length)
 {
-    return owner_ && owner_->ReadFlash(address, buffer, length);
+    if (!device_ || !buffer || address > 0xFFFFFF || length > 0x1000000 - address)
+        return false;
+    for (std::uint32_t offset = 0; offset < length;) {
+        const std::uint32_t at = address + offset;
+        const auto n = static_cast<std::uint16_t>(std::min(kMaxReadLength, length - offset));
+        USBDeviceRequest req;
+        QZNUsb_MakeVendorRequest(&req, 1, kAt25Read);
+        req.wValue = static_cast<std::uint16_t>(at >> 16 & 0xFF);
+        req.wIndex = static_cast<std::uint16_t>(at & 0xFFFF);
+        req.wLength = n;
+        req.data = buffer + offset;
+        req.noDataTimeoutMs = req.completionTimeoutMs = 10000;
+        if (device_->DeviceRequest(&req) != kUsbSuccess)
+            return false;
+        offset += n;
+    }
+    return true;
 }
 
 bool AtmelAT25HardwareAccess::EndWrite()

@@ -8,7 +8,7 @@ namespace QZN {
 namespace USB {
 
 // A NOR flash with 128 KiB erase blocks behind the FX2, written in 256-byte
-// pages and read back after every write.
+// pages. The FX2 offers no read of this chip, so a write cannot be read back.
 class NorFlashHardwareAccess
 {
 public:
@@ -47,10 +47,18 @@ public:
     virtual bool WaitReady(unsigned tries, unsigned pauseMs) = 0;
 };
 
-// An Atmel AT25 SPI EEPROM behind the FX2, written in 32-byte pages.
+// Request 0xCF: reads the AT25 EEPROM (wValue = address bits 23..16,
+// wIndex = bits 15..0, at most 255 bytes, 10 s time-outs). It is the only
+// read of a chip behind the FX2.
+constexpr std::uint8_t kAt25Read = 0xCF;
+
+// An Atmel AT25 SPI EEPROM behind the FX2, written in 32-byte pages; every
+// write is read back with the chip's own read before it counts as done.
 class AtmelAT25HardwareAccess : public ThunderboltEEPROMHardwareAccess
 {
 public:
+    static constexpr std::uint32_t kMaxReadLength = 255;
+
     explicit AtmelAT25HardwareAccess(AbstractUSBDevice *owner);
     ~AtmelAT25HardwareAccess() override;
     std::uint32_t GetPageSize() override { return 32; }
@@ -83,8 +91,7 @@ public:
 };
 
 class ArmCortexMHardwareAccess : public SwdHardwareAccess
-{
-};
+{};
 
 // An NXP LPC Cortex-M microcontroller programmed over its serial-wire debug
 // port with the chip's in-application programming routines.

@@ -34,15 +34,41 @@ DeviceModel EmulatedFx2::modelLocked() const
     return m;
 }
 
-void EmulatedFx2::addChip(std::uint8_t transactionValue, std::size_t size, std::uint32_t eraseBlock,
-                          bool programClearsBits)
+EmulatedFx2::Chip EmulatedFx2::flashChip(std::size_t size)
+{
+    Chip chip;
+    chip.size = size;
+    return chip;
+}
+
+EmulatedFx2::Chip EmulatedFx2::norChip(std::size_t size)
+{
+    Chip chip;
+    chip.size = size;
+    chip.eraseBlock = 0x20000;
+    chip.addressLength = 4;
+    return chip;
+}
+
+EmulatedFx2::Chip EmulatedFx2::at25Chip(std::size_t size)
+{
+    Chip chip;
+    chip.size = size;
+    chip.eraseBlock = 0; // no erase: an EEPROM overwrites
+    chip.addressLength = 2;
+    chip.pageSize = 32;
+    chip.programClearsBits = false;
+    chip.readable = true;
+    return chip;
+}
+
+void EmulatedFx2::addChip(std::uint8_t transactionValue, const Chip &chip)
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    Chip chip;
-    chip.data.assign(size, 0xFF);
-    chip.eraseBlock = eraseBlock;
-    chip.programClearsBits = programClearsBits;
-    chips_[transactionValue] = std::move(chip);
+    ChipState state;
+    state.spec = chip;
+    state.data.assign(chip.size, 0xFF);
+    chips_[transactionValue] = std::move(state);
 }
 
 void EmulatedFx2::attachDebugTarget(std::uint8_t transactionValue, std::shared_ptr<EmulatedLpcTarget> target)
@@ -119,6 +145,12 @@ void EmulatedFx2::dropNextEepromWrite()
     dropNextEeprom_ = true;
 }
 
+void EmulatedFx2::loseNextErases(int count)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    lostErases_ = count;
+}
+
 std::uint32_t EmulatedFx2::bigEndian(const std::uint8_t *data, unsigned length) const
 {
     std::uint32_t value = 0;
@@ -129,7 +161,29 @@ std::uint32_t EmulatedFx2::bigEndian(const std::uint8_t *data, unsigned length) 
 
 bool EmulatedFx2::busy() const
 {
-    return usbClock().nowMs() < busyUntil_;
+    return busyForever_ || usbClock().nowMs() < busyUntil_;
+}
+
+EmulatedFx2::ChipState *EmulatedFx2::openChip()
+{
+    if (transaction_ < 0)
+        return nullptr;
+    auto it = chips_.find(static_cast<std::uint8_t>(transaction_));
+    return it == chips_.end() ? nullptr : &it->second;
+}
+
+void EmulatedFx2::program(ChipState &chip, std::uint32_t address, const std::uint8_t *data,
+                          std::uint32_t length)
+{
+    for (std::uint32_t i = 0; i < length; ++i) {
+        std::uint8_t value = data[i];
+        if (corruptNextPage_ && i == length / 2) {
+            value ^= 0x5A;
+            corruptNextPage_ = false;
+        }
+        std::uint8_t &cell = chip.data[address + i];
+        cell = chip.spec.programClearsBits ? static_cast<std::uint8_t>(cell & value) : value;
+    }
 }
 
 int EmulatedFx2::control(const ControlSetup &setup, std::uint8_t *data, unsigned &transferred)
@@ -193,44 +247,71 @@ int EmulatedFx2::control(const ControlSetup &setup, std::uint8_t *data, unsigned
             case 0xD6:
                 if (!in || setup.length != 1)
                     return kStall;
-                data[0] = registers_[setup.index >> 8];
+                // Register 0 reads 0 while the unit gets ready after a transaction.
+                data[0] = (setup.index >> 8) == 0 && usbClock().nowMs() < readyAt_
+                              ? 0
+                              : registers_[setup.index >> 8];
                 break;
             case 0xD7:
                 if (in)
                     return kStall;
                 registers_[setup.index >> 8] = static_cast<std::uint8_t>(setup.index);
                 break;
-            case 0xDB:
+            case 0xDB: {
                 if (in || (chips_.count(static_cast<std::uint8_t>(setup.index)) == 0 &&
                            debugTargets_.count(static_cast<std::uint8_t>(setup.index)) == 0))
                     return kStall;
                 transaction_ = setup.index;
                 pageAddressSet_ = false;
+                streamAddress_ = 0;
+                ChipState *chip = openChip();
+                if (chip && chip->spec.erasesOnBegin) {
+                    std::fill(chip->data.begin(), chip->data.end(), 0xFF);
+                    busyUntil_ = usbClock().nowMs() + config_.eraseBusyMs;
+                }
                 break;
+            }
             case 0xDC:
+                if (in || (transaction_ >= 0 && busy()))
+                    return kStall; // the chip is still programming
                 transaction_ = -1;
                 pageAddressSet_ = false;
+                readyAt_ = usbClock().nowMs() + config_.readyAfterEndMs;
                 break;
-            case 0xDE:
-                if (in || transaction_ < 0 || setup.length < 2 || setup.length > 4)
+            case 0xDE: {
+                ChipState *chip = openChip();
+                if (in || !chip || chip->spec.writeMode != WriteMode::Pages ||
+                    setup.length != chip->spec.addressLength)
                     return kStall;
-                pageAddress_ = bigEndian(data, setup.length);
+                const std::uint32_t address = bigEndian(data, setup.length);
+                if (address % chip->spec.pageSize != 0 ||
+                    static_cast<std::uint64_t>(address) + chip->spec.pageSize > chip->data.size())
+                    return kStall;
+                pageAddress_ = address;
                 pageAddressSet_ = true;
                 break;
+            }
             case 0xDF:
                 if (!in || setup.length != 1)
                     return kStall;
                 data[0] = busy() ? 0 : 1;
                 break;
             case 0xE0: {
-                if (in || transaction_ < 0 || setup.length < 2 || setup.length > 4)
+                ChipState *chip = openChip();
+                if (in || !chip || chip->spec.eraseBlock == 0 || setup.length != chip->spec.addressLength)
                     return kStall;
-                Chip &chip = chips_[static_cast<std::uint8_t>(transaction_)];
                 const std::uint32_t address = bigEndian(data, setup.length);
-                if (address % chip.eraseBlock != 0 || address >= chip.data.size())
+                if (address % chip->spec.eraseBlock != 0 || address >= chip->data.size())
                     return kStall;
-                const std::size_t end = std::min<std::size_t>(chip.data.size(), address + chip.eraseBlock);
-                std::fill(chip.data.begin() + address, chip.data.begin() + end, 0xFF);
+                if (lostErases_ > 0) {
+                    --lostErases_;
+                    busyForever_ = true;
+                    break;
+                }
+                const std::size_t end =
+                    std::min<std::size_t>(chip->data.size(), std::size_t(address) + chip->spec.eraseBlock);
+                std::fill(chip->data.begin() + address, chip->data.begin() + end, 0xFF);
+                busyForever_ = false;
                 busyUntil_ = usbClock().nowMs() + config_.eraseBusyMs;
                 break;
             }
@@ -257,13 +338,14 @@ int EmulatedFx2::control(const ControlSetup &setup, std::uint8_t *data, unsigned
                 break;
             }
             case 0xCF: {
-                if (!in || transaction_ < 0)
+                // Only the AT25 EEPROM has this read.
+                const ChipState *chip = openChip();
+                if (!in || !chip || !chip->spec.readable || setup.value > 0xFF || setup.length > 255)
                     return kStall;
-                const Chip &chip = chips_[static_cast<std::uint8_t>(transaction_)];
                 const std::uint32_t address = static_cast<std::uint32_t>(setup.value) << 16 | setup.index;
-                if (static_cast<std::uint64_t>(address) + setup.length > chip.data.size())
+                if (static_cast<std::uint64_t>(address) + setup.length > chip->data.size())
                     return kStall;
-                std::memcpy(data, &chip.data[address], setup.length);
+                std::memcpy(data, &chip->data[address], setup.length);
                 break;
             }
             default:
@@ -282,22 +364,39 @@ int EmulatedFx2::control(const ControlSetup &setup, std::uint8_t *data, unsigned
 int EmulatedFx2::bulkOut(std::uint8_t endpoint, const std::uint8_t *data, std::uint32_t length)
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (endpoint != 0x02 || !firmwareLoaded_ || transaction_ < 0 || !pageAddressSet_)
+    ChipState *chip = openChip();
+    if (endpoint != 0x02 || !firmwareLoaded_ || !chip || length == 0)
         return kStall;
-    Chip &chip = chips_[static_cast<std::uint8_t>(transaction_)];
-    if (static_cast<std::uint64_t>(pageAddress_) + length > chip.data.size())
-        return kStall;
-    for (std::uint32_t i = 0; i < length; ++i) {
-        std::uint8_t value = data[i];
-        if (corruptNextPage_ && i == length / 2) {
-            value ^= 0x5A;
-            corruptNextPage_ = false;
-        }
-        std::uint8_t &cell = chip.data[pageAddress_ + i];
-        cell = chip.programClearsBits ? static_cast<std::uint8_t>(cell & value) : value;
+    const Chip &spec = chip->spec;
+    const std::uint64_t now = usbClock().nowMs();
+    switch (spec.writeMode) {
+    case WriteMode::Pages:
+        if (!pageAddressSet_ || length != spec.pageSize || busy())
+            return kStall;
+        program(*chip, pageAddress_, data, length);
+        pageAddressSet_ = false;
+        busyUntil_ = now + config_.pageBusyMs;
+        break;
+    case WriteMode::Addressed: {
+        if (length <= spec.addressLength || length - spec.addressLength > spec.pageSize || busy())
+            return kStall;
+        const std::uint32_t address = bigEndian(data, spec.addressLength);
+        const std::uint32_t n = length - spec.addressLength;
+        if (static_cast<std::uint64_t>(address) + n > chip->data.size())
+            return kStall;
+        program(*chip, address, data + spec.addressLength, n);
+        busyUntil_ = now + config_.pageBusyMs;
+        break;
     }
-    pageAddressSet_ = false;
-    busyUntil_ = usbClock().nowMs() + config_.pageBusyMs;
+    case WriteMode::Stream:
+        // The chip buffers the stream and programs it behind the host's back.
+        if (length > 0x4000 || static_cast<std::uint64_t>(streamAddress_) + length > chip->data.size())
+            return kStall;
+        program(*chip, streamAddress_, data, length);
+        streamAddress_ += length;
+        busyUntil_ = now + config_.streamBusyMs;
+        break;
+    }
     return kSuccess;
 }
 

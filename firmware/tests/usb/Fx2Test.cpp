@@ -1,5 +1,6 @@
 // FX2 devices against the emulated FX2: firmware download and
-// re-enumeration, boot EEPROM formats, flash transactions, NOR and AT25.
+// re-enumeration, boot EEPROM formats, flash transactions of every erase and
+// write kind, NOR and AT25.
 
 #include "EmulatedFx2.h"
 #include "EmulatedLpcTarget.h"
@@ -28,19 +29,27 @@ const std::uint8_t kImage[] = {
     0x00, 0x00, 0x00, 0x01, 0xFF,                         // end of file
 };
 
+struct DeviceOptions
+{
+    int eraseKind = 0;
+    int writeKind = 0;
+    int bootMode = 0;
+    bool config41 = false;
+};
+
 // The device class of one product, as a family derives it: chips map to
-// transaction values 0 → 1, 1 → 2, 5 → 6; NOR and AT25 access objects.
+// transaction values 0 → 1, 1 → 2, 3 → 4, 4 → 5, 5 → 6; NOR and AT25 access
+// objects.
 class TestFx2Device : public AbstractUSBDevice
 {
 public:
-    TestFx2Device(IUSBDevice *device, const Fx2ProductEntry *entry, int bootMode = 0, bool config41 = false)
-        : AbstractUSBDevice(device, entry), bootMode_(bootMode), config41_(config41), nor(this), at25(this)
-    {
-    }
-    int EraseKind() const override { return 0; }
-    int WriteKind() const override { return 0; }
-    int BootEepromMode() const override { return bootMode_; }
-    bool WantsConfigByte41() const override { return config41_; }
+    TestFx2Device(IUSBDevice *device, const Fx2ProductEntry *entry, DeviceOptions options = {})
+        : AbstractUSBDevice(device, entry), options_(options), nor(this), at25(this)
+    {}
+    int EraseKind() const override { return options_.eraseKind; }
+    int WriteKind() const override { return options_.writeKind; }
+    int BootEepromMode() const override { return options_.bootMode; }
+    bool WantsConfigByte41() const override { return options_.config41; }
     bool GetTransactionValue(std::uint8_t *value) override
     {
         static const std::uint8_t map[] = {1, 2, 1, 4, 5, 6, 7};
@@ -57,8 +66,7 @@ public:
     }
 
 private:
-    int bootMode_;
-    bool config41_;
+    DeviceOptions options_;
 
 public:
     NorFlashHardwareAccess nor;
@@ -86,18 +94,24 @@ class Fx2Test : public FakeBusTest
 {
 protected:
     // A device with firmware, opened directly.
-    TestFx2Device *openDevice(int bootMode = 0, bool config41 = false)
+    TestFx2Device *openDevice(DeviceOptions options = {}, EmulatedFx2::Config config = {})
     {
-        EmulatedFx2::Config config;
         config.firmwareLoaded = true;
         fx2 = EmulatedFx2::create(bus, config);
-        fx2->addChip(1, 0x40000, 0x10000);                  // chip 0: FX2-side flash, 64 KiB sectors
-        fx2->addChip(6, 0x100000, 0x20000);                 // chip 5: NOR, 128 KiB blocks
-        fx2->addChip(5, 0x10000, 32, /*clearsBits*/ false); // chip 4: AT25 EEPROM
+        fx2->addChip(1, EmulatedFx2::flashChip(0x40000)); // chip 0: FX2-side flash, 64 KiB sectors
+        fx2->addChip(6, EmulatedFx2::norChip(0x100000));  // chip 5: NOR, 128 KiB blocks
+        fx2->addChip(5, EmulatedFx2::at25Chip(0x10000));  // chip 4: AT25 EEPROM
+        EmulatedFx2::Chip addressed = EmulatedFx2::flashChip(0x40000); // chip 1: erases itself,
+        addressed.writeMode = EmulatedFx2::WriteMode::Addressed;       // addressed bulk writes
+        addressed.erasesOnBegin = true;
+        fx2->addChip(2, addressed);
+        EmulatedFx2::Chip stream = EmulatedFx2::flashChip(0x40000); // chip 3: a plain stream
+        stream.writeMode = EmulatedFx2::WriteMode::Stream;
+        fx2->addChip(4, stream);
         auto platformDevice = fx2->plug();
         EXPECT_EQ(platformDevice->open(), kSuccess);
         IUSBDevice *usb = QZNUsb_WrapDevice(platformDevice);
-        auto *device = new TestFx2Device(usb, &kEntry, bootMode, config41);
+        auto *device = new TestFx2Device(usb, &kEntry, options);
         usb->Release();
         EXPECT_TRUE(device->Open());
         bus.clearLog();
@@ -175,7 +189,7 @@ TEST_F(Fx2Test, BootEepromHeaderC0AndImageC2)
 {
     const std::uint8_t vl = kMakerVendorId & 0xFF, vh = kMakerVendorId >> 8;
     {
-        TestFx2Device *device = openDevice(0);
+        TestFx2Device *device = openDevice();
         ASSERT_TRUE(device->WriteBootHeader());
         const std::vector<std::uint8_t> c0{0xC0, vl, vh, 0x5D, 0xBD, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00};
         const auto eeprom = fx2->bootEeprom();
@@ -184,7 +198,10 @@ TEST_F(Fx2Test, BootEepromHeaderC0AndImageC2)
         device->Release();
     }
     for (bool config41 : {false, true}) {
-        TestFx2Device *device = openDevice(1, config41);
+        DeviceOptions options;
+        options.bootMode = 1;
+        options.config41 = config41;
+        TestFx2Device *device = openDevice(options);
         ASSERT_TRUE(device->WriteBootHeader());
         const std::vector<std::uint8_t> c2{
             0xC2, vl,   vh,   0x5D, 0xBD, 0x01, 0x00, static_cast<std::uint8_t>(config41 ? 0x41 : 0x01),
@@ -201,7 +218,7 @@ TEST_F(Fx2Test, BootEepromHeaderC0AndImageC2)
 
 TEST_F(Fx2Test, BootEepromWritesAreReadBackAndALostWriteIsReported)
 {
-    TestFx2Device *device = openDevice(0);
+    TestFx2Device *device = openDevice();
     // Clearing bytes that are already 0xFF reads eight bytes and writes none.
     ASSERT_TRUE(device->ClearBootHeader());
     EXPECT_EQ(controlRequests(kFx2ReadEeprom).size(), 8u);
@@ -216,7 +233,7 @@ TEST_F(Fx2Test, BootEepromWritesAreReadBackAndALostWriteIsReported)
     device->Release();
 }
 
-TEST_F(Fx2Test, FlashTransactionErasesWritesInPiecesAndReadsBack)
+TEST_F(Fx2Test, FlashTransactionErasesAndWritesInPieces)
 {
     TestFx2Device *device = openDevice();
     const auto image = pattern(100000, 3);
@@ -239,18 +256,6 @@ TEST_F(Fx2Test, FlashTransactionErasesWritesInPiecesAndReadsBack)
     for (const auto &b : bulk)
         EXPECT_EQ(b.data.size(), 256u);
     EXPECT_EQ(bulk.back().data[image.size() % 256], 0x00);
-    EXPECT_FALSE(controlRequests(kFx2ReadFlash).empty());
-    device->Release();
-}
-
-TEST_F(Fx2Test, FlashWriteThatDoesNotLandIsReported)
-{
-    TestFx2Device *device = openDevice();
-    const auto image = pattern(4096, 9);
-    ASSERT_TRUE(device->BeginProgramming(0, 4096));
-    fx2->corruptNextPageWrite();
-    EXPECT_FALSE(device->WriteData(image.data(), 4096));
-    device->EndTransaction();
     device->Release();
 }
 
@@ -278,7 +283,144 @@ TEST_F(Fx2Test, BadArgumentsFailWithoutARequest)
     device->Release();
 }
 
-TEST_F(Fx2Test, NorProgrammingIn64KiBPiecesWithReadBack)
+TEST_F(Fx2Test, SectorEraseIsAskedOnceMoreWhenTheChipDoesNotGetReady)
+{
+    struct Case
+    {
+        int lostErases;
+        bool ok;
+        std::uint64_t sleptMs; // 60 polls 100 ms apart for each lost erase
+    } cases[] = {{0, true, 300}, {1, true, 6000 + 300}, {2, false, 2 * 6000}};
+    for (const Case &c : cases) {
+        TestFx2Device *device = openDevice();
+        ASSERT_TRUE(device->BeginTransaction(0));
+        const auto page = pattern(256, 1); // something for the erase to clear
+        ASSERT_TRUE(device->WriteData(page.data(), 256));
+        fx2->loseNextErases(c.lostErases);
+        bus.clearLog();
+        const std::uint64_t before = clock.sleptMs();
+        EXPECT_EQ(device->EraseRange(0, 1), c.ok) << c.lostErases;
+        const auto erases = controlRequests(kFx2SectorErase);
+        ASSERT_EQ(erases.size(), c.lostErases == 0 ? 1u : 2u) << c.lostErases;
+        EXPECT_EQ(erases.back().data, erases.front().data);
+        EXPECT_EQ(clock.sleptMs() - before, c.sleptMs) << c.lostErases;
+        EXPECT_EQ(fx2->chipData(1)[0] == 0xFF, c.ok) << c.lostErases;
+        device->EndTransaction();
+        device->Release();
+    }
+}
+
+TEST_F(Fx2Test, EveryEraseAndWriteKindProgramsItsChip)
+{
+    const auto image = pattern(0x9000, 6);
+    struct Case
+    {
+        const char *name;
+        int eraseKind, writeKind;
+        std::uint8_t chip, value;
+        std::uint32_t address;
+        std::vector<std::uint32_t> bulkSizes; // the first and the last bulk write
+        size_t bulkCount;
+    } cases[] = {
+        // Pages: 0xDE and a page per bulk write; the range erased by sectors.
+        {"pages", 0, 0, 0, 1, 0x10000, {256, 256}, 0x90},
+        // Addressed: the chip erases itself; each bulk write carries its
+        // 3-byte address and up to a page.
+        {"addressed", 1, 1, 1, 2, 0x10000, {3 + 256, 3 + 256}, 0x90},
+        // Stream: no erase, 16 KiB pieces from the chip's start.
+        {"stream", 2, 2, 3, 4, 0, {0x4000, 0x1000}, 3},
+    };
+    for (const Case &c : cases) {
+        DeviceOptions options;
+        options.eraseKind = c.eraseKind;
+        options.writeKind = c.writeKind;
+        EmulatedFx2::Config config;
+        config.pageBusyMs = 7; // ready at the third poll 3 ms apart
+        TestFx2Device *device = openDevice(options, config);
+        ASSERT_TRUE(device->SetChip(c.chip));
+        ASSERT_TRUE(device->BeginProgramming(c.address, static_cast<std::uint32_t>(image.size()))) << c.name;
+        EXPECT_EQ(controlRequests(kFx2SectorErase).size(), c.eraseKind == 0 ? 1u : 0u) << c.name;
+        EXPECT_EQ(controlRequests(kFx2TransactionBegin).at(0).setup.index, c.value) << c.name;
+        EXPECT_EQ(controlRequests(kFx2Select).size(), 1u) << c.name;
+        bus.clearLog();
+        for (size_t offset = 0; offset < image.size(); offset += 0x8000) {
+            const size_t n = std::min<size_t>(0x8000, image.size() - offset);
+            ASSERT_TRUE(device->WriteData(image.data() + offset, static_cast<std::uint32_t>(n))) << c.name;
+        }
+        // A stream carries no address: only the other kinds advance it.
+        EXPECT_EQ(device->transactionAddress(), c.address + (c.writeKind == 2 ? 0 : image.size())) << c.name;
+        const auto bulk = bulkOuts();
+        ASSERT_EQ(bulk.size(), c.bulkCount) << c.name;
+        EXPECT_EQ(bulk.front().data.size(), c.bulkSizes[0]) << c.name;
+        EXPECT_EQ(bulk.back().data.size(), c.bulkSizes[1]) << c.name;
+        if (c.writeKind == 1) {
+            EXPECT_EQ(std::vector<std::uint8_t>(bulk[1].data.begin(), bulk[1].data.begin() + 3),
+                      (std::vector<std::uint8_t>{0x01, 0x01, 0x00}));
+            EXPECT_EQ(controlRequests(kFx2ReadyFlag).size(), 3 * bulk.size());
+        }
+        const std::uint64_t before = clock.sleptMs();
+        ASSERT_TRUE(device->EndProgramming(false)) << c.name;
+        // A stream is given a second to settle before the transaction ends;
+        // every kind pauses a second after it.
+        EXPECT_EQ(clock.sleptMs() - before, c.writeKind == 2 ? 2000u : 1000u) << c.name;
+        const auto flash = fx2->chipData(c.value);
+        EXPECT_TRUE(std::equal(image.begin(), image.end(), flash.begin() + c.address)) << c.name;
+        device->Release();
+    }
+}
+
+TEST_F(Fx2Test, AddressedWriteFailsWhenTheChipStaysBusy)
+{
+    DeviceOptions options;
+    options.eraseKind = 1;
+    options.writeKind = 1;
+    EmulatedFx2::Config config;
+    config.pageBusyMs = 10000;
+    TestFx2Device *device = openDevice(options, config);
+    ASSERT_TRUE(device->SetChip(1));
+    ASSERT_TRUE(device->BeginProgramming(0, 512));
+    bus.clearLog();
+    const auto data = pattern(512, 2);
+    EXPECT_FALSE(device->WriteData(data.data(), 512));
+    EXPECT_EQ(controlRequests(kFx2ReadyFlag).size(), 200u);
+    EXPECT_EQ(bulkOuts().size(), 1u);
+    device->Release();
+}
+
+TEST_F(Fx2Test, EndProgrammingWaitsForTheUnitWhenAsked)
+{
+    struct Case
+    {
+        bool wait;
+        unsigned readyAfterEndMs;
+        bool ok;
+        size_t registerReads;
+        std::uint64_t sleptMs;
+    } cases[] = {
+        {false, 100000, true, 0, 1000},
+        {true, 250, true, 3, 300 + 1000},
+        {true, 100000, false, 100, 100 * 100 + 1000},
+    };
+    for (const Case &c : cases) {
+        EmulatedFx2::Config config;
+        config.readyAfterEndMs = c.readyAfterEndMs;
+        TestFx2Device *device = openDevice({}, config);
+        ASSERT_TRUE(device->BeginProgramming(0, 256));
+        bus.clearLog();
+        const std::uint64_t before = clock.sleptMs();
+        EXPECT_EQ(device->EndProgramming(c.wait), c.ok) << c.readyAfterEndMs;
+        EXPECT_FALSE(device->transactionOpen());
+        EXPECT_EQ(controlRequests(kFx2TransactionEnd).size(), 1u);
+        const auto reads = controlRequests(kFx2ReadRegister);
+        EXPECT_EQ(reads.size(), c.registerReads) << c.readyAfterEndMs;
+        for (const auto &r : reads)
+            EXPECT_EQ(r.setup.index, 0);
+        EXPECT_EQ(clock.sleptMs() - before, c.sleptMs) << c.readyAfterEndMs;
+        device->Release();
+    }
+}
+
+TEST_F(Fx2Test, NorProgrammingIn64KiBPieces)
 {
     TestFx2Device *device = openDevice();
     const auto image = pattern(200 * 1024, 5);
@@ -300,24 +442,13 @@ TEST_F(Fx2Test, NorProgrammingIn64KiBPiecesWithReadBack)
     device->Release();
 }
 
-TEST_F(Fx2Test, NorInjectedBadWritesAreReported)
+TEST_F(Fx2Test, NorRefusedWriteIsReported)
 {
     TestFx2Device *device = openDevice();
     const auto image = pattern(0x10000, 1);
     ASSERT_TRUE(device->SetChip(5));
     ASSERT_TRUE(device->nor.BeginWrite(0));
-    ASSERT_TRUE(device->nor.EraseRange(0, 0x10000));
-    fx2->corruptNextPageWrite();
-    EXPECT_FALSE(device->nor.Write(image.data(), 0x10000));
-
-    // Writing over unerased flash cannot set bits again: the read-back sees it.
-    ASSERT_TRUE(device->nor.BeginWrite(0));
-    const auto other = pattern(0x10000, 77);
-    EXPECT_FALSE(device->nor.Write(other.data(), 0x10000));
-
-    // A refused bulk write ends the piece.
     ASSERT_TRUE(device->nor.EraseRange(0, 1));
-    ASSERT_TRUE(device->nor.BeginWrite(0));
     bus.injectFailure([](const TransferRecord &r) { return r.kind == TransferRecord::Kind::BulkOut; },
                       kStall);
     EXPECT_FALSE(device->nor.Write(image.data(), 0x10000));
@@ -350,19 +481,32 @@ TEST_F(Fx2Test, NorEdgeCases)
     device->Release();
 }
 
-TEST_F(Fx2Test, At25WritesInPagesAndReadsBack)
+TEST_F(Fx2Test, At25WritesInPagesAndReadsEveryWriteBack)
 {
     TestFx2Device *device = openDevice();
     ASSERT_TRUE(device->SetChip(4));
     AtmelAT25HardwareAccess *at25 = device->GetAT25Access();
     ASSERT_TRUE(at25->BeginWrite());
     EXPECT_FALSE(at25->Write(reinterpret_cast<const std::uint8_t *>("x"), 0));
-    const auto data = pattern(70, 4);
-    ASSERT_TRUE(at25->Write(data.data(), 70));
-    EXPECT_EQ(bulkOuts().size(), 3u);
-    std::vector<std::uint8_t> back(70);
-    ASSERT_TRUE(at25->Read(0, back.data(), 70));
-    EXPECT_EQ(back, data);
+    const auto data = pattern(300, 4);
+    ASSERT_TRUE(at25->Write(data.data(), 300));
+    EXPECT_EQ(bulkOuts().size(), 10u); // 32-byte pages, the last one padded
+    // Read back with the chip's own read, at most 255 bytes a request.
+    const auto reads = controlRequests(kAt25Read);
+    ASSERT_EQ(reads.size(), 2u);
+    EXPECT_EQ(reads[0].setup.length, 255);
+    EXPECT_EQ(reads[1].setup.index, 255);
+    EXPECT_EQ(reads[1].setup.length, 45);
+    EXPECT_EQ(reads[1].timeoutMs, 10000u);
+    const auto chip = fx2->chipData(5);
+    EXPECT_TRUE(std::equal(data.begin(), data.end(), chip.begin()));
+    EXPECT_TRUE(at25->EndWrite());
+
+    // A page that lands wrong is reported.
+    ASSERT_TRUE(device->SetChip(4));
+    ASSERT_TRUE(at25->BeginWrite());
+    fx2->corruptNextPageWrite();
+    EXPECT_FALSE(at25->Write(data.data(), 64));
     EXPECT_TRUE(at25->EndWrite());
     device->Release();
 }
