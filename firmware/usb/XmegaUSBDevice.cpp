@@ -2,10 +2,8 @@
 
 #include "UsbClock.h"
 
-#include <QCoreApplication>
 #include <QMetaObject>
 #include <QObject>
-#include <QThread>
 
 #include <algorithm>
 #include <cstring>
@@ -587,13 +585,25 @@ void XmegaUSBNotifierBase::onRemoval(IUSBDevice *usbDevice, void *selfPtr)
 
 XmegaBinaryLoader::XmegaBinaryLoader(const std::uint8_t *data, std::uint32_t size,
                                      std::uint32_t expectedChecksum, Delegate *delegate)
-    : data_(data), size_(size), expected_(expectedChecksum), delegate_(delegate)
-{
-}
+    : data_(data), size_(size), expected_(expectedChecksum), delegate_(delegate), context_(new QObject)
+{}
 
 XmegaBinaryLoader::~XmegaBinaryLoader()
 {
+    joinWorker();
+    // Drops the worker's result if it is still queued. This may run inside
+    // that very delivery (the delegate destroys the loader); Qt allows an
+    // object to be deleted from its own call.
+    delete context_;
+    if (writing_)
+        writing_->release();
     releaseDevice();
+}
+
+void XmegaBinaryLoader::joinWorker()
+{
+    if (worker_.joinable() && worker_.get_id() != std::this_thread::get_id())
+        worker_.join();
 }
 
 void XmegaBinaryLoader::releaseDevice()
@@ -648,22 +658,19 @@ bool XmegaBinaryLoader::writeBinary(XmegaUSBDevice *device, const std::uint8_t *
 
 void XmegaBinaryLoader::load(XmegaUSBDevice *device)
 {
-    if (!context_) {
-        loaded(device, writeBinary(device, data_, size_, expected_));
-        return;
-    }
-    if (worker_.joinable())
-        worker_.join();
+    joinWorker(); // a finished earlier run
     loading_ = true;
     device->addRef(); // the worker's own reference
-    QObject *context = context_;
-    worker_ = std::thread([this, device, context]() {
+    writing_ = device;
+    worker_ = std::thread([this, device]() {
         const bool ok = writeBinary(device, data_, size_, expected_);
         QMetaObject::invokeMethod(
-            context,
-            [this, device, ok]() {
-                loaded(device, ok);
-                device->release();
+            context_,
+            [this, ok]() {
+                XmegaUSBDevice *written = writing_;
+                writing_ = nullptr;
+                loaded(written, ok); // may destroy this loader
+                written->release();
             },
             Qt::QueuedConnection);
     });
@@ -672,8 +679,7 @@ void XmegaBinaryLoader::load(XmegaUSBDevice *device)
 void XmegaBinaryLoader::loaded(XmegaUSBDevice *device, bool ok)
 {
     loading_ = false;
-    if (worker_.joinable() && worker_.get_id() != std::this_thread::get_id())
-        worker_.join();
+    joinWorker();
     if (!ok) {
         releaseDevice();
         finish(nullptr);

@@ -214,10 +214,13 @@ public:
 
 // Replaces a unit's application binary when its checksum is not the
 // expected one: restart into the bootloader, write and verify, restart into
-// the application, and report the unit as it comes back. Made on a thread
-// with a Qt event loop (the GUI thread), it writes and verifies on a worker
-// thread and continues on its own thread, so the event loop never waits for
-// the unit; the delegate is called on the loader's thread.
+// the application, and report the unit as it comes back. The loader is made
+// on a thread that runs a Qt event loop (the GUI thread) and is used only
+// there. It writes and verifies the binary on a worker thread of its own and
+// continues on its own thread when the worker's result arrives there, so the
+// event loop never waits for the unit; the delegate is called on the loader's
+// thread and may destroy the loader. Destroying the loader waits for a
+// running write to end (its USB time-outs bound it).
 class XmegaBinaryLoader
 {
 public:
@@ -244,6 +247,7 @@ public:
 private:
     void load(XmegaUSBDevice *device);
     void loaded(XmegaUSBDevice *device, bool ok);
+    void joinWorker();
     static bool writeBinary(XmegaUSBDevice *device, const std::uint8_t *data, std::uint32_t size,
                             std::uint32_t expected);
     void finish(XmegaUSBDevice *device);
@@ -257,8 +261,9 @@ private:
     XmegaUSBDevice *device_ = nullptr;
     Delegate *delegate_;
     bool loading_ = false;
+    XmegaUSBDevice *writing_ = nullptr; // the unit on the worker, one reference
     std::thread worker_;
-    QObject *context_ = nullptr; // receives the worker's result on the loader's thread
+    QObject *context_; // lives on the loader's thread; the worker's result is queued to it
 };
 
 } // namespace USB

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace PlatformUsb {
@@ -51,6 +52,7 @@ struct TransferRecord
     std::vector<std::uint8_t> data; // OUT data, or the IN data returned
     unsigned timeoutMs = 0;
     int result = kSuccess;
+    std::thread::id thread = std::this_thread::get_id(); // the thread that made the transfer
 };
 
 // A device on the fake bus: descriptors from its model, transfers answered by

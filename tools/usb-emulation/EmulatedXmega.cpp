@@ -176,7 +176,9 @@ int EmulatedXmega::control(const ControlSetup &setup, std::uint8_t *data, unsign
     if (result == kSuccess && restartMode >= 0) {
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            config_.inBootloader = restartMode == 1;
+            config_.inBootloader =
+                restartMode == 1 ||
+                storedChecksum_ != checksum(application_.data(), application_.size(), areaSize());
             ++restarts_;
             sessionOpen_ = false;
             writing_ = false;
@@ -368,7 +370,10 @@ int EmulatedXmega::controlLocked(const ControlSetup &setup, std::uint8_t *data, 
         if (!len(4, false) || selectedChip_ < 0 || !sessionOpen_)
             return kStall;
         const Chip &chip = chips_[static_cast<std::uint16_t>(selectedChip_)];
+        if (chip.pageSize == 0)
+            return kStall;
         writeAddress_ = static_cast<std::uint64_t>(le32(data)) * chip.pageSize;
+        staged_ = chip.data;
         writing_ = true;
         return kSuccess;
     }
@@ -382,15 +387,26 @@ int EmulatedXmega::bulkOut(std::uint8_t endpoint, const std::uint8_t *data, std:
     std::lock_guard<std::mutex> lock(mutex_);
     if (endpoint != 0x02 || !writing_ || selectedChip_ < 0)
         return kStall;
+    Chip &chip = chips_[static_cast<std::uint16_t>(selectedChip_)];
+    const std::uint64_t page = chip.pageSize;
+    auto endTransfer = [&] { writeAddress_ = (writeAddress_ + page - 1) / page * page; };
     if (length == 0) {
-        writeBusyLeft_ = config_.writeBusyPolls;
+        if (writeAddress_ % page != 0) {
+            endTransfer(); // the zero-length packet after a transfer that filled its last packet
+        } else {
+            // The end of the write: the data lands in the chip.
+            chip.data = staged_;
+            writing_ = false;
+            writeBusyLeft_ = config_.writeBusyPolls;
+        }
         return kSuccess;
     }
-    Chip &chip = chips_[static_cast<std::uint16_t>(selectedChip_)];
-    if (writeAddress_ + length > chip.data.size())
+    if (writeAddress_ + length > staged_.size())
         return kStall;
-    std::memcpy(&chip.data[writeAddress_], data, length);
+    std::memcpy(&staged_[writeAddress_], data, length);
     writeAddress_ += length;
+    if (config_.packetSize != 0 && length % config_.packetSize != 0)
+        endTransfer(); // a short packet ends the transfer
     return kSuccess;
 }
 

@@ -16,6 +16,17 @@ namespace UsbEmulation {
 // reports geometry and writes, reads and checksums the application flash,
 // and an application with EEPROM chips, banked device memory and the
 // restart requests, after which the unit re-enumerates on the bus.
+//
+// Where the device side is left open, the strictest reading is taken:
+// - The bootloader starts the application only when the application's
+//   stored checksum matches its flash; otherwise a restart into the
+//   application comes back in the bootloader.
+// - An EEPROM write stream is split into packets of the OUT pipe's size. A
+//   transfer ends with a short packet or a zero-length packet; a page that
+//   a transfer leaves unfinished is written as it stands. A zero-length
+//   packet at a page boundary ends the whole write, and only then does the
+//   data land in the chip: a transfer that fills its last packet without a
+//   zero-length packet after it leaves the write unfinished.
 class EmulatedXmega : public EmulatedDevice
 {
 public:
@@ -97,6 +108,7 @@ private:
     int writeBusyLeft_ = 0;
     bool writing_ = false;
     std::uint64_t writeAddress_ = 0;
+    std::vector<std::uint8_t> staged_; // the chip as the write in progress leaves it
     int restarts_ = 0;
     bool corruptNextPage_ = false;
 };

@@ -7,8 +7,10 @@
 #include "usb/XmegaStagedLoader.h"
 #include "usb/XmegaUSBDevice.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 
 using namespace PlatformUsb;
 using namespace QZN::USB;
@@ -148,28 +150,43 @@ TEST_F(XmegaTest, UnusableGeometryOrBadReadBackFailsTheApplicationWrite)
 
 TEST_F(XmegaTest, EepromStreamChunksFollowPacketAndPageSizes)
 {
-    XmegaUSBDevice *device = openUnit();
-    ASSERT_TRUE(device->beginEepromSession());
-    ASSERT_TRUE(device->selectEeprom(1));
-    unit->addChip(2, 0x20000, 4096, 256);
-    ASSERT_TRUE(device->selectEeprom(2));
-    const auto data = pattern(70000, 5);
-    bus.clearLog();
-    ASSERT_TRUE(device->writeEeprom(0, 70000, data.data(), nullptr));
-    const auto bulk = bulkOuts();
-    ASSERT_EQ(bulk.size(), 4u);
-    EXPECT_EQ(bulk[0].data.size(), 32768u);
-    EXPECT_EQ(bulk[0].timeoutMs, 7000u);
-    EXPECT_EQ(bulk[2].data.size(), 70000u - 65536u);
-    EXPECT_TRUE(bulk[3].data.empty());
-    EXPECT_EQ(bulk[3].timeoutMs, 5000u);
-    const auto chip = unit->chipData(2);
-    EXPECT_TRUE(std::equal(data.begin(), data.end(), chip.begin()));
+    // Pages of 256 bytes, packets of 64: chunks of 32 KiB. A last chunk that
+    // fills its last packet but not its last page is followed by a
+    // zero-length packet (7000 ms); the write ends with an empty transfer
+    // (5000 ms).
+    struct Case
+    {
+        std::uint32_t size;
+        std::vector<std::pair<std::uint32_t, unsigned>> transfers; // length, time-out
+    } cases[] = {
+        {70000, {{32768, 7000}, {32768, 7000}, {4464, 7000}, {0, 5000}}},
+        {70016, {{32768, 7000}, {32768, 7000}, {4480, 7000}, {0, 7000}, {0, 5000}}},
+        {65536, {{32768, 7000}, {32768, 7000}, {0, 5000}}},
+    };
+    for (const Case &c : cases) {
+        XmegaUSBDevice *device = openUnit();
+        unit->addChip(2, 0x20000, 4096, 256);
+        ASSERT_TRUE(device->beginEepromSession());
+        ASSERT_TRUE(device->selectEeprom(2));
+        const auto data = pattern(c.size, 5);
+        bus.clearLog();
+        ASSERT_TRUE(device->writeEeprom(1, c.size, data.data(), nullptr)) << c.size;
+        std::vector<std::pair<std::uint32_t, unsigned>> transfers;
+        for (const auto &b : bulkOuts())
+            transfers.emplace_back(static_cast<std::uint32_t>(b.data.size()), b.timeoutMs);
+        EXPECT_EQ(transfers, c.transfers) << c.size;
+        const auto chip = unit->chipData(2);
+        EXPECT_TRUE(std::equal(data.begin(), data.end(), chip.begin() + 256)) << c.size;
+        device->release();
+    }
 
     // A page of 96 bytes does not fill 64-byte packets evenly: refused.
+    XmegaUSBDevice *device = openUnit();
     unit->addChip(3, 0x10000, 4096, 96);
+    ASSERT_TRUE(device->beginEepromSession());
     ASSERT_TRUE(device->selectEeprom(3));
     bus.clearLog();
+    const auto data = pattern(1000, 5);
     EXPECT_FALSE(device->writeEeprom(0, 1000, data.data(), nullptr));
     EXPECT_TRUE(bulkOuts().empty());
     device->release();
@@ -343,17 +360,20 @@ TEST_F(StagedLoaderTest, PrepareGivesABlankUnitAnIdentityAndErasesIt)
 // ---- Notifier and binary loader ----------------------------------------------------
 
 class Notifier : public XmegaUSBNotifierTemplate<XmegaUSBDevice>
-{
-};
+{};
 
+// Stands in for the family's notifier: offers arrivals and removals to a
+// pending binary load first and drops the loader when it reports.
 class Family : public Notifier::Delegate, public XmegaBinaryLoader::Delegate
 {
 public:
+    ~Family() override { delete loader; }
     std::vector<XmegaUSBDevice *> arrivals;
     int removals = 0;
     XmegaBinaryLoader *loader = nullptr;
     bool finishedCalled = false;
     XmegaUSBDevice *finishedDevice = nullptr;
+    std::thread::id finishedOn;
 
     void arrived(XmegaUSBDevice *device) override
     {
@@ -367,10 +387,14 @@ public:
             return;
         ++removals;
     }
-    void finished(XmegaUSBDevice *device, XmegaBinaryLoader *) override
+    void finished(XmegaUSBDevice *device, XmegaBinaryLoader *finishedLoader) override
     {
         finishedCalled = true;
         finishedDevice = device;
+        finishedOn = std::this_thread::get_id();
+        EXPECT_EQ(finishedLoader, loader);
+        delete loader; // inside the loader's own report, as the family's notifier does
+        loader = nullptr;
     }
 };
 
@@ -408,6 +432,26 @@ TEST_F(XmegaNotifierTest, BootloaderUnitIsRestartedOnceAndOnlyItsApplicationIsRe
     EXPECT_EQ(family.removals, 1);
 }
 
+TEST_F(XmegaNotifierTest, BootloaderUnitThatComesBackInItsBootloaderIsForgottenAndRestartedNextTime)
+{
+    unit = EmulatedXmega::create(bus, bootloaderConfig());
+    unit->damageStoredChecksum(); // its application cannot start
+    unit->plug();
+    startNotifier(true);
+    EXPECT_EQ(unit->restartCount(), 1);
+    // It returns in its bootloader: dropped, not restarted again, forgotten.
+    pumpEvents();
+    EXPECT_TRUE(unit->inBootloader());
+    EXPECT_EQ(unit->restartCount(), 1);
+    // Plugged in again, it is restarted once more.
+    unit->unplug();
+    unit->plug();
+    pumpEvents();
+    EXPECT_EQ(unit->restartCount(), 2);
+    EXPECT_TRUE(family.arrivals.empty());
+    EXPECT_EQ(notifier.deviceCount(), 0u);
+}
+
 TEST_F(XmegaNotifierTest, BinaryLoaderReloadsTheApplicationAcrossTwoRestarts)
 {
     unit = EmulatedXmega::create(bus);
@@ -417,15 +461,24 @@ TEST_F(XmegaNotifierTest, BinaryLoaderReloadsTheApplicationAcrossTwoRestarts)
     ASSERT_EQ(family.arrivals.size(), 1u);
     const auto binary = pattern(6000, 42);
     const std::uint32_t expected = EmulatedXmega::checksum(binary.data(), binary.size(), 128 * 256);
-    XmegaBinaryLoader loader(binary.data(), static_cast<std::uint32_t>(binary.size()), expected, &family);
-    family.loader = &loader;
-    loader.start(family.arrivals[0]);
-    EXPECT_EQ(loader.state(), XmegaBinaryLoader::kWaitingForBootloader);
+    family.loader =
+        new XmegaBinaryLoader(binary.data(), static_cast<std::uint32_t>(binary.size()), expected, &family);
+    family.loader->start(family.arrivals[0]);
+    EXPECT_EQ(family.loader->state(), XmegaBinaryLoader::kWaitingForBootloader);
+    bus.clearLog();
     // The bootloader arrives; the binary is written on a worker while the
     // event loop keeps running; then the application arrives.
-    ASSERT_TRUE(UsbTest::pumpUntil([&] { return loader.isLoading() || family.finishedCalled; }));
     ASSERT_TRUE(UsbTest::pumpUntil([&] { return family.finishedCalled; }));
     ASSERT_NE(family.finishedDevice, nullptr);
+    EXPECT_EQ(family.finishedOn, std::this_thread::get_id());
+    const auto writes = controlRequests(kXmegaWritePages);
+    const auto reads = controlRequests(kXmegaReadPages);
+    ASSERT_FALSE(writes.empty());
+    ASSERT_FALSE(reads.empty());
+    for (const auto &r : writes)
+        EXPECT_NE(r.thread, std::this_thread::get_id()) << "application written on the loader's thread";
+    for (const auto &r : reads)
+        EXPECT_NE(r.thread, std::this_thread::get_id()) << "application read back on the loader's thread";
     std::uint32_t stored = 0, current = 0;
     ASSERT_TRUE(family.finishedDevice->readChecksums(&stored, &current));
     EXPECT_EQ(current, expected);
@@ -433,7 +486,6 @@ TEST_F(XmegaNotifierTest, BinaryLoaderReloadsTheApplicationAcrossTwoRestarts)
     EXPECT_EQ(unit->restartCount(), 2);
     const auto app = unit->application();
     EXPECT_TRUE(std::equal(binary.begin(), binary.end(), app.begin()));
-    family.loader = nullptr;
 }
 
 TEST_F(XmegaNotifierTest, BinaryLoaderReportsNoDeviceWhenTheChecksumDoesNotMatch)
@@ -443,13 +495,36 @@ TEST_F(XmegaNotifierTest, BinaryLoaderReportsNoDeviceWhenTheChecksumDoesNotMatch
     startNotifier(false);
     ASSERT_EQ(family.arrivals.size(), 1u);
     const auto binary = pattern(6000, 42);
-    XmegaBinaryLoader loader(binary.data(), static_cast<std::uint32_t>(binary.size()), 0x12345678, &family);
-    family.loader = &loader;
-    loader.start(family.arrivals[0]);
+    family.loader =
+        new XmegaBinaryLoader(binary.data(), static_cast<std::uint32_t>(binary.size()), 0x12345678, &family);
+    family.loader->start(family.arrivals[0]);
     ASSERT_TRUE(UsbTest::pumpUntil([&] { return family.finishedCalled; }));
     EXPECT_EQ(family.finishedDevice, nullptr);
     EXPECT_TRUE(unit->inBootloader()); // left in its bootloader, not restarted into a bad binary
+}
+
+TEST_F(XmegaTest, BinaryLoaderDestroyedBeforeItsResultArrivesReportsNothing)
+{
+    XmegaUSBDevice *device = openUnit(bootloaderConfig());
+    ASSERT_TRUE(device);
+    const auto binary = pattern(6000, 42);
+    Family family;
+    family.loader =
+        new XmegaBinaryLoader(binary.data(), static_cast<std::uint32_t>(binary.size()),
+                              EmulatedXmega::checksum(binary.data(), binary.size(), 128 * 256), &family);
+    family.loader->start(device); // in its bootloader: the write starts at once
+    EXPECT_TRUE(family.loader->isLoading());
+    // The worker reads the checksums last; its result then waits in the
+    // event loop, which this test does not run.
+    for (int i = 0; i < 1000 && controlRequests(kXmegaChecksums).empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_FALSE(controlRequests(kXmegaChecksums).empty());
+    delete family.loader;
     family.loader = nullptr;
+    pumpEvents();
+    EXPECT_FALSE(family.finishedCalled);
+    EXPECT_EQ(unit->restartCount(), 0);
+    device->release(); // the last reference: the worker's was given back
 }
 
 } // namespace
