@@ -358,6 +358,59 @@ TEST_F(ControllerTest, StatesOfAnExchange)
     EXPECT_EQ(ctl.state(), UpdateProtocolController::StateNotConnected);
 }
 
+TEST_F(ControllerTest, ProgressIsPassedOnOnlyDuringItsStep)
+{
+    struct ProgressDelegate : RecordingDelegate
+    {
+        void imageSendProgress(uint32_t p) override { calls.push_back("send " + std::to_string(p)); }
+    } d;
+    UpdateProtocolController ctl(&d, settings);
+    // Stands in for the connection: every progress signal at once. The
+    // controller alone decides what reaches the delegate.
+    UpdateProtocolNetworkConnection &c = ctl.connection();
+    auto progressPassedOn = [&] {
+        d.calls.clear();
+        emit c.percentageSent(11);
+        emit c.percentageVerify(22);
+        emit c.percentageErased(33);
+        emit c.percentageWritten(44);
+        return d.calls;
+    };
+    using Calls = std::vector<std::string>;
+    EXPECT_EQ(progressPassedOn(), Calls{}) << "not connected";
+
+    const uint8_t loopback[4] = {127, 0, 0, 1};
+    ASSERT_TRUE(ctl.connectToDevice(loopback));
+    ASSERT_TRUE(peer.accept());
+    peer.send("Update Protocol Version: 1.0\r\n");
+    ASSERT_TRUE(peer.expect("deviceInfo\r\n"));
+    peer.send(kInfo);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ctl.isReady(); }, 3000));
+    EXPECT_EQ(progressPassedOn(), Calls{}) << "ready";
+
+    const QByteArray image = "IMAGE";
+    ASSERT_TRUE(ctl.sendImage(reinterpret_cast<const uint8_t *>(image.constData()), 5, 1, 0));
+    ASSERT_EQ(ctl.state(), UpdateProtocolController::StatePrepareSent);
+    EXPECT_EQ(progressPassedOn(), Calls{}) << "prepare sent";
+    ASSERT_TRUE(peer.expect("prepare: "));
+    peer.send("ok\r\n");
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return ctl.state() == UpdateProtocolController::StateUploading; }, 3000));
+    EXPECT_EQ(progressPassedOn(), (Calls{"send 11", "verify 22"})) << "uploading";
+    peer.send("ok\r\n");
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return ctl.state() == UpdateProtocolController::StateImageAccepted; }, 3000));
+    EXPECT_EQ(progressPassedOn(), Calls{}) << "accepted";
+
+    ASSERT_TRUE(ctl.commit());
+    EXPECT_EQ(progressPassedOn(), (Calls{"erase 33", "write 44"})) << "committing";
+    peer.send("ok\r\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ctl.isReady(); }, 3000));
+    EXPECT_EQ(progressPassedOn(), Calls{}) << "committed";
+    ASSERT_TRUE(ctl.finish());
+    EXPECT_EQ(progressPassedOn(), Calls{}) << "finish sent";
+}
+
 } // namespace
 
 int main(int argc, char **argv)
