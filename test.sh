@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # ./test.sh              install what is missing, build, run every test
 # ./test.sh --sanitize   the same with AddressSanitizer + UBSan (build-asan/)
-# ./test.sh --tsan       ThreadSanitizer build (build-tsan/), control library tests only
+# ./test.sh --tsan       ThreadSanitizer build (build-tsan/): control library tests and tests labelled tsan
 # Further arguments are passed to ctest (for example -L discovery).
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -20,7 +20,7 @@ case $mode in
           export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ;;
   tsan)   dir=build-tsan; extra=(-DPM_TSAN=ON -DPM_BENCH=OFF)
           export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
-          set -- -L controlapi "$@" ;;
+          set -- -L 'controlapi|tsan' "$@" ;;
 esac
 scripts/build.sh "$dir" "${extra[@]}"
 cd "$dir"
