@@ -279,15 +279,29 @@ struct RecordingDelegate : IUpdateProtocolControllerDelegate
     std::vector<std::string> calls;
 };
 
-using ControllerTest = ConnectionTest;
+class ControllerTest : public ConnectionTest
+{
+protected:
+    // Connects the controller to the peer and brings the device information:
+    // the controller is then ready.
+    void bringUp(UpdateProtocolController &ctl)
+    {
+        ASSERT_TRUE(ctl.connectToDevice(kLoopback));
+        ASSERT_TRUE(peer.accept());
+        peer.send("Update Protocol Version: 1.0\r\n");
+        ASSERT_TRUE(peer.expect("deviceInfo\r\n"));
+        peer.send(kInfo);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ctl.isReady(); }, 3000));
+    }
+    static constexpr uint8_t kLoopback[4] = {127, 0, 0, 1};
+};
 
 TEST_F(ControllerTest, StatesOfAnExchange)
 {
     RecordingDelegate d;
     UpdateProtocolController ctl(&d, settings);
     EXPECT_TRUE(ctl.finish()) << "nothing to finish before the device information";
-    const uint8_t loopback[4] = {127, 0, 0, 1};
-    ASSERT_TRUE(ctl.connectToDevice(loopback));
+    ASSERT_TRUE(ctl.connectToDevice(kLoopback));
     ASSERT_TRUE(peer.accept());
     peer.send("Update Protocol Version: 1.0\r\n");
     ASSERT_TRUE(peer.expect("deviceInfo\r\n"));
@@ -301,12 +315,7 @@ TEST_F(ControllerTest, StatesOfAnExchange)
     EXPECT_TRUE(peer.socket->readAll().isEmpty());
 
     // A fresh session brings the device information.
-    ASSERT_TRUE(ctl.connectToDevice(loopback));
-    ASSERT_TRUE(peer.accept());
-    peer.send("Update Protocol Version: 1.0\r\n");
-    ASSERT_TRUE(peer.expect("deviceInfo\r\n"));
-    peer.send(kInfo);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ctl.isReady(); }, 3000));
+    ASSERT_NO_FATAL_FAILURE(bringUp(ctl));
     EXPECT_FALSE(ctl.commit()) << "nothing accepted yet";
     EXPECT_FALSE(ctl.sendImage(nullptr, 10, 0, 0)) << "no image";
 
@@ -320,7 +329,7 @@ TEST_F(ControllerTest, StatesOfAnExchange)
     signUpdateImage(challenge, FirmwareKeys::updateSignatureKey(), bytes, 5, sig);
     ASSERT_TRUE(peer.expect("prepare: chipId=1 address=0 size=5 signature=" +
                             QByteArray(reinterpret_cast<char *>(sig), 20).toHex().toUpper() + "\r\n"));
-    EXPECT_FALSE(ctl.connectToDevice(loopback)) << "not while an image is offered";
+    EXPECT_FALSE(ctl.connectToDevice(kLoopback)) << "not while an image is offered";
     peer.send("ok\r\n");
     ASSERT_TRUE(peer.expect(image));
     EXPECT_EQ(ctl.state(), UpdateProtocolController::StateUploading);
@@ -341,7 +350,7 @@ TEST_F(ControllerTest, StatesOfAnExchange)
     peer.socket->readAll();
     ASSERT_TRUE(ctl.commit());
     ASSERT_TRUE(peer.expect("commit\r\n"));
-    EXPECT_FALSE(ctl.connectToDevice(loopback)) << "not during a commit";
+    EXPECT_FALSE(ctl.connectToDevice(kLoopback)) << "not during a commit";
     EXPECT_FALSE(ctl.disconnectFromDevice());
     peer.send("status: erase=100 write=40\r\nok\r\n");
     ASSERT_TRUE(QTest::qWaitFor([&] { return ctl.isReady(); }, 3000));
@@ -378,14 +387,7 @@ TEST_F(ControllerTest, ProgressIsPassedOnOnlyDuringItsStep)
     };
     using Calls = std::vector<std::string>;
     EXPECT_EQ(progressPassedOn(), Calls{}) << "not connected";
-
-    const uint8_t loopback[4] = {127, 0, 0, 1};
-    ASSERT_TRUE(ctl.connectToDevice(loopback));
-    ASSERT_TRUE(peer.accept());
-    peer.send("Update Protocol Version: 1.0\r\n");
-    ASSERT_TRUE(peer.expect("deviceInfo\r\n"));
-    peer.send(kInfo);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ctl.isReady(); }, 3000));
+    ASSERT_NO_FATAL_FAILURE(bringUp(ctl));
     EXPECT_EQ(progressPassedOn(), Calls{}) << "ready";
 
     const QByteArray image = "IMAGE";
