@@ -630,6 +630,8 @@ void XmegaBinaryLoader::finish(XmegaUSBDevice *device)
 
 void XmegaBinaryLoader::start(XmegaUSBDevice *device)
 {
+    if (loading_)
+        return; // a write runs; its result decides
     state_ = kIdle;
     bool inBootloader = false;
     if (!device || !device->readUuid(&uuid_) || !device->isInBootloader(&inBootloader)) {
