@@ -514,6 +514,7 @@ TEST_F(XmegaTest, BinaryLoaderDestroyedBeforeItsResultArrivesReportsNothing)
                               EmulatedXmega::checksum(binary.data(), binary.size(), 128 * 256), &family);
     family.loader->start(device); // in its bootloader: the write starts at once
     EXPECT_TRUE(family.loader->isLoading());
+    family.loader->start(device); // changes nothing while the write runs
     // The worker reads the checksums last; its result then waits in the
     // event loop, which this test does not run.
     for (int i = 0; i < 1000 && controlRequests(kXmegaChecksums).empty(); ++i)
@@ -524,6 +525,7 @@ TEST_F(XmegaTest, BinaryLoaderDestroyedBeforeItsResultArrivesReportsNothing)
     pumpEvents();
     EXPECT_FALSE(family.finishedCalled);
     EXPECT_EQ(unit->restartCount(), 0);
+    EXPECT_EQ(controlRequests(kXmegaEraseApplication).size(), 1u); // written once
     device->release(); // the last reference: the worker's was given back
 }
 
