@@ -18,9 +18,28 @@ class SettingsPage : public StatusPage
 public:
     explicit SettingsPage(QWidget *parent = nullptr);
 
+    // The virtual operations are declared in a fixed order: addTab, the
+    // status, Cancel and Save slots, then the family's apply, discard and
+    // refresh steps.
+
     // Appends a settings tab with a tab button showing the title; returns its
     // index.
     virtual int addTab(QWidget *tab, const QString &title);
+
+public slots:
+    // Save follows the highest status of the tabs.
+    virtual void onTabSettingsStatusChange();
+    // The device's panel-lock state; the footer shows nothing for it.
+    void onPanelLockChanged(bool locked);
+    virtual void onCancelPressed();
+    virtual void onSavePressed();
+
+public:
+    // The family's steps; they do nothing here.
+    virtual void applyChanges();
+    virtual void discardChanges();
+    // Makes every tab read the device again; the page itself never calls it.
+    virtual void refreshTabs();
 
     void addMenuOption(const QString &text, int tag);
     void addMenuSeparator();
@@ -36,24 +55,10 @@ public:
     CardTabbedPages *tabbedPages() const { return m_tabs; }
     CardFooter *footer() const { return m_footer; }
 
-    // The family's steps; they do nothing here.
-    virtual void applyChanges();
-    virtual void discardChanges();
-    // Makes every tab read the device again; the page itself never calls it.
-    virtual void refreshTabs();
-
 signals:
     void closePage();
     void menuOptionPressed(int tag);
     void panelLockPressed();
-
-public slots:
-    // Save follows the highest status of the tabs.
-    virtual void onTabSettingsStatusChange();
-    // The device's panel-lock state; the footer shows nothing for it.
-    void onPanelLockChanged(bool locked);
-    virtual void onCancelPressed();
-    virtual void onSavePressed();
 
 private:
     CardTabbedPages *m_tabs;

@@ -18,6 +18,11 @@ public:
     void setVersion(const QString &version);
     void setYear(const QString &year);
 
+    QPixmap icon() const { return m_icon; }
+    QString title() const { return m_title; }
+    QString version() const { return m_version; }
+    QString year() const { return m_year; }
+
     // The legal notice with the year filled in (two lines).
     QString legalNotice() const;
 

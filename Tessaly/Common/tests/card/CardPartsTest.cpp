@@ -1,14 +1,14 @@
+#include "FakeDevice.h"
 #include "card/CardFooter.h"
 #include "card/CardHeader.h"
+#include "style/FrameworkResources.h"
+#include "style/LookAndFeel.h"
 #include "widgets/CardPopupMenu.h"
 #include "widgets/CardPushButton.h"
 #include "widgets/CardScrollArea.h"
 #include "widgets/CardSection.h"
 #include "widgets/ElidedLabel.h"
-#include "FakeDevice.h"
 #include "widgets/FlatImageButton.h"
-#include "style/FrameworkResources.h"
-#include "style/LookAndFeel.h"
 #include "widgets/SecretButton.h"
 
 #include <gtest/gtest.h>
@@ -239,26 +239,42 @@ TEST_F(CardParts, SectionKeepsItsHeightAndItsRows)
     EXPECT_EQ(titled.widgets()[1], &b);
 }
 
+// What a plain label of the same font, colour, size and alignment shows for
+// the text.
+QImage plainLabelPicture(const QString &text, const QFont &font, QSize size, Qt::Alignment alignment)
+{
+    QLabel label(text);
+    label.setTextFormat(Qt::PlainText);
+    QPalette palette = label.palette();
+    palette.setBrush(QPalette::All, QPalette::WindowText, QBrush(Qt::red));
+    label.setPalette(palette);
+    label.setFont(font);
+    label.setAlignment(alignment);
+    label.resize(size);
+    return label.grab().toImage();
+}
+
 TEST_F(CardParts, ElidedLabelCutsOnlyTextThatDoesNotFit)
 {
-    ElidedLabel label(QStringLiteral("Short"), scaledFont(1), Qt::red);
-    label.setFixedWidth(200);
+    const QFont font = scaledFont(1);
+    ElidedLabel label(QStringLiteral("Short"), font, Qt::red);
+    label.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label.setFixedSize(200, 30);
     EXPECT_FALSE(label.isElided());
     EXPECT_EQ(label.palette().color(QPalette::Disabled, QPalette::WindowText), QColor(Qt::red));
+    // A text that fits is painted as a plain label paints it.
+    EXPECT_EQ(label.grab().toImage(), plainLabelPicture(label.text(), font, label.size(), label.alignment()));
 
-    label.setText(QString(60, QLatin1Char('W')));
+    // A wider one is cut at the right to the label's width and ends in an
+    // ellipsis, drawn from the label's top left corner.
+    const QString text = QStringLiteral("Studio Vorlant in the machine room, second rack from the left");
+    label.setText(text);
     EXPECT_TRUE(label.isElided());
-    // The ellipsis is drawn: the elided text differs from the whole text and
-    // the label paints red pixels.
-    QImage image(label.size(), QImage::Format_ARGB32);
-    image.fill(Qt::white);
-    label.render(&image);
-    int red = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (image.pixelColor(x, y).red() > 200 && image.pixelColor(x, y).green() < 100)
-                ++red;
-    EXPECT_GT(red, 0);
+    const QString elided = QFontMetrics(font).elidedText(text, Qt::ElideRight, 200);
+    ASSERT_TRUE(elided.endsWith(QChar(0x2026)));
+    ASSERT_LT(elided.size(), text.size());
+    EXPECT_EQ(label.grab().toImage(),
+              plainLabelPicture(elided, font, label.size(), Qt::AlignLeft | Qt::AlignTop));
 }
 
 } // namespace

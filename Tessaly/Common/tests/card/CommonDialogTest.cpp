@@ -1,9 +1,10 @@
 #include "card/CommonDialog.h"
+#include "card/FirmwareUpdate.h"
+#include "contract/DeviceFirmwareUpdater.h"
+#include "style/FrameworkResources.h"
+#include "style/LookAndFeel.h"
 #include "widgets/BusyButton.h"
 #include "widgets/CardPushButton.h"
-#include "contract/DeviceFirmwareUpdater.h"
-#include "card/FirmwareUpdate.h"
-#include "style/FrameworkResources.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,63 @@ TEST_F(CommonDialogs, MessageFormsResizeThePanelAndMoveTheButtons)
     window.resize(1000, 900);
     EXPECT_EQ(dialog.size(), QSize(1000, 900));
     EXPECT_EQ(dialog.panel()->pos(), QPoint(260, (900 - 248) / 2));
+}
+
+TEST_F(CommonDialogs, TitledLayoutPlacesEveryPart)
+{
+    CommonDialog dialog(&window);
+    EXPECT_EQ(dialog.titleBar()->geometry(), QRect(0, 0, 480, 40));
+    const struct
+    {
+        const char *what;
+        QLabel *label;
+        QRect geometry;
+        Qt::Alignment alignment;
+        int role;
+        QColor colour;
+    } labels[] = {
+        {"title", dialog.titleLabel(), {0, 0, 480, 40}, Qt::AlignCenter, 1, paletteGrey71},
+        {"heading",
+         dialog.headingLabel(),
+         {30, 70, 342, 25},
+         Qt::AlignLeft | Qt::AlignVCenter,
+         2,
+         paletteGrey71},
+        {"text", dialog.textLabel(), {30, 107, 342, 40}, Qt::AlignLeft | Qt::AlignVCenter, 3, paletteGrey94},
+        {"message",
+         dialog.messageLabel(),
+         {30, 70, 342, 20},
+         Qt::AlignLeft | Qt::AlignVCenter,
+         1,
+         paletteGrey26},
+        {"caption", dialog.progressCaption(), {69, 202, 342, 20}, Qt::AlignCenter, 3, paletteGrey94},
+    };
+    for (const auto &c : labels) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.label->geometry(), c.geometry);
+        EXPECT_EQ(c.label->alignment(), c.alignment);
+        EXPECT_EQ(c.label->font().pointSizeF(), scaledFont(FontRole(c.role)).pointSizeF());
+        EXPECT_EQ(c.label->font().family(), scaledFont(FontRole(c.role)).family());
+        EXPECT_EQ(c.label->palette().color(QPalette::WindowText), c.colour);
+    }
+    EXPECT_TRUE(dialog.textLabel()->wordWrap());
+    const struct
+    {
+        const char *what;
+        QWidget *widget;
+        QRect geometry;
+    } parts[] = {
+        {"no", dialog.noButton(), {202, 177, 114, 29}},
+        {"yes", dialog.yesButton(), {336, 177, 114, 29}},
+        {"close", dialog.closeButton(), {336, 177, 114, 29}},
+        {"progress", dialog.progressBar(), {60, 177, 360, 3}},
+    };
+    for (const auto &c : parts)
+        EXPECT_EQ(c.widget->geometry(), c.geometry) << c.what;
+    EXPECT_EQ(dialog.busyIndicator()->pos(), QPoint((480 - dialog.busyIndicator()->width()) / 2, 125));
+    EXPECT_EQ(dialog.noButton()->text(), QStringLiteral("Cancel"));
+    EXPECT_EQ(dialog.yesButton()->text(), QStringLiteral("Accept"));
+    EXPECT_EQ(dialog.closeButton()->text(), QStringLiteral("Close"));
 }
 
 TEST_F(CommonDialogs, ButtonFormsShowOnlyTheirParts)

@@ -1,11 +1,11 @@
 #include "card/SettingsPage.h"
 #include "card/CardFooter.h"
+#include "card/CardTabbedPages.h"
+#include "settings/SettingsTab.h"
+#include "style/FrameworkResources.h"
 #include "widgets/CardPopupMenu.h"
 #include "widgets/CardPushButton.h"
-#include "card/CardTabbedPages.h"
 #include "widgets/FlatImageButton.h"
-#include "style/FrameworkResources.h"
-#include "settings/SettingsTab.h"
 #include "widgets/TabButton.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +16,9 @@
 #include <QStackedWidget>
 #include <QTest>
 
+#include <cstddef>
+#include <cstring>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -255,6 +258,33 @@ TEST_F(SettingsPages, MenuEntriesReachThePageWithTheirTags)
     QSignalSpy lock(&page, &SettingsPage::panelLockPressed);
     emit page.footer()->panelLockPressed();
     EXPECT_EQ(lock.count(), 1);
+}
+
+// The position of a virtual member function in its class's table, read from
+// the member pointer as the Itanium C++ ABI lays it out (the table offset
+// plus one), or -1 for a function that is not virtual.
+template <typename Member> long tableSlot(Member member)
+{
+    static_assert(sizeof(Member) == 2 * sizeof(std::ptrdiff_t), "Itanium member function pointer");
+    std::ptrdiff_t words[2];
+    std::memcpy(words, &member, sizeof words);
+    if ((words[0] & 1) == 0)
+        return -1;
+    return long((words[0] - 1) / std::ptrdiff_t(sizeof(void *)));
+}
+
+TEST_F(SettingsPages, VirtualOperationsFollowTheirFixedOrder)
+{
+    const long positions[] = {
+        tableSlot(&SettingsPage::addTab),          tableSlot(&SettingsPage::onTabSettingsStatusChange),
+        tableSlot(&SettingsPage::onCancelPressed), tableSlot(&SettingsPage::onSavePressed),
+        tableSlot(&SettingsPage::applyChanges),    tableSlot(&SettingsPage::discardChanges),
+        tableSlot(&SettingsPage::refreshTabs),
+    };
+    ASSERT_GT(positions[0], 0);
+    for (std::size_t i = 1; i < std::size(positions); ++i)
+        EXPECT_EQ(positions[i], positions[0] + long(i)) << "operation " << i + 1;
+    EXPECT_EQ(tableSlot(&SettingsPage::onPanelLockChanged), -1);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // question bytes, a loopback responder for the reply cases, and a table of
 // malformed replies. Replies are written by hand, byte by byte.
 #include "discovery/DNSQuery.h"
+#include "DnsResponder.h"
 #include "discovery/BonjourInfoQuery.h"
 #include "discovery/DNSRecords.h"
 
@@ -31,47 +32,7 @@ QCoreApplication *app()
     return instance;
 }
 
-// Writes DNS bytes by hand.
-struct Wire
-{
-    QByteArray bytes;
-    int size() const { return bytes.size(); }
-    Wire &u8(int v)
-    {
-        bytes.append(char(v));
-        return *this;
-    }
-    Wire &u16(int v) { return u8((v >> 8) & 0xFF).u8(v & 0xFF); }
-    Wire &u32(quint32 v) { return u16(int(v >> 16)).u16(int(v & 0xFFFF)); }
-    Wire &raw(const QByteArray &b)
-    {
-        bytes.append(b);
-        return *this;
-    }
-    Wire &label(const char *s) { return u8(int(std::strlen(s))).raw(QByteArray(s)); }
-    Wire &pointer(int offset) { return u16(0xC000 | offset); }
-};
-
-// The question name "_pellomaris._tcp.local" starts at 12; "local" at 29.
-constexpr int questionAt = 12;
-constexpr int localAt = 29;
-
-Wire header(int id, int answers, int additional, int flags = 0x8400, int questions = 1)
-{
-    Wire w;
-    w.u16(id).u16(flags).u16(questions).u16(answers).u16(0).u16(additional);
-    w.label("_pellomaris").label("_tcp").label("local").u8(0).u16(12).u16(1);
-    return w;
-}
-
-// The instance's pointer record; returns the offset of the instance label.
-int ptrRecord(Wire &w, const char *instance)
-{
-    w.pointer(questionAt).u16(12).u16(1).u32(4500).u16(int(std::strlen(instance)) + 3);
-    const int at = w.size();
-    w.label(instance).pointer(questionAt);
-    return at;
-}
+using namespace DnsReply;
 
 const QByteArray txtData("\x0d"
                          "class=Vorlant"
@@ -83,7 +44,7 @@ const QByteArray txtData("\x0d"
 // records whose owner names are compression pointers.
 QByteArray deviceReply(int id, bool withUnknownRecord = false)
 {
-    Wire w = header(id, 1, withUnknownRecord ? 4 : 3);
+    DnsWire w = replyHeader(id, 1, withUnknownRecord ? 4 : 3);
     const int instanceAt = ptrRecord(w, "Studio Vorlant");
     w.pointer(instanceAt).u16(33).u16(0x8001).u32(120).u16(6 + 10 + 2);
     w.u16(0).u16(0).u16(9800);
@@ -91,21 +52,21 @@ QByteArray deviceReply(int id, bool withUnknownRecord = false)
     w.label("vorlant-1").pointer(localAt);
     if (withUnknownRecord) // an AAAA record between SRV and TXT
         w.pointer(hostAt).u16(28).u16(0x8001).u32(120).u16(16).raw(QByteArray(16, '\x01'));
-    w.pointer(instanceAt).u16(16).u16(0x8001).u32(4500).u16(txtData.size()).raw(txtData);
+    txtRecord(w, instanceAt, txtData);
     w.pointer(hostAt).u16(1).u16(0x8001).u32(120).u16(4).u8(192).u8(168).u8(1).u8(20);
     return w.bytes;
 }
 
 QByteArray replyWithoutAdditional(int id)
 {
-    Wire w = header(id, 1, 0);
+    DnsWire w = replyHeader(id, 1, 0);
     ptrRecord(w, "Studio Vorlant");
     return w.bytes;
 }
 
 QByteArray twoInstances(int id)
 {
-    Wire w = header(id, 2, 0);
+    DnsWire w = replyHeader(id, 2, 0);
     ptrRecord(w, "Studio Vorlant");
     ptrRecord(w, "Edit Vorlant");
     return w.bytes;
@@ -129,38 +90,8 @@ QByteArray avahiReply(int id)
 
 quint16 idOf(const QByteArray &datagram)
 {
-    return quint16((quint8(datagram[0]) << 8) | quint8(datagram[1]));
+    return quint16(DnsResponder::idOf(datagram));
 }
-
-// A UDP peer on loopback that receives the questions and answers them.
-class Responder
-{
-public:
-    explicit Responder(const QHostAddress &address = QHostAddress::LocalHost, quint16 port = 0)
-    {
-        EXPECT_TRUE(socket.bind(address, port));
-    }
-    quint16 port() const { return socket.localPort(); }
-
-    // The next question (empty when none arrives within ms).
-    QByteArray nextQuestion(int ms = waitMs)
-    {
-        if (!socket.hasPendingDatagrams()) {
-            QSignalSpy ready(&socket, &QUdpSocket::readyRead);
-            ready.wait(ms);
-        }
-        if (!socket.hasPendingDatagrams())
-            return QByteArray();
-        QByteArray datagram(int(socket.pendingDatagramSize()), '\0');
-        socket.readDatagram(datagram.data(), datagram.size(), &from, &fromPort);
-        return datagram;
-    }
-    void reply(const QByteArray &datagram) { socket.writeDatagram(datagram, from, fromPort); }
-
-    QUdpSocket socket;
-    QHostAddress from;
-    quint16 fromPort = 0;
-};
 
 class DNSQueryTest : public ::testing::Test
 {
@@ -172,7 +103,7 @@ protected:
     }
 
     QCoreApplication *application = app(); // before any socket or timer
-    Responder responder;
+    DnsResponder responder;
     BonjourInfoQuery query;
 };
 
@@ -210,6 +141,25 @@ TEST_F(DNSQueryTest, SendsTheQuestionFromAnEphemeralPortWithAFreshId)
     const QByteArray second = responder.nextQuestion();
     ASSERT_EQ(second.size(), 40);
     EXPECT_EQ(second.mid(2), expectedQuestionAfterId);
+
+    // Every question draws a new ID: within a few repeats one differs from
+    // the first (a fixed ID would repeat every time).
+    QByteArray later = second;
+    for (int i = 0; i < 4 && idOf(later) == idOf(first); ++i)
+        later = responder.nextQuestion();
+    ASSERT_EQ(later.size(), 40);
+    ASSERT_NE(idOf(later), idOf(first)) << "every question carried the ID " << idOf(first);
+
+    // So a late reply to an earlier question no longer counts; a reply to
+    // the latest one does.
+    QSignalSpy received(&query, &BonjourInfoQuery::bonjourInfoQueryReceived);
+    responder.reply(deviceReply(idOf(first)));
+    const QByteArray latest = responder.nextQuestion();
+    ASSERT_EQ(latest.size(), 40) << "the stale reply ended the search";
+    EXPECT_EQ(received.count(), 0);
+    responder.reply(deviceReply(idOf(latest)));
+    ASSERT_TRUE(received.wait(waitMs));
+    EXPECT_TRUE(received.at(0).at(0).toBool());
 }
 
 struct ReplyCase
@@ -307,8 +257,8 @@ TEST_F(DNSQueryTest, DatagramsFromElsewhereOrWithAnotherIdDoNotEndTheSearch)
     QUdpSocket otherPort; // for example port 53 of the same host
     ASSERT_TRUE(otherPort.bind(QHostAddress(QHostAddress::LocalHost), 0));
     otherPort.writeDatagram(deviceReply(id), responder.from, responder.fromPort);
-    Responder otherHost(QHostAddress(QStringLiteral("127.0.0.2")),
-                        responder.port()); // same port, other address
+    DnsResponder otherHost(QHostAddress(QStringLiteral("127.0.0.2")),
+                           responder.port()); // same port, other address
     otherHost.socket.writeDatagram(deviceReply(id), responder.from, responder.fromPort);
     responder.reply(deviceReply(quint16(id + 1)));             // another ID
     responder.reply(deviceReply(id).replace(2, 1, "\x00", 1)); // a question, not a reply
@@ -363,6 +313,31 @@ TEST(DNSResponseParse, DeviceReplyRecordsAreReadInOrder)
     EXPECT_EQ(a->address, QHostAddress(QStringLiteral("192.168.1.20")));
 }
 
+TEST(DNSResponseParse, AuthorityRecordsAreSkipped)
+{
+    // The pointer answer, then in the authority section a TXT record that
+    // must not be taken for the device's, then the device's own TXT record.
+    DnsWire w = replyHeader(7, 1, 1, 1);
+    const int instanceAt = ptrRecord(w, "Studio Vorlant");
+    txtRecord(w, instanceAt,
+              QByteArray("\x0b"
+                         "class=Other",
+                         12));
+    txtRecord(w, instanceAt, txtData);
+
+    DNSResponse r;
+    ASSERT_EQ(r.parse(w.bytes, 7), DNSResponse::Accepted);
+    EXPECT_EQ(r.authorityCount, 1);
+    ASSERT_EQ(r.additionalRecords.size(), 1u);
+    const DNSAdditionalRecord &txt = *r.additionalRecords[0];
+    EXPECT_EQ(QByteArray(txt.txtData(), txt.txtLength()), txtData);
+
+    // An authority section that runs past the datagram's end is malformed.
+    DnsWire cut = replyHeader(7, 1, 0, 2);
+    txtRecord(cut, ptrRecord(cut, "Studio Vorlant"), txtData);
+    EXPECT_EQ(r.parse(cut.bytes, 7), DNSResponse::Rejected);
+}
+
 TEST(DNSResponseParse, EveryTruncationIsRejected)
 {
     const QByteArray full = deviceReply(7);
@@ -391,15 +366,15 @@ TEST(DNSResponseParse, MalformedRepliesAreRejected)
         const char *what;
         QByteArray datagram;
     };
-    Wire selfPointer = header(7, 1, 0);
+    DnsWire selfPointer = replyHeader(7, 1, 0);
     selfPointer.pointer(questionAt).u16(12).u16(1).u32(1).u16(2).pointer(52); // points at itself
-    Wire forwardPointer = header(7, 1, 0);
+    DnsWire forwardPointer = replyHeader(7, 1, 0);
     forwardPointer.pointer(questionAt).u16(12).u16(1).u32(1).u16(4).label("a").pointer(60);
-    Wire reservedLabel = header(7, 1, 0);
+    DnsWire reservedLabel = replyHeader(7, 1, 0);
     reservedLabel.pointer(questionAt).u16(12).u16(1).u32(1).u16(3).u8(0x41).u8('a').u8(0);
-    Wire noPtr = header(7, 1, 0);
+    DnsWire noPtr = replyHeader(7, 1, 0);
     noPtr.pointer(questionAt).u16(1).u16(1).u32(1).u16(4).u32(0x01020304);
-    Wire longName = header(7, 1, 0);
+    DnsWire longName = replyHeader(7, 1, 0);
     longName.pointer(questionAt).u16(12).u16(1).u32(1).u16(5 * 64 + 1);
     for (int i = 0; i < 5; ++i)
         longName.label(QByteArray(63, 'x').constData());

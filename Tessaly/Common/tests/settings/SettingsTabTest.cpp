@@ -1,10 +1,11 @@
 #include "settings/SettingsTab.h"
+#include "GuiTest.h"
+#include "TabKinds.h"
+#include "settings/SettingsControls.h"
+#include "style/FrameworkResources.h"
 #include "widgets/CardPushButton.h"
 #include "widgets/CardSection.h"
 #include "widgets/FlatImageButton.h"
-#include "style/FrameworkResources.h"
-#include "settings/SettingsControls.h"
-#include "TabKinds.h"
 
 #include <gtest/gtest.h>
 
@@ -25,13 +26,6 @@ class SettingsTabs : public ::testing::Test
 protected:
     static void SetUpTestSuite() { registerFrameworkResources(); }
 };
-
-void showActive(QWidget &widget)
-{
-    widget.show();
-    QApplication::setActiveWindow(&widget);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&widget));
-}
 
 QStringList kinds(std::initializer_list<const char *> names)
 {
@@ -246,10 +240,10 @@ TEST_F(SettingsTabs, WarningRowGeometry)
         bool wrapped;
     };
     const Case cases[] = {{0, false, false}, {0, true, false}, {0, false, true}, {0, true, true},
-                          {1, false, false}, {2, true, false},  {3, false, true}, {3, true, true}};
+                          {1, false, false}, {2, true, false}, {3, false, true}, {3, true, true}};
     for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << "pictures " << c.pictures << " indented " << c.indented
-                                        << " wrapped " << c.wrapped);
+        SCOPED_TRACE(testing::Message()
+                     << "pictures " << c.pictures << " indented " << c.indented << " wrapped " << c.wrapped);
         SettingsTab tab;
         tab.resize(640, 480);
         const QString text = c.wrapped ? longText : shortText;
@@ -260,8 +254,8 @@ TEST_F(SettingsTabs, WarningRowGeometry)
         EXPECT_EQ(label->text(), text);
         EXPECT_TRUE(label->wordWrap());
         EXPECT_EQ(label->width(), c.indented ? 498 : 560);
-        EXPECT_EQ(label->alignment(), c.indented ? (Qt::AlignLeft | Qt::AlignVCenter)
-                                                 : (Qt::AlignHCenter | Qt::AlignVCenter));
+        EXPECT_EQ(label->alignment(),
+                  c.indented ? (Qt::AlignLeft | Qt::AlignVCenter) : (Qt::AlignHCenter | Qt::AlignVCenter));
 
         // One line of text gives the base height 31; every further line adds
         // its height.
@@ -322,9 +316,9 @@ TEST_F(SettingsTabs, SpacerRuleWithGroupsSectionTitlesAndCustomRows)
     tab.finishLayout();
 
     EXPECT_EQ(tabItemKinds(tab),
-              kinds({"section", "row", "spacer 11", "row", "row", "row", "row", "spacer 11", "row",
-                     "spacer 28", "separator", "section", "row", "row", "spacer 28", "separator", "section",
-                     "row", "spacer 11", "stretch"}));
+              kinds({"section",   "row",       "spacer 11", "row",       "row",       "row",    "row",
+                     "spacer 11", "row",       "spacer 28", "separator", "section",   "row",    "row",
+                     "spacer 28", "separator", "section",   "row",       "spacer 11", "stretch"}));
     EXPECT_EQ(custom->parentWidget(), tab.contentWidget());
     EXPECT_EQ(custom->height(), 40) << "a custom row keeps its own size";
     EXPECT_TRUE(tab.sections().at(0)->widgets().contains(custom));

@@ -1,9 +1,10 @@
-#include "widgets/CardScrollArea.h"
-#include "widgets/FlatImageButton.h"
-#include "style/FrameworkResources.h"
+#include "GuiTest.h"
 #include "settings/SettingsControls.h"
 #include "settings/SettingsTab.h"
 #include "settings/SliderLink.h"
+#include "style/FrameworkResources.h"
+#include "widgets/CardScrollArea.h"
+#include "widgets/FlatImageButton.h"
 
 #include <gtest/gtest.h>
 
@@ -17,13 +18,6 @@
 #include <memory>
 
 namespace {
-
-void showActive(QWidget &widget)
-{
-    widget.show();
-    QApplication::setActiveWindow(&widget);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&widget));
-}
 
 // A default locale for the duration of a test.
 class DefaultLocale

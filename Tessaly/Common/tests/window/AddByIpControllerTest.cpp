@@ -2,11 +2,12 @@
 // DNS responder on loopback: a found device, an unusable answer, no answer
 // (time-out), the user's cancel, a second search replacing the first, and
 // closing the dialog.
-#include "window/AddByIpAddressController.h"
-#include "window/AddByIpAddressWidget.h"
+#include "DnsResponder.h"
+#include "style/FrameworkResources.h"
 #include "widgets/BusyButton.h"
 #include "widgets/CardPushButton.h"
-#include "style/FrameworkResources.h"
+#include "window/AddByIpAddressController.h"
+#include "window/AddByIpAddressWidget.h"
 #include "window/MainWindowDialogLineEdit.h"
 
 #include <gtest/gtest.h>
@@ -15,102 +16,27 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
-#include <QUdpSocket>
-
-#include <cstring>
 
 namespace {
 
 constexpr int waitMs = 5000;
 constexpr int repeatMs = 100;
 
-// A unicast DNS responder on a loopback address and an ephemeral port: it
-// reads the questions and answers with replies written byte by byte.
-class Responder
+// A device's answer to the question with that ID: the pointer record of the
+// instance and its TXT record. With answers = 2 a second instance makes the
+// reply unusable.
+void answer(DnsResponder &responder, int id, const char *instance, int answers = 1)
 {
-public:
-    explicit Responder(const char *address = "127.0.0.1", quint16 port = 0)
-    {
-        EXPECT_TRUE(socket.bind(QHostAddress(QString::fromLatin1(address)), port));
-    }
-    quint16 port() const { return socket.localPort(); }
-
-    // The ID of the next question (-1 when none comes within ms).
-    int nextQuestionId(int ms = waitMs)
-    {
-        if (!socket.hasPendingDatagrams())
-            QSignalSpy(&socket, &QUdpSocket::readyRead).wait(ms);
-        if (!socket.hasPendingDatagrams())
-            return -1;
-        QByteArray datagram(int(socket.pendingDatagramSize()), '\0');
-        socket.readDatagram(datagram.data(), datagram.size(), &from, &fromPort);
-        if (datagram.size() < 12)
-            return -1;
-        return (quint8(datagram[0]) << 8) | quint8(datagram[1]);
-    }
-    // Reads every question that arrives within ms; their number.
-    int drain(int ms)
-    {
-        int n = 0;
-        while (nextQuestionId(ms) >= 0)
-            ++n;
-        return n;
-    }
-
-    // A device's answer: the pointer record of the instance and its TXT record.
-    // With answers = 2 the reply is unusable.
-    void answer(int id, const QByteArray &instance, int answers = 1)
-    {
-        QByteArray b;
-        auto u8 = [&b](int v) { b.append(char(v)); };
-        auto u16 = [&](int v) {
-            u8(v >> 8);
-            u8(v & 0xFF);
-        };
-        auto label = [&](const QByteArray &s) {
-            u8(s.size());
-            b.append(s);
-        };
-        u16(id);
-        u16(0x8400);
-        u16(1);
-        u16(answers);
-        u16(0);
-        u16(1);
-        label("_pellomaris");
-        label("_tcp");
-        label("local");
-        u8(0);
-        u16(12);
-        u16(1);
-        for (int i = 0; i < answers; ++i) {
-            u16(0xC00C);
-            u16(12);
-            u16(1);
-            u16(0);
-            u16(120);
-            u16(instance.size() + 3);
-        }
-        const int instanceAt = b.size();
-        label(instance);
-        u16(0xC00C);
-        const QByteArray txt("\x0d"
-                             "class=Vorlant",
-                             14);
-        u16(0xC000 | instanceAt);
-        u16(16);
-        u16(0x8001);
-        u16(0);
-        u16(120);
-        u16(txt.size());
-        b.append(txt);
-        socket.writeDatagram(b, from, fromPort);
-    }
-
-    QUdpSocket socket;
-    QHostAddress from;
-    quint16 fromPort = 0;
-};
+    DnsWire w = DnsReply::replyHeader(id, answers, 1);
+    const int instanceAt = DnsReply::ptrRecord(w, instance);
+    for (int i = 1; i < answers; ++i)
+        DnsReply::ptrRecord(w, "Other Vorlant");
+    DnsReply::txtRecord(w, instanceAt,
+                        QByteArray("\x0d"
+                                   "class=Vorlant",
+                                   14));
+    responder.reply(w.bytes);
+}
 
 class AddByIp : public ::testing::Test
 {
@@ -131,7 +57,7 @@ protected:
     }
     int page() const { return widget.pages()->currentIndex(); }
 
-    Responder responder;
+    DnsResponder responder;
     AddByIpAddressWidget widget;
     AddByIpAddressController controller;
     QSignalSpy added{&controller, &AddByIpAddressController::deviceAddedByIP};
@@ -149,7 +75,7 @@ TEST_F(AddByIp, FoundDeviceIsHandedOverAndTheDialogCloses)
 
     const int id = responder.nextQuestionId();
     ASSERT_GE(id, 0);
-    responder.answer(id, "Studio Vorlant");
+    answer(responder, id, "Studio Vorlant");
     ASSERT_TRUE(added.wait(waitMs));
     ASSERT_EQ(added.count(), 1);
     const BonjourInfo info = added.at(0).at(0).value<BonjourInfo>();
@@ -164,7 +90,7 @@ TEST_F(AddByIp, FoundDeviceIsHandedOverAndTheDialogCloses)
 TEST_F(AddByIp, UnusableAnswerShowsNotFound)
 {
     typeAndAdd(QStringLiteral("127.0.0.1"));
-    responder.answer(responder.nextQuestionId(), "Studio Vorlant", 2);
+    answer(responder, responder.nextQuestionId(), "Studio Vorlant", 2);
     QTRY_COMPARE_WITH_TIMEOUT(page(), int(AddByIpAddressWidget::NotFound), waitMs);
     EXPECT_EQ(widget.notFoundLabel()->text(), QStringLiteral("No Vorlant found at 127.0.0.1."));
     EXPECT_FALSE(widget.addButton()->isEnabled());
@@ -209,7 +135,7 @@ TEST_F(AddByIp, CancelStopsTheSearchAndALateAnswerIsIgnored)
     EXPECT_TRUE(widget.addButton()->isEnabled());
     EXPECT_FALSE(controller.isSearching());
 
-    responder.answer(id, "Studio Vorlant");
+    answer(responder, id, "Studio Vorlant");
     QTest::qWait(4 * repeatMs);
     responder.drain(0);
     EXPECT_EQ(responder.drain(4 * repeatMs), 0); // no more questions
@@ -220,7 +146,7 @@ TEST_F(AddByIp, CancelStopsTheSearchAndALateAnswerIsIgnored)
 
 TEST_F(AddByIp, OnlyTheLatestSearchCanReport)
 {
-    Responder other("127.0.0.2", responder.port());
+    DnsResponder other(QHostAddress(QStringLiteral("127.0.0.2")), responder.port());
     typeAndAdd(QStringLiteral("127.0.0.1"));
     const int firstId = responder.nextQuestionId();
     ASSERT_GE(firstId, 0);
@@ -229,8 +155,8 @@ TEST_F(AddByIp, OnlyTheLatestSearchCanReport)
     const int secondId = other.nextQuestionId();
     ASSERT_GE(secondId, 0);
 
-    responder.answer(firstId, "First Vorlant"); // the discarded search's answer
-    other.answer(secondId, "Second Vorlant");
+    answer(responder, firstId, "First Vorlant"); // the discarded search's answer
+    answer(other, secondId, "Second Vorlant");
     ASSERT_TRUE(added.wait(waitMs));
     QTest::qWait(2 * repeatMs);
     ASSERT_EQ(added.count(), 1);
@@ -252,7 +178,7 @@ TEST_F(AddByIp, ClosingTheDialogStopsTheSearch)
     // Reopened (the menu returns it to its input page), it searches again.
     widget.busyWaitCancelled();
     typeAndAdd(QStringLiteral("127.0.0.1"));
-    responder.answer(responder.nextQuestionId(), "Studio Vorlant");
+    answer(responder, responder.nextQuestionId(), "Studio Vorlant");
     ASSERT_TRUE(added.wait(waitMs));
 }
 
@@ -265,7 +191,7 @@ TEST_F(AddByIp, WidgetGoneBeforeTheAnswer)
     const int id = responder.nextQuestionId();
     ASSERT_GE(id, 0);
     delete transient;
-    responder.answer(id, "Studio Vorlant");
+    answer(responder, id, "Studio Vorlant");
     ASSERT_TRUE(added.wait(waitMs)); // still handed over; nothing to close
     EXPECT_EQ(controller.widget(), nullptr);
 }

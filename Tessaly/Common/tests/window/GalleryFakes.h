@@ -1,10 +1,11 @@
 #pragma once
 
-#include "window/DeviceList.h"
 #include "contract/ProductFamilyBase.h"
 #include "contract/VisibleDevice.h"
+#include "window/DeviceList.h"
 
 #include <QFont>
+#include <QObject>
 #include <QPixmap>
 #include <QPointer>
 #include <QString>
@@ -30,6 +31,9 @@ public:
     QPixmap appIcon;
     QPixmap appHoverIcon;
     QPointer<QWidget> accessory;
+    // Goes with the device: a QPointer to it tells whether the device still
+    // exists.
+    QObject lifetime;
 
     QString familyName() override { return QStringLiteral("Vorlant"); }
     QString modelName() override { return model; }

@@ -3,18 +3,19 @@
 // build details, closing and the shut-down order. No DNS-SD daemon can be
 // reached here (the test's bus address leads nowhere), so discovery reports
 // itself unavailable. The settings store lives in a temporary folder.
+#include "GalleryFakes.h"
+#include "contract/ProductFamilyBase.h"
+#include "contract/VisibleDevice.h"
+#include "discovery/BonjourDevice.h"
+#include "discovery/BonjourDiscovery.h"
+#include "widgets/FlatImageButton.h"
+#include "widgets/TessalyDialog.h"
 #include "window/AboutBox.h"
 #include "window/AddByIpAddressController.h"
 #include "window/AddByIpAddressWidget.h"
-#include "discovery/BonjourDevice.h"
-#include "discovery/BonjourDiscovery.h"
 #include "window/DeviceList.h"
-#include "widgets/FlatImageButton.h"
 #include "window/MainWindowMenu.h"
-#include "contract/ProductFamilyBase.h"
-#include "widgets/TessalyDialog.h"
 #include "window/TessalyWindow.h"
-#include "contract/VisibleDevice.h"
 #include "window/VisibleDevicesWidget.h"
 #include "window/WindowFooter.h"
 #include "window/WindowHeader.h"
@@ -40,19 +41,6 @@
 
 namespace {
 
-class NamedDevice : public VisibleDeviceBase
-{
-public:
-    explicit NamedDevice(const QString &name) : name(name) {}
-    QString familyName() override { return QStringLiteral("Fake"); }
-    QString modelName() override { return QStringLiteral("Fake model"); }
-    QPixmap image() override { return QPixmap(); }
-    QPixmap thumbnail() override { return QPixmap(); }
-    QString displayName() override { return name; }
-    bool isSetupAvailable() override { return true; }
-    QString name;
-};
-
 // A family that writes every call into a shared log as "name:call".
 class FakeFamily : public ProductFamilyBase
 {
@@ -74,8 +62,14 @@ public:
         return mayClose;
     }
     bool bonjourDeviceAdded(const BonjourInfo &info) override { return offered("added", info, claimsAdded); }
-    bool bonjourDeviceRemoved(const BonjourInfo &info) override { return offered("removed", info, claimsRemoved); }
-    bool bonjourDeviceUpdated(const BonjourInfo &info) override { return offered("updated", info, claimsUpdated); }
+    bool bonjourDeviceRemoved(const BonjourInfo &info) override
+    {
+        return offered("removed", info, claimsRemoved);
+    }
+    bool bonjourDeviceUpdated(const BonjourInfo &info) override
+    {
+        return offered("updated", info, claimsUpdated);
+    }
     void showDevice(VisibleDevice *device, QWidget *parent) override { action("show", device, parent); }
     void showControlApp(VisibleDevice *device, QWidget *parent) override { action("app", device, parent); }
     void updateFirmware(VisibleDevice *device, QWidget *parent) override { action("update", device, parent); }
@@ -208,7 +202,7 @@ TEST_F(MainWindow, PostShowStepRunsOnceAndStartsTheFamiliesInOrder)
 {
     TessalyWindow window;
     addFamilies(window);
-    NamedDevice early(QStringLiteral("Early")), device(QStringLiteral("Studio"));
+    GalleryDevice early(QStringLiteral("Early")), device(QStringLiteral("Studio"));
     // Not wired yet: an announcement before the post-show step goes nowhere.
     family(0).announce(&early);
     EXPECT_EQ(window.devices()->count(), 0);
@@ -287,7 +281,8 @@ TEST_F(MainWindow, DeviceActionsGoToTheFamilyThatAnnouncedTheDevice)
     TessalyWindow window;
     addFamilies(window);
     runPostShow(window);
-    NamedDevice first(QStringLiteral("Alpha")), second(QStringLiteral("Bravo")), stranger(QStringLiteral("Nobody"));
+    GalleryDevice first(QStringLiteral("Alpha")), second(QStringLiteral("Bravo")),
+        stranger(QStringLiteral("Nobody"));
     family(0).announce(&first);
     family(2).announce(&second);
     log.clear();
@@ -311,7 +306,7 @@ TEST_F(MainWindow, NotifyDeviceChangedLetsTheGalleryShowTheDeviceAgain)
     TessalyWindow window;
     addFamilies(window);
     runPostShow(window);
-    NamedDevice device(QStringLiteral("Before"));
+    GalleryDevice device(QStringLiteral("Before"));
     family(0).announce(&device);
     QSignalSpy changed(window.devices(), &DeviceList::deviceListChanged);
 
@@ -411,7 +406,13 @@ TEST_F(MainWindow, AboutBoxIsModalOnTheWindow)
             return;
         found = true;
         EXPECT_EQ(box->parentWidget(), &window);
+        // The deliverable's picture, title, version and year.
+        EXPECT_EQ(box->title(), QStringLiteral("Pellomaris Vorlant"));
+        EXPECT_EQ(box->version(), QStringLiteral("6.1"));
+        EXPECT_EQ(box->year(), QStringLiteral("2017"));
         EXPECT_TRUE(box->legalNotice().contains(QStringLiteral("2017")));
+        EXPECT_EQ(box->icon().size(), QSize(64, 64));
+        EXPECT_EQ(box->icon().toImage(), QPixmap(QStringLiteral(":/AboutIcon")).toImage());
         box->reject();
     });
     QTimer::singleShot(5000, [] {
@@ -439,7 +440,8 @@ TEST_F(MainWindow, ARefusedCloseStopsTheAskingAndSavesNothing)
     log.clear();
     EXPECT_TRUE(window.close());
     EXPECT_EQ(log, (QStringList{"A:canClose", "B:canClose", "C:canClose"}));
-    const QByteArray saved = std::unique_ptr<QSettings>(settingsStore())->value(QStringLiteral("geometry")).toByteArray();
+    const QByteArray saved =
+        std::unique_ptr<QSettings>(settingsStore())->value(QStringLiteral("geometry")).toByteArray();
     EXPECT_FALSE(saved.isEmpty());
     EXPECT_EQ(saved, window.saveGeometry());
 }
@@ -455,7 +457,8 @@ TEST_F(MainWindow, TheSavedGeometryComesBackInTheNextRun)
         first = window.geometry();
         ASSERT_TRUE(window.close());
     }
-    EXPECT_TRUE(QFile::exists(configHome->path() + QStringLiteral("/Pellomaris Design/Vorlant Adminstration.conf")));
+    EXPECT_TRUE(
+        QFile::exists(configHome->path() + QStringLiteral("/Pellomaris Design/Vorlant Adminstration.conf")));
     TessalyWindow again;
     EXPECT_EQ(again.size(), first.size());
     again.show();
@@ -493,8 +496,10 @@ TEST_F(MainWindow, ShutDownHooksRunInOrderBeforeDiscoveryAndTheListGo)
                             .arg(!addWidget.isNull()));
         };
     }
-    NamedDevice device(QStringLiteral("Kept"));
-    family(0).announce(&device);
+    // A device of the plug-in's, on the heap: the window must not delete it.
+    auto *device = new GalleryDevice(QStringLiteral("Kept"));
+    QPointer<QObject> deviceAlive(&device->lifetime);
+    family(0).announce(device);
     log.clear();
     window.reset();
 
@@ -505,7 +510,9 @@ TEST_F(MainWindow, ShutDownHooksRunInOrderBeforeDiscoveryAndTheListGo)
     EXPECT_TRUE(discovery.isNull());
     EXPECT_TRUE(gallery.isNull());
     // The families and their devices are the plug-ins' own.
-    EXPECT_EQ(device.displayName(), QStringLiteral("Kept"));
+    EXPECT_FALSE(deviceAlive.isNull()) << "the window deleted a device it does not own";
+    if (!deviceAlive.isNull())
+        delete device;
 }
 
 } // namespace

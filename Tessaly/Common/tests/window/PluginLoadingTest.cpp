@@ -3,10 +3,10 @@
 // without a version, without families), one whose initialise refuses, a Qt
 // plug-in of another kind, a plain shared library, a data file and a
 // "Resources" folder with a plug-in inside that must not be entered.
-#include "window/DeviceList.h"
 #include "contract/ProductFamily.h"
-#include "window/TessalyWindow.h"
 #include "contract/VisibleDevice.h"
+#include "window/DeviceList.h"
+#include "window/TessalyWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -123,10 +123,25 @@ TEST_F(PluginLoading, PluginDirectoriesAreTheSubDirectoriesBesideTheProgram)
     EXPECT_EQ(directories, listed);
 
     EXPECT_TRUE(TessalyWindow::pluginDirectoriesIn(root.path() + QStringLiteral("/missing")).isEmpty());
-    // The program's own: below the test program's directory, where there is none.
-    TessalyWindow window;
-    EXPECT_EQ(window.pluginDirectories(),
-              TessalyWindow::pluginDirectoriesIn(QCoreApplication::applicationDirPath()));
+}
+
+TEST_F(PluginLoading, TheProgramsOwnPluginDirectoriesLieBesideIt)
+{
+    // A plug-in directory beside the test program, where the build puts
+    // none; removed again afterwards.
+    const QString beside = QStringLiteral(PM_TEST_PROGRAM_DIR "/Tessaly/PlugIns");
+    ASSERT_TRUE(QDir().mkpath(beside));
+    QStringList listed;
+    {
+        QTemporaryDir plugin(beside + QStringLiteral("/probe-XXXXXX"));
+        ASSERT_TRUE(plugin.isValid());
+        TessalyWindow window;
+        listed = window.pluginDirectories();
+        EXPECT_TRUE(listed.contains(plugin.path())) << qPrintable(listed.join(' '));
+    }
+    QDir().rmpath(beside);
+    for (const QString &directory : listed)
+        EXPECT_TRUE(directory.startsWith(beside + QLatin1Char('/'))) << qPrintable(directory);
 }
 
 TEST_F(PluginLoading, AcceptedPluginsGiveTheirFamiliesInDirectoryOrder)
@@ -160,8 +175,9 @@ TEST_F(PluginLoading, AcceptedPluginsGiveTheirFamiliesInDirectoryOrder)
     // plug-in that answered the interface (the refusing one too: the line
     // comes before its initialise); no version gives an empty one.
     ASSERT_EQ(capture.lines.size(), 6) << qPrintable(capture.lines.join('\n'));
-    EXPECT_EQ(capture.lines.at(0), QStringLiteral("(\"%1\", \"%2\", \"%3\", \"%4\")")
-                                       .arg(loneDir, refusingDir, emptyDir, pairDir));
+    EXPECT_EQ(
+        capture.lines.at(0),
+        QStringLiteral("(\"%1\", \"%2\", \"%3\", \"%4\")").arg(loneDir, refusingDir, emptyDir, pairDir));
     const QString line = QStringLiteral("Plugin (version:  %1 ) loaded from :  %2");
     const QString noVersion = QStringLiteral("Plugin (version:   ) loaded from :  %1");
     EXPECT_EQ(capture.lines.at(1), noVersion.arg(loneDir));
@@ -185,7 +201,8 @@ TEST_F(PluginLoading, EveryFileIsTriedAndRejectedOnesAreUnloaded)
     const QString line = QStringLiteral("Plugin (version:  %1 ) loaded from :  %2");
     EXPECT_EQ(capture.lines.size(), 6) << qPrintable(capture.lines.join('\n'));
     EXPECT_TRUE(capture.lines.contains(line.arg(QStringLiteral("2.5.0"), pairDir)));
-    EXPECT_TRUE(capture.lines.contains(QStringLiteral("Plugin (version:   ) loaded from :  %1").arg(pairDir)));
+    EXPECT_TRUE(
+        capture.lines.contains(QStringLiteral("Plugin (version:   ) loaded from :  %1").arg(pairDir)));
     EXPECT_TRUE(capture.lines.contains(line.arg(QStringLiteral("2.5.0"), refusingDir)));
     EXPECT_TRUE(capture.lines.contains(line.arg(QStringLiteral("2.5.0"), emptyDir)));
 
