@@ -218,6 +218,17 @@ def cross(w, h, colour, ring=False):
     return c
 
 
+def plus(w, h, colour):
+    """An upright cross in a ring: the footer's menu button, whose menu adds
+    a device."""
+    c = Canvas(w, h)
+    c.circle(colour, w / 2, h / 2, min(w, h) / 2 - 1, ring=2)
+    m = min(w, h) * 0.27
+    c.line(colour, w / 2, h / 2 - m, w / 2, h / 2 + m, 2.2)
+    c.line(colour, w / 2 - m, h / 2, w / 2 + m, h / 2, 2.2)
+    return c
+
+
 def checkbox(name):
     c = Canvas(18, 18)
     colour = LIGHT if "Disabled" in name else (ACCENT if "Hover" in name else MID)
@@ -288,7 +299,8 @@ def picture(name):
         c.circle(ACCENT if name == "Dot_On" else LIGHT, 11, 11, 5)
         return c
     if name.startswith("Cross"):
-        return cross(24, 24, state_colour(name), ring=True)
+        # Drawn on the footer's dark ground, so lighter than other controls.
+        return plus(24, 24, ACCENT if name.endswith("Hover") else LIGHT)
     if name in ("Gallery", "GalleryHover"):
         c = Canvas(23, 20)
         colour = state_colour(name)

@@ -4,6 +4,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <cstdlib>
 
 BonjourEngineCalls::~BonjourEngineCalls() = default;
 
@@ -78,6 +79,12 @@ bool start()
 {
     if (engineThread)
         return engineThread->isRunning();
+    // The DNS-SD client library warns on standard error, at its first call in
+    // every process, that it is a compatibility layer; users should not see
+    // that on every start. Set before any call of this deliverable's copy of
+    // the binding (and before its engine thread exists); a value the user
+    // set is kept.
+    ::setenv("AVAHI_COMPAT_NOWARN", "1", 0);
     engineThread = new QThread;
     engineThread->setObjectName(QStringLiteral("DNS-SD engine"));
     engineContext = new QObject;

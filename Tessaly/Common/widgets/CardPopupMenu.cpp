@@ -2,14 +2,18 @@
 
 #include "style/LookAndFeel.h"
 
+#include <QPainterPath>
+#include <QRegion>
+#include <QResizeEvent>
 #include <QSignalMapper>
 
 CardPopupMenu::CardPopupMenu(QWidget *parent) : QMenu(parent), m_mapper(new QSignalMapper(this))
 {
     setFont(scaledFont(3));
     connect(m_mapper, &QSignalMapper::mappedInt, this, &CardPopupMenu::menuOptionPressed);
-    setStyleSheet(QStringLiteral("QMenu {\tbackground-color: white;\tborder: 0px transparent; border-radius: "
-                                 "8px;\tmargin-top, margin-bottom: 11px; margin-left, margin-right: 0px;}") +
+    setStyleSheet(QStringLiteral("QMenu {\tbackground-color: white;\tborder: 1px solid %1; border-radius: "
+                                 "8px;\tpadding-top: 6px; padding-bottom: 6px;}")
+                      .arg(colourName(paletteGrey181)) +
                   QStringLiteral("QMenu:item {\tbackground-color: white;\tcolor: %1;\tpadding-left: 25px; "
                                  "padding-right: 25px; padding-top: 1px; padding-bottom: 1px;}")
                       .arg(textColourName()) +
@@ -30,4 +34,14 @@ void CardPopupMenu::popupAt(QWidget *anchor, const QPoint &offset)
 {
     if (anchor)
         popup(anchor->mapToGlobal(offset));
+}
+
+void CardPopupMenu::resizeEvent(QResizeEvent *event)
+{
+    QMenu::resizeEvent(event);
+    // Cut the corners outside the rounded border, so that the menu's shape
+    // shows without a compositing window manager too.
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
+    setMask(QRegion(shape.toFillPolygon().toPolygon()));
 }

@@ -23,6 +23,10 @@ public:
 signals:
     void menuOptionPressed(int tag);
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    static constexpr int cornerRadius = 8;
     QSignalMapper *m_mapper;
 };

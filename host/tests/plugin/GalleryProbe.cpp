@@ -7,7 +7,9 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
@@ -164,6 +166,53 @@ QString GalleryProbeDriver::screenshot(const QString &name)
     return shot.save(path, "PNG") ? path : QString();
 }
 
+void GalleryProbeDriver::reportParts(const QString &key)
+{
+    auto *window = qobject_cast<QMainWindow *>(m_window.data());
+    if (!window)
+        return;
+    auto visibleChild = [window](const char *name) -> QWidget * {
+        for (QWidget *child : window->findChildren<QWidget *>(QLatin1String(name))) {
+            if (child->isVisible())
+                return child;
+        }
+        return nullptr;
+    };
+    QWidget *menuButton = visibleChild("menuButton");
+    QLineEdit *addressEdit = nullptr;
+    for (QLineEdit *edit : window->findChildren<QLineEdit *>()) {
+        if (edit->isVisible())
+            addressEdit = edit;
+    }
+    QLayout *central = window->centralWidget() ? window->centralWidget()->layout() : nullptr;
+    const std::pair<const char *, QWidget *> parts[] = {
+        {"header", central && central->count() > 0 ? central->itemAt(0)->widget() : nullptr},
+        {"name", visibleChild("nameLabel")},
+        {"picture", visibleChild("pictureButton")},
+        // The footer holds the left region that holds the menu button.
+        {"footer",
+         menuButton && menuButton->parentWidget() ? menuButton->parentWidget()->parentWidget() : nullptr},
+        {"menuButton", menuButton},
+        {"dots", visibleChild("dots")},
+        {"leftArrow", visibleChild("leftArrow")},
+        {"panel", visibleChild("tessalyDialogFrame")},
+        {"addressEdit", addressEdit},
+    };
+    // The screenshot starts at the window's frame.
+    const QPoint origin = window->frameGeometry().topLeft();
+    for (const auto &part : parts) {
+        if (!part.second || !part.second->isVisible())
+            continue;
+        const QPoint at = part.second->mapToGlobal(QPoint(0, 0)) - origin;
+        report(QStringLiteral("%1.rect.%2").arg(key, QLatin1String(part.first)),
+               QStringLiteral("%1,%2,%3,%4")
+                   .arg(at.x())
+                   .arg(at.y())
+                   .arg(part.second->width())
+                   .arg(part.second->height()));
+    }
+}
+
 QString GalleryProbeDriver::galleryName() const
 {
     auto *label = m_window ? m_window->findChild<QLabel *>(QStringLiteral("nameLabel")) : nullptr;
@@ -230,6 +279,7 @@ void GalleryProbeDriver::step()
         if (m_stateClock.elapsed() < settleMs)
             return;
         report(QStringLiteral("browsed.screenshot"), screenshot(QStringLiteral("gallery-browsed.png")));
+        reportParts(QStringLiteral("browsed"));
         next();
         return;
     case 2: { // open the add-by-address dialog from the footer's menu button
@@ -249,6 +299,7 @@ void GalleryProbeDriver::step()
         if (m_stateClock.elapsed() < settleMs)
             return;
         report(QStringLiteral("dialog.screenshot"), screenshot(QStringLiteral("add-dialog.png")));
+        reportParts(QStringLiteral("dialog"));
         QAbstractButton *add = nullptr;
         for (QAbstractButton *button : m_window->findChildren<QAbstractButton *>()) {
             if (button->isVisible() && button->text() == QLatin1String("Add"))
@@ -280,6 +331,7 @@ void GalleryProbeDriver::step()
         if (m_stateClock.elapsed() < settleMs)
             return;
         report(QStringLiteral("added.screenshot"), screenshot(QStringLiteral("gallery-added.png")));
+        reportParts(QStringLiteral("added"));
         report(QStringLiteral("elapsed.ms"), QString::number(m_clock.elapsed()));
         finish(QStringLiteral("ok"));
         return;

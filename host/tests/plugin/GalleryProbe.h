@@ -7,10 +7,10 @@
 // it waits for the browsed device in the gallery, opens the add-by-address
 // dialog from the footer menu, types the address, adds the device, steps to
 // it with the gallery's arrow, takes screenshots and closes the window.
-#include "discovery/BonjourInfo.h"
 #include "contract/ProductFamilyBase.h"
 #include "contract/TessalyPlugin.h"
 #include "contract/VisibleDevice.h"
+#include "discovery/BonjourInfo.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -73,6 +73,9 @@ private:
     void step();
     void report(const QString &key, const QString &value);
     QString screenshot(const QString &name);
+    // Reports, for the screenshot of that key, where the window's visible
+    // parts lie in it ("<key>.rect.<part>=x,y,width,height").
+    void reportParts(const QString &key);
     QString galleryName() const;
     bool typeAddress(const QString &address);
     void finish(const QString &result);

@@ -167,6 +167,17 @@ TEST_F(CardParts, FooterMenuOpensAboveTheMenuButton)
     const QPoint buttonTop = footer->menuButton()->mapToGlobal(QPoint(0, 0));
     EXPECT_EQ(popup->x(), buttonTop.x());
     EXPECT_EQ(buttonTop.y() - (popup->y() + popup->height()), 5);
+
+    // It opens over the white card body: a grey border sets it off, and its
+    // rounded corners are cut from the window's shape.
+    const QImage picture = popup->grab().toImage();
+    const int middle = popup->height() / 2;
+    for (const QPoint &edge :
+         {QPoint(0, middle), QPoint(popup->width() - 1, middle), QPoint(popup->width() / 2, 0)})
+        EXPECT_LT(QColor(picture.pixel(edge)).lightness(), 200) << edge.x() << "," << edge.y();
+    EXPECT_EQ(QColor(picture.pixel(popup->width() - 4, middle)), QColor(Qt::white));
+    EXPECT_FALSE(popup->mask().contains(QPoint(0, 0)));
+    EXPECT_TRUE(popup->mask().contains(QPoint(popup->width() / 2, middle)));
     popup->hide();
 }
 

@@ -1,12 +1,12 @@
 // The DNS-SD binding objects against a fake engine: engine start and stop,
 // refused and failed operations, and how each reply becomes a signal.
+#include "FakeBonjourEngine.h"
 #include "discovery/BonjourBrowser.h"
 #include "discovery/BonjourEngine.h"
 #include "discovery/BonjourHostnameLookup.h"
 #include "discovery/BonjourInfo.h"
 #include "discovery/BonjourQuery.h"
 #include "discovery/BonjourResolver.h"
-#include "FakeBonjourEngine.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -14,7 +14,9 @@
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -279,19 +281,90 @@ TEST_F(BonjourBindingTest, MetaTypesAreRegisteredForQueuedReceivers)
 
 namespace {
 
-// The client library itself, with no daemon to reach.
+// Sends what the process writes to its standard error into a file while it
+// lives; text() reads it.
+class StandardErrorCapture
+{
+public:
+    StandardErrorCapture() : m_file(std::tmpfile()), m_saved(::dup(2))
+    {
+        std::fflush(stderr);
+        if (m_file)
+            ::dup2(::fileno(m_file), 2);
+    }
+    ~StandardErrorCapture()
+    {
+        restore();
+        if (m_file)
+            std::fclose(m_file);
+    }
+    QByteArray text()
+    {
+        restore();
+        QByteArray out;
+        if (!m_file)
+            return out;
+        std::rewind(m_file);
+        char buffer[4096];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, m_file)) > 0;)
+            out.append(buffer, int(n));
+        return out;
+    }
+
+private:
+    void restore()
+    {
+        std::fflush(stderr);
+        if (m_saved >= 0) {
+            ::dup2(m_saved, 2);
+            ::close(m_saved);
+            m_saved = -1;
+        }
+    }
+    std::FILE *m_file;
+    int m_saved;
+};
+
+// The client library itself, with no daemon to reach. It prints nothing on
+// standard error (its compatibility-layer warning is silenced).
 TEST(BonjourWithoutDaemon, OperationFailsWithTheEnginesCode)
 {
     app();
     qputenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/pm-discovery-test-bus");
-    BonjourBrowser browser;
-    QSignalSpy found(&browser, &BonjourBrowser::found);
-    EXPECT_FALSE(browser.browse("_pellomaris._tcp"));
-    EXPECT_NE(browser.lastError(), kDNSServiceErr_NoError);
-    BonjourQuery query;
-    EXPECT_FALSE(query.query(studio));
-    EXPECT_NE(query.lastError(), kDNSServiceErr_NoError);
+    qunsetenv("AVAHI_COMPAT_NOWARN");
+    StandardErrorCapture standardError;
+    {
+        BonjourBrowser browser;
+        QSignalSpy found(&browser, &BonjourBrowser::found);
+        EXPECT_FALSE(browser.browse("_pellomaris._tcp"));
+        EXPECT_NE(browser.lastError(), kDNSServiceErr_NoError);
+        BonjourQuery query;
+        EXPECT_FALSE(query.query(studio));
+        EXPECT_NE(query.lastError(), kDNSServiceErr_NoError);
+    }
+    const QByteArray printed = standardError.text();
+    EXPECT_FALSE(printed.contains("WARNING")) << printed.toStdString();
     qunsetenv("DBUS_SYSTEM_BUS_ADDRESS");
+}
+
+TEST_F(BonjourBindingTest, TheLibrarysWarningIsSilencedUnlessTheUserChose)
+{
+    const QByteArray before = qgetenv("AVAHI_COMPAT_NOWARN");
+    const bool wasSet = qEnvironmentVariableIsSet("AVAHI_COMPAT_NOWARN");
+    qunsetenv("AVAHI_COMPAT_NOWARN");
+    {
+        BonjourBrowser browser; // starts the engine
+        EXPECT_EQ(qgetenv("AVAHI_COMPAT_NOWARN"), QByteArray("1"));
+    }
+    qputenv("AVAHI_COMPAT_NOWARN", "users choice");
+    {
+        BonjourBrowser browser;
+        EXPECT_EQ(qgetenv("AVAHI_COMPAT_NOWARN"), QByteArray("users choice"));
+    }
+    if (wasSet)
+        qputenv("AVAHI_COMPAT_NOWARN", before);
+    else
+        qunsetenv("AVAHI_COMPAT_NOWARN");
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QImage>
+#include <QPainter>
 #include <QPixmap>
 
 namespace {
@@ -157,6 +159,32 @@ TEST(Artwork, PicturesHaveTheirSizes)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(QPixmap(QStringLiteral(":/") + QLatin1String(c.name)).size(), QSize(c.width, c.height));
+    }
+}
+
+TEST(Artwork, FooterMenuButtonIsAnUprightCrossThatStandsOutOnTheFooter)
+{
+    registerFrameworkResources();
+    for (const char *name : {"Cross", "Cross_Hover"}) {
+        SCOPED_TRACE(name);
+        // The picture as the footer shows it, on its dark ground.
+        QImage shown(24, 24, QImage::Format_RGB32);
+        shown.fill(paletteGrey31);
+        QPainter(&shown).drawPixmap(0, 0, QPixmap(QStringLiteral(":/") + QLatin1String(name)));
+        const auto contrast = [&shown](int x, int y) {
+            return QColor(shown.pixel(x, y)).lightness() - paletteGrey31.lightness();
+        };
+        // Arms along the middle row and column (the picture's centre lies
+        // between pixels 11 and 12) ...
+        for (int d : {-5, -3, 3, 5}) {
+            EXPECT_GE(contrast(12 + d, 11), 60) << "row, " << d;
+            EXPECT_GE(contrast(11, 12 + d), 60) << "column, " << d;
+        }
+        // ... and nothing on the diagonals: a plus, not a "close" cross.
+        for (int d : {-4, 3}) {
+            EXPECT_LT(contrast(12 + d, 12 + d), 15) << "diagonal, " << d;
+            EXPECT_LT(contrast(12 + d, 11 - d), 15) << "diagonal, " << d;
+        }
     }
 }
 
