@@ -1,0 +1,158 @@
+#pragma once
+
+// The line-and-block text layer under the mini and video-over-IP control
+// protocols: a block is a line with the block's name, field lines of a key
+// and its value, and an empty line. The decoder cuts received text into
+// trimmed lines and matches them against keyword tables; the encoder formats
+// lines into a fixed buffer and hands whole stretches of text to a sink.
+// Neither allocates nor copies.
+
+#include <cstdint>
+#include <initializer_list>
+#include <string_view>
+
+namespace BlockProtocol {
+
+// Where text goes: the encoder's output, the decoder's input.
+class TextSink
+{
+public:
+    virtual ~TextSink();
+    // Takes up to `length` bytes of plain 8-bit text (not terminated) and
+    // returns how many it took.
+    virtual int32_t write(const char *text, uint32_t length) = 0;
+};
+
+// One entry of a keyword table (block names, field keys or value texts).
+struct Keyword
+{
+    const char *text;
+    int32_t length; // characters of text, without the terminator
+    int32_t value;
+};
+
+template <int32_t N>
+constexpr Keyword keyword(const char (&text)[N], int32_t value)
+{
+    return Keyword{text, N - 1, value};
+}
+
+// The six whitespace characters of the C locale.
+constexpr bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// Cuts text into lines and hands each, trimmed, to processLine. Nothing is
+// kept between calls of write except the last match: the current line points
+// into the text given to write and is valid only during processLine.
+class DecoderBase : public TextSink
+{
+public:
+    ~DecoderBase() override;
+
+    // Calls processLine once per newline in the text, in order, and returns
+    // the offset just past the last newline (0 when there is none). The bytes
+    // after it are not examined; the caller passes them again in front of
+    // the next text.
+    int32_t write(const char *text, uint32_t length) override;
+
+protected:
+    // One trimmed line is in the current-line fields.
+    virtual void processLine() = 0;
+
+    // Keyword matching ignores ASCII letter case. The prefix forms consume
+    // the keyword and the whitespace after it; on no match nothing changes.
+    // Tests the single entry at `position` (the stored last match is kept).
+    bool matchKeyword(int32_t position, const Keyword *table);
+    // The first entry, in table order, that begins the current line.
+    bool lookupPrefix(const Keyword *table, int32_t count);
+    // The first entry equal to the whole current line; consumes nothing.
+    bool lookupExact(const Keyword *table, int32_t count);
+    // The longest entry that begins the current line and ends at a word
+    // boundary (the line's end or whitespace): "HDMI to SDI" does not match
+    // "HDMI to SDI 4K" where that is an entry too, and "true" does not match
+    // "trueish". Consumes the entry and the whitespace after it.
+    bool lookupWord(const Keyword *table, int32_t count);
+
+    // An optionally signed decimal number at the start of the line that fits
+    // a signed 32-bit value; the number and the whitespace after it are
+    // consumed, other characters after it stay. Fails (consuming nothing) on
+    // an empty line, a lone sign, no digit, or a value out of range.
+    bool parseInt(int32_t *result);
+    // The same without a sign (a leading '-' or '+' fails), up to `maximum`.
+    bool parseUnsigned(uint32_t *result, uint32_t maximum = UINT32_MAX);
+    // Consumes one expected character and the whitespace after it.
+    bool consumeChar(char c);
+
+    void skipWhitespace();
+    bool lineEmpty() const { return m_length == 0; }
+    std::string_view restOfLine() const { return std::string_view(m_line, m_length); }
+
+    const char *m_line = nullptr; // first character not yet consumed
+    uint32_t m_length = 0;        // characters left in the line
+    int32_t m_matchPosition = -1;
+    int32_t m_matchValue = -1;
+
+private:
+    bool matches(const Keyword &entry) const;
+    void consume(uint32_t count);
+};
+
+// Formats lines into a fixed buffer owned by the caller and passes the text
+// on when the room runs short or a block ends. Never allocates.
+class EncoderBase
+{
+public:
+    virtual ~EncoderBase();
+    virtual void setTextSink(TextSink *sink);
+
+    void setBuffer(char *buffer, int32_t size);
+    // Flushes first unless at least bytes + 8 are left.
+    void reserve(int32_t bytes);
+    // Moves on by count; a negative count (the line did not fit) or one
+    // larger than the room consumes the whole room. Returns the room left.
+    int32_t advance(int32_t count);
+    // Hands the pending text to the sink (dropped when there is none) and
+    // starts over at the buffer's start.
+    void flush();
+
+protected:
+    // A block's lines are written between beginBlock and endBlock. A block
+    // fails when one of its lines is refused (failBlock) or does not fit into
+    // the empty buffer. endBlock ends the block with its empty line and
+    // flushes; a failed block whose text is still all in the buffer is
+    // dropped instead, so nothing of it is sent. endBlock returns whether the
+    // peer receives a block (and so will answer it).
+    void beginBlock();
+    bool endBlock();
+    void failBlock() { m_blockFailed = true; }
+    bool blockFailed() const { return m_blockFailed; }
+
+    // Writes one line: reserve(estimate), the pieces and a newline. A line
+    // that does not fit into the empty buffer is not written and fails the
+    // block.
+    void writeLine(int32_t estimate, std::initializer_list<std::string_view> pieces);
+
+    char *m_position = nullptr;
+    int32_t m_room = 0;
+    TextSink *m_sink = nullptr;
+    char *m_start = nullptr;
+    int32_t m_size = 0;
+
+private:
+    bool m_blockFailed = false;
+    bool m_flushedInBlock = false;
+    bool m_inBlock = false;
+};
+
+// Decimal text of an unsigned number, locale-independent.
+struct DecimalText
+{
+    explicit DecimalText(uint32_t value);
+    std::string_view view() const { return std::string_view(digits, length); }
+    char digits[12];
+    int length;
+};
+
+} // namespace BlockProtocol

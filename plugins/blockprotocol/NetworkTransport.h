@@ -1,0 +1,157 @@
+#pragma once
+
+// The TCP side of a block protocol client: keeps the link to the device up,
+// sends one block at a time and waits for the device's acknowledgement,
+// feeds everything the device sends to the protocol's receiver, and
+// reconnects after a lost link. A protocol's client derives from it and
+// supplies its sender and receiver through the hooks below.
+//
+// A block counts as delivered only when the device acknowledges it. A block
+// that the device refuses (NAK) is reported; one whose acknowledgement does
+// not come, or whose link drops first, is handed back to the protocol to be
+// sent again after the reconnection.
+
+#include "BlockProtocol.h"
+
+#include <QAbstractSocket>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+class QTcpSocket;
+
+namespace BlockProtocol {
+
+// Flow events that a protocol's receiver reports to its transport.
+class IInputHandshake
+{
+public:
+    virtual ~IInputHandshake();
+    // An ACK block (refused false) or a NAK block (refused true) ended.
+    virtual void ackReceived(bool refused) = 0;
+    // The preamble announced a major version other than the one spoken here;
+    // deviceIsOlder when it is below it.
+    virtual void versionMismatch(bool deviceIsOlder) = 0;
+    // The device's state blocks have all arrived (END PRELUDE). (The
+    // transport's signal of that name follows from it.)
+    virtual void preludeEnded() = 0;
+    // Any block began.
+    virtual void messageStarted() = 0;
+};
+
+// Every wait of the transport, in milliseconds; tests shorten them.
+struct TransportTiming
+{
+    int connectMs = 3000;   // a connection attempt
+    int closeMs = 3000;     // a disconnect asked of the socket
+    int reconnectMs = 1000; // wait before the next attempt
+    int ackMs = 3000;       // acknowledgement wait, re-armed by received text
+    int idleMs = 5000;      // idle re-arm while connected
+};
+
+class NetworkTransport : public QObject, public IInputHandshake, public TextSink
+{
+    Q_OBJECT
+public:
+    enum TimerState { Idle = 0, Closing = 1, Connecting = 2, ReconnectWait = 3, AckWait = 4, Connected = 5 };
+    enum WantedLink { None = 0, Reopen = 1, StayConnected = 2 };
+
+    static constexpr int receiveBufferSize = 2048;
+
+    explicit NetworkTransport(uint16_t port, QObject *parent = nullptr);
+    ~NetworkTransport() override;
+
+    // Takes effect at the next connection attempt. Bytes: most significant first.
+    void setAddress(const uint8_t address[4], uint16_t port);
+    uint32_t address() const { return m_address; }
+    uint16_t port() const { return m_port; }
+
+    void setTiming(const TransportTiming &timing) { m_timing = timing; }
+    const TransportTiming &timing() const { return m_timing; }
+
+    // Connects (again): an existing socket is closed first and a fresh
+    // attempt follows at once.
+    virtual void open();
+    // Ends the link; no reconnection follows.
+    virtual void close();
+
+    // No block waits for its acknowledgement.
+    bool isIdle() const { return m_timerState != AckWait; }
+    // Connected and the device's prelude has arrived on this connection.
+    bool isLinkUp() const { return m_linkUp; }
+    TimerState timerState() const { return m_timerState; }
+
+    // Sends the next pending block unless one waits for its acknowledgement
+    // or received text is being processed.
+    void sendPending();
+
+signals:
+    void preludeReceived();
+    void sendingText(const QString &text);
+    void textReceived(const QString &text);
+    // No acknowledgement came in time; the link is re-established.
+    void missedAck();
+    void receivedAck();
+    // The device refused the last block (NAK).
+    void blockRefused();
+    // A link whose prelude had arrived dropped without close() or a missed
+    // acknowledgement; the transport reconnects.
+    void linkLost();
+    void protocolVersionMismatch(bool deviceIsOlder);
+
+protected:
+    // Hooks of the protocol's client.
+    // Where received text goes; returns how much it consumed (whole lines).
+    virtual TextSink &receiver() = 0;
+    // A new connection starts: forget any partial block of the last one.
+    virtual void resetReceiver() = 0;
+    // Writes the next pending block through this transport's TextSink and
+    // returns true when the device received a block (and will answer it).
+    virtual bool sendNextBlock() = 0;
+    // The block in flight was acknowledged, refused, or lost with the link
+    // (the protocol keeps it to send again).
+    virtual void blockAcknowledged() = 0;
+    virtual void blockRefusedByDevice() = 0;
+    virtual void blockNotDelivered() = 0;
+
+    // IInputHandshake
+    void ackReceived(bool refused) override;
+    void versionMismatch(bool deviceIsOlder) override;
+    void preludeEnded() override;
+    void messageStarted() override {}
+
+    // TextSink: the encoder's flushed text goes to the socket.
+    int32_t write(const char *text, uint32_t length) override;
+
+private slots:
+    void networkError(QAbstractSocket::SocketError error);
+    void networkFoundHost();
+    void networkConnected();
+    void networkDisconnected();
+    void networkRead();
+    void timerFired();
+
+private:
+    void startAttempt();
+    void disconnectSocket();
+    void releaseSocket();
+    void arm(TimerState state, int ms);
+    void linkDown(bool reportLoss);
+    void consumeReceived(int32_t fill);
+
+    uint32_t m_address = 0;
+    uint16_t m_port;
+    bool m_ackPending = false;
+    bool m_reading = false;
+    bool m_linkUp = false;
+    QTcpSocket *m_socket = nullptr;
+    WantedLink m_wanted = None;
+    TimerState m_timerState = Idle;
+    QTimer m_timer;
+    TransportTiming m_timing;
+    char m_receive[receiveBufferSize];
+    int32_t m_fill = 0;
+    bool m_discarding = false; // dropping an over-long line up to its end
+};
+
+} // namespace BlockProtocol

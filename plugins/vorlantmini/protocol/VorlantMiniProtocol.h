@@ -1,0 +1,232 @@
+#pragma once
+
+// The mini device's control protocol vocabulary on top of the block text
+// framework: block names, field keys, value tables, the message sink through
+// which decoded fields travel, the encoder that writes blocks and the
+// decoder that turns received lines into message-sink calls.
+
+#include "BlockProtocol.h"
+
+#include <cstdint>
+#include <string>
+
+namespace VorlantMiniProtocol {
+
+enum MessageId : int32_t {
+    NoMessage = 0,
+    ProtocolPreamble = 1,
+    Device = 2,
+    Network = 3,
+    AudioInput = 4,
+    AudioOutput = 5,
+    VideoInput = 6,
+    VideoOutput = 7,
+    Lut0 = 8,
+    Lut1 = 9,
+    LutData0 = 10,
+    LutData1 = 11,
+    EndPrelude = 12,
+    Engineering = 13,
+    Ping = 14,
+    Ack = 15,
+    Nak = 16,
+    UnknownMessage = 17,
+};
+
+enum FieldId : int32_t {
+    VersionKey, ModelKey, HostnameKey, LabelKey, SmartPanelKey, UniqueIdKey, LutCountKey, IdentifyKey,
+    DynamicIpKey, StaticAddressKey, StaticSubnetKey, StaticGatewayKey, CurrentAddressKey,
+    CurrentSubnetKey, CurrentGatewayKey, SampleRateConversionKey, BypassKey, XlrFormatKey,
+    TimecodeEnabledKey, RoutingKey, GainKey, AssignKey, SourceKey, DigitalInputKey, UpConversionModeKey,
+    UpConversionSDKey, UpConversionHDKey, FrameRateConversionKey, VideoOutputKey, HdmiClampingKey,
+    HdmiResyncKey, DownConversionKey, DistributionConversionKey, VideoDisplayKey, LutSelectionKey,
+    LutOnLoopKey, BlackLevelKey, ComponentLevelKey, LumaGainKey, ChromaBYGainKey, ChromaRYGainKey,
+    ForceToDualKey, ForceToQuadKey, MultiplexLevelKey, LutKindKey, LutNameKey, DebugKey,
+    FirmwareVersionKey, FirmwareChecksumKey,
+    FieldCount
+};
+
+// The largest value a LUT data number may carry (10 bits).
+constexpr int32_t maxLutPoint = 1023;
+
+// Receives one decoded block: beginMessage, its fields in line order,
+// endMessage. Table values arrive as the table's value.
+class IMessageSink
+{
+public:
+    virtual ~IMessageSink();
+    virtual void beginMessage(int32_t id) = 0;
+    virtual void endMessage() = 0;
+    virtual void version(uint32_t major, uint32_t minor) = 0;
+    virtual void model(int32_t index) = 0;
+    virtual void hostname(const std::string &text) = 0;
+    virtual void label(const std::string &text) = 0;
+    virtual void smartPanel(bool on) = 0;
+    virtual void uniqueId(const std::string &text) = 0;
+    virtual void lutCount(uint32_t count) = 0;
+    virtual void identifyDevice() = 0;
+    virtual void dynamicIp(bool on) = 0;
+    virtual void staticAddress(const std::string &text) = 0;
+    virtual void staticSubnet(const std::string &text) = 0;
+    virtual void staticGateway(const std::string &text) = 0;
+    virtual void currentAddress(const std::string &text) = 0;
+    virtual void currentSubnet(const std::string &text) = 0;
+    virtual void currentGateway(const std::string &text) = 0;
+    virtual void sampleRateConversion(bool on) = 0;
+    virtual void bypass(int32_t source, int32_t mode) = 0;
+    virtual void xlrFormat(int32_t format) = 0;
+    virtual void timecodeEnabled(bool on) = 0;
+    virtual void routing(int32_t source, int32_t destination) = 0;
+    virtual void gain(int32_t source, uint8_t gain) = 0;
+    virtual void assign(int32_t source, int32_t assigned) = 0;
+    virtual void source(int32_t format) = 0;
+    virtual void digitalInput(int32_t input) = 0;
+    virtual void upConversionMode(int32_t mode) = 0;
+    virtual void upConversionSD(bool on) = 0;
+    virtual void upConversionHD(bool on) = 0;
+    virtual void frameRateConversion(bool on) = 0;
+    virtual void videoOutput(int32_t format) = 0;
+    virtual void hdmiClamping(bool on) = 0;
+    virtual void hdmiResync(bool on) = 0;
+    virtual void downConversion(int32_t mode) = 0;
+    virtual void distributionConversion(bool on) = 0;
+    virtual void videoDisplay(int32_t display) = 0;
+    virtual void lutSelection(int32_t selection) = 0;
+    virtual void lutOnLoop(bool on) = 0;
+    virtual void blackLevel(int32_t level) = 0;
+    virtual void componentLevel(int32_t level) = 0;
+    virtual void lumaGain(uint8_t gain) = 0;
+    virtual void chromaBYGain(uint8_t gain) = 0;
+    virtual void chromaRYGain(uint8_t gain) = 0;
+    virtual void forceToDual(bool on) = 0;
+    virtual void forceToQuad(bool on) = 0;
+    virtual void multiplexLevel(int32_t level) = 0;
+    virtual void lutKind(int32_t kind) = 0;
+    virtual void lutName(const std::string &text) = 0;
+    virtual void lutEntry(int32_t first, int32_t second, int32_t third) = 0;
+    virtual void debug(int32_t value) = 0;
+    virtual void firmwareVersion(const std::string &text) = 0;
+    virtual void firmwareChecksum(const std::string &text) = 0;
+};
+
+// Whether a text value may travel in a line: not empty, and without CR, LF
+// or NUL (which would end the line early and let the rest pass as lines or
+// blocks of its own).
+bool isSendableText(const std::string &text);
+
+// Writes blocks into the buffer given with setBuffer. A block whose value is
+// not sendable (a text with CR, LF or NUL, an empty text, a value that is in
+// no table) is refused whole: nothing of it leaves. lastBlockSent tells
+// whether the last endMessage handed a block to the sink.
+class Encoder : public BlockProtocol::EncoderBase, public IMessageSink
+{
+public:
+    virtual void sendAck();
+    virtual void sendNak();
+    virtual void sendPing();
+    bool lastBlockSent() const { return m_lastBlockSent; }
+
+    void beginMessage(int32_t id) override;
+    void endMessage() override;
+    void version(uint32_t major, uint32_t minor) override;
+    void model(int32_t index) override;
+    void hostname(const std::string &text) override;
+    void label(const std::string &text) override;
+    void smartPanel(bool on) override;
+    void uniqueId(const std::string &text) override;
+    void lutCount(uint32_t count) override;
+    void identifyDevice() override;
+    void dynamicIp(bool on) override;
+    void staticAddress(const std::string &text) override;
+    void staticSubnet(const std::string &text) override;
+    void staticGateway(const std::string &text) override;
+    void currentAddress(const std::string &text) override;
+    void currentSubnet(const std::string &text) override;
+    void currentGateway(const std::string &text) override;
+    void sampleRateConversion(bool on) override;
+    void bypass(int32_t source, int32_t mode) override;
+    void xlrFormat(int32_t format) override;
+    void timecodeEnabled(bool on) override;
+    void routing(int32_t source, int32_t destination) override;
+    void gain(int32_t source, uint8_t gain) override;
+    void assign(int32_t source, int32_t assigned) override;
+    void source(int32_t format) override;
+    void digitalInput(int32_t input) override;
+    void upConversionMode(int32_t mode) override;
+    void upConversionSD(bool on) override;
+    void upConversionHD(bool on) override;
+    void frameRateConversion(bool on) override;
+    void videoOutput(int32_t format) override;
+    void hdmiClamping(bool on) override;
+    void hdmiResync(bool on) override;
+    void downConversion(int32_t mode) override;
+    void distributionConversion(bool on) override;
+    void videoDisplay(int32_t display) override;
+    void lutSelection(int32_t selection) override;
+    void lutOnLoop(bool on) override;
+    void blackLevel(int32_t level) override;
+    void componentLevel(int32_t level) override;
+    void lumaGain(uint8_t gain) override;
+    void chromaBYGain(uint8_t gain) override;
+    void chromaRYGain(uint8_t gain) override;
+    void forceToDual(bool on) override;
+    void forceToQuad(bool on) override;
+    void multiplexLevel(int32_t level) override;
+    void lutKind(int32_t kind) override;
+    void lutName(const std::string &text) override;
+    void lutEntry(int32_t first, int32_t second, int32_t third) override;
+    void debug(int32_t value) override;
+    void firmwareVersion(const std::string &text) override;
+    void firmwareChecksum(const std::string &text) override;
+
+private:
+    void bareBlock(const char *name);
+    void textLine(FieldId key, const std::string &text);
+    void tableLine(FieldId key, int32_t value);
+    void numberLine(FieldId key, uint32_t value);
+    void byteLine(FieldId key, uint8_t value);
+    void boolLine(FieldId key, bool on);
+    void pairLine(FieldId key, int32_t source, int32_t second, bool secondIsSource);
+
+    bool m_lastBlockSent = false;
+};
+
+// Turns received lines into message-sink calls. A field line that does not
+// decode (unknown key, key not allowed in the open block, value that does
+// not parse or is out of its field's range) has no effect; the block's
+// other lines still do.
+class Decoder : public BlockProtocol::DecoderBase
+{
+public:
+    virtual void setMessageSink(IMessageSink *sink) { m_sink = sink; }
+    // Forgets the open block (a new connection starts with none).
+    void reset() { m_openBlock = NoMessage; }
+    int32_t openBlock() const { return m_openBlock; }
+
+protected:
+    void processLine() override;
+
+private:
+    void fieldLine();
+    void preambleLine();
+    void lutDataLine();
+    bool text(std::string *out);
+    bool table(FieldId key, int32_t *value);
+    bool source(int32_t *value);
+    bool boolean(bool *value);
+    bool byte(uint8_t *value);
+
+    IMessageSink *m_sink = nullptr;
+    int32_t m_openBlock = NoMessage;
+};
+
+// The text of a table value of a key, or null when the value is in no
+// table entry (the tests and the encoder share it).
+const char *valueText(FieldId key, int32_t value);
+// The block name line of an id, or null.
+const char *messageName(int32_t id);
+const char *keyText(FieldId key);
+// The audio source text of a source number, or null.
+const char *audioSourceText(int32_t source);
+
+} // namespace VorlantMiniProtocol
