@@ -1,7 +1,9 @@
 #pragma once
 
-// Starts the device emulator on a free loopback port for one test and stops
+// Starts a device emulator on a free loopback port for one test and stops
 // it afterwards. The emulator writes every block it receives to a log file.
+// Any emulator in tools/ that takes --address, --port, --log and prints
+// "listening on ADDRESS:PORT" can be started (the large family's by default).
 
 #include <chrono>
 #include <csignal>
@@ -19,14 +21,20 @@ namespace QZN::VorlantAPI::Testing {
 class EmulatorProcess
 {
 public:
+#ifdef VORLANT_EMULATOR_PATH
     explicit EmulatorProcess(std::vector<std::string> arguments)
+        : EmulatorProcess(VORLANT_EMULATOR_PATH, std::move(arguments))
+    {
+    }
+#endif
+    // Later arguments win over the defaults (for example another --address).
+    EmulatorProcess(const std::string &program, std::vector<std::string> arguments)
     {
         static int serial = 0;
-        logPath_ =
-            "/tmp/vorlant-emulator-" + std::to_string(getpid()) + "-" + std::to_string(++serial) + ".log";
+        logPath_ = "/tmp/" + program.substr(program.rfind('/') + 1) + "-" + std::to_string(getpid()) + "-" +
+                   std::to_string(++serial) + ".log";
         std::remove(logPath_.c_str());
-        std::vector<std::string> all = {
-            VORLANT_EMULATOR_PATH, "--address", "127.0.0.1", "--port", "0", "--log", logPath_};
+        std::vector<std::string> all = {program, "--address", "127.0.0.1", "--port", "0", "--log", logPath_};
         all.insert(all.end(), arguments.begin(), arguments.end());
         int out[2];
         if (pipe(out) != 0)
