@@ -179,6 +179,8 @@ void VorlantMiniNetworkConnection::onChangesRefused(uint32_t groups, const QStri
 VorlantMiniBonjourConnection::VorlantMiniBonjourConnection(VisibleDevice *device, int modelIndex, QObject *parent)
     : VorlantMiniNetworkConnection(device, modelIndex, parent)
 {
+    // addressResolved carries the port, also to queued receivers.
+    qRegisterMetaType<uint16_t>("uint16_t");
 }
 
 VorlantMiniBonjourConnection::~VorlantMiniBonjourConnection() = default;

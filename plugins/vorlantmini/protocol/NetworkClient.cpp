@@ -14,6 +14,28 @@ bool isSet(uint32_t word, int bit)
     return word & Changes::bit(bit);
 }
 
+// The lines both audio blocks share, for the bits set in their words: the
+// timecode flag, the XLR format, then one line per changed gain, route and
+// assignment, in record order. A route back to the source itself ("none")
+// is sent too, or the device would keep the old route.
+void writeAudioLines(Encoder &e, const AudioOutputSettings &a, uint32_t fields, uint32_t gains, uint32_t routing,
+                     uint32_t assign)
+{
+    if (isSet(fields, Changes::TimecodeEnabled))
+        e.timecodeEnabled(a.timecodeEnabled != 0);
+    if (isSet(fields, Changes::XlrFormat))
+        e.xlrFormat(a.xlrFormat);
+    for (const SourceGain &g : a.gains)
+        if (isSet(gains, g.source))
+            e.gain(g.source, g.gain);
+    for (const SourcePair &r : a.routing)
+        if (isSet(routing, r.source))
+            e.routing(r.source, r.value);
+    for (const SourcePair &s : a.assign)
+        if (isSet(assign, s.source))
+            e.assign(s.source, s.value);
+}
+
 } // namespace
 
 // ---- Sender ----
@@ -120,21 +142,8 @@ bool NetworkClientSender::writeBlock(Changes &written)
         p.clear(AudioInputMask);
         const AudioInputSettings a = m_connection->audioInput();
         e.beginMessage(AudioInput);
-        if (isSet(written.audioInputFields, Changes::TimecodeEnabled))
-            e.timecodeEnabled(a.timecodeEnabled != 0);
-        if (isSet(written.audioInputFields, Changes::XlrFormat))
-            e.xlrFormat(a.xlrFormat);
-        for (const SourceGain &g : a.gains)
-            if (isSet(written.audioInputGains, g.source))
-                e.gain(g.source, g.gain);
-        // A route back to the source itself ("none") is sent too, or the
-        // device would keep the old route.
-        for (const SourcePair &r : a.routing)
-            if (isSet(written.audioInputRouting, r.source))
-                e.routing(r.source, r.value);
-        for (const SourcePair &s : a.assign)
-            if (isSet(written.audioInputAssign, s.source))
-                e.assign(s.source, s.value);
+        writeAudioLines(e, a, written.audioInputFields, written.audioInputGains, written.audioInputRouting,
+                        written.audioInputAssign);
         if (isSet(written.audioInputFields, Changes::SampleRateConversion))
             e.sampleRateConversion(a.sampleRateConversion != 0);
         for (const SourcePair &b : a.bypass)
@@ -151,19 +160,8 @@ bool NetworkClientSender::writeBlock(Changes &written)
         p.clear(AudioOutputMask);
         const AudioOutputSettings a = m_connection->audioOutput();
         e.beginMessage(AudioOutput);
-        if (isSet(written.audioOutputFields, Changes::TimecodeEnabled))
-            e.timecodeEnabled(a.timecodeEnabled != 0);
-        if (isSet(written.audioOutputFields, Changes::XlrFormat))
-            e.xlrFormat(a.xlrFormat);
-        for (const SourceGain &g : a.gains)
-            if (isSet(written.audioOutputGains, g.source))
-                e.gain(g.source, g.gain);
-        for (const SourcePair &r : a.routing)
-            if (isSet(written.audioOutputRouting, r.source))
-                e.routing(r.source, r.value);
-        for (const SourcePair &s : a.assign)
-            if (isSet(written.audioOutputAssign, s.source))
-                e.assign(s.source, s.value);
+        writeAudioLines(e, a, written.audioOutputFields, written.audioOutputGains, written.audioOutputRouting,
+                        written.audioOutputAssign);
         e.endMessage();
         return true;
     }

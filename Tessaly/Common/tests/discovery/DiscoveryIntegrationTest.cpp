@@ -36,34 +36,6 @@ QCoreApplication *app()
     return instance;
 }
 
-// Runs the calling thread in the host namespace while it exists, so that the
-// sockets it creates meanwhile belong there.
-class InHostNamespace
-{
-public:
-    explicit InHostNamespace(const QString &name)
-    {
-        m_own = ::open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC);
-        const int target =
-            ::open(QByteArray("/run/netns/" + name.toUtf8()).constData(), O_RDONLY | O_CLOEXEC);
-        m_entered = m_own >= 0 && target >= 0 && ::setns(target, CLONE_NEWNET) == 0;
-        if (target >= 0)
-            ::close(target);
-    }
-    ~InHostNamespace()
-    {
-        if (m_entered)
-            ::setns(m_own, CLONE_NEWNET);
-        if (m_own >= 0)
-            ::close(m_own);
-    }
-    bool entered() const { return m_entered; }
-
-private:
-    int m_own = -1;
-    bool m_entered = false;
-};
-
 // One set-up per test program: the system bus address is read once per
 // process by the D-Bus library, so every test of a process uses the same
 // namespaces. (ctest runs each test in a process of its own.) The tests that

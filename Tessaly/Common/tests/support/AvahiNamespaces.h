@@ -4,12 +4,17 @@
 // the project's namespace script (its path in PM_AVAHI_NETNS): up() makes a
 // host namespace with its own daemon and system bus and the device namespaces
 // its arguments ask for, and keeps the KEY=value lines the script prints;
-// down(), or the destructor, removes them again.
+// down(), or the destructor, removes them again. InHostNamespace runs the
+// calling thread in the host namespace, for sockets that must live there.
 #include <QCoreApplication>
 #include <QMap>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+
+#include <fcntl.h>
+#include <sched.h>
+#include <unistd.h>
 
 // The script's exit code when namespaces cannot be made here.
 constexpr int netnsSkipExitCode = 77;
@@ -68,4 +73,32 @@ public:
     QString id() const { return values.value(QStringLiteral("PM_NETNS_ID")); }
 
     QMap<QString, QString> values;
+};
+
+// Runs the calling thread in the host namespace while it exists, so that the
+// sockets it creates meanwhile belong there.
+class InHostNamespace
+{
+public:
+    explicit InHostNamespace(const QString &name)
+    {
+        m_own = ::open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC);
+        const int target =
+            ::open(QByteArray("/run/netns/" + name.toUtf8()).constData(), O_RDONLY | O_CLOEXEC);
+        m_entered = m_own >= 0 && target >= 0 && ::setns(target, CLONE_NEWNET) == 0;
+        if (target >= 0)
+            ::close(target);
+    }
+    ~InHostNamespace()
+    {
+        if (m_entered)
+            ::setns(m_own, CLONE_NEWNET);
+        if (m_own >= 0)
+            ::close(m_own);
+    }
+    bool entered() const { return m_entered; }
+
+private:
+    int m_own = -1;
+    bool m_entered = false;
 };
