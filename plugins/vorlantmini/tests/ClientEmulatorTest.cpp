@@ -93,7 +93,7 @@ TEST_F(MiniClientTest, AReportKeepsEveryRouteAndTheBypassOfEachSource)
 
 TEST_F(MiniClientTest, OneBlockPerAcknowledgementWithTheNewestValues)
 {
-    MiniEmulator emulator({"--model", "2", "--ack-delay-ms", "300"}, "127.0.0.31");
+    MiniEmulator emulator({"--model", "2", "--ack-delay-ms", "200"}, "127.0.0.31");
     auto c = connectionTo(emulator);
     open(*c);
 
@@ -104,7 +104,7 @@ TEST_F(MiniClientTest, OneBlockPerAcknowledgementWithTheNewestValues)
     video.distributionConversion = 1;
     video.digitalInput = 1;
     c->setVideoOutput(video);
-    QTest::qWait(150);
+    QTest::qWait(100);
     EXPECT_EQ(count(emulator.log(), "VIDEO"), 1) << "a second block left before the first was acknowledged";
 
     EXPECT_TRUE(flush(*c));

@@ -33,14 +33,15 @@ inline QCoreApplication *app()
 }
 
 // Short waits, so that a missed acknowledgement and a reconnection take
-// well under a second.
+// about a second, yet long enough for an emulator on a busy machine (and
+// under the sanitizers) to answer in time.
 inline BlockProtocol::TransportTiming testTiming()
 {
     BlockProtocol::TransportTiming t;
-    t.connectMs = 1000;
+    t.connectMs = 2000;
     t.closeMs = 500;
     t.reconnectMs = 100;
-    t.ackMs = 600;
+    t.ackMs = 1500;
     t.idleMs = 1000;
     return t;
 }
