@@ -36,6 +36,22 @@ void writeAudioLines(Encoder &e, const AudioOutputSettings &a, uint32_t fields, 
             e.assign(s.source, s.value);
 }
 
+// The gain and level lines both video blocks share, in their order.
+template <typename Video>
+void writeVideoLevelLines(Encoder &e, const Video &v, uint32_t f)
+{
+    if (isSet(f, Changes::LumaGain))
+        e.lumaGain(v.lumaGain);
+    if (isSet(f, Changes::BlackLevel))
+        e.blackLevel(v.blackLevel);
+    if (isSet(f, Changes::ComponentLevel))
+        e.componentLevel(v.componentLevel);
+    if (isSet(f, Changes::ChromaBYGain))
+        e.chromaBYGain(v.chromaBYGain);
+    if (isSet(f, Changes::ChromaRYGain))
+        e.chromaRYGain(v.chromaRYGain);
+}
+
 } // namespace
 
 // ---- Sender ----
@@ -186,16 +202,7 @@ bool NetworkClientSender::writeBlock(Changes &written)
             e.upConversionHD(v.upConversionHD != 0);
         if (isSet(f, Changes::FrameRateConversion))
             e.frameRateConversion(v.frameRateConversion != 0);
-        if (isSet(f, Changes::LumaGain))
-            e.lumaGain(v.lumaGain);
-        if (isSet(f, Changes::BlackLevel))
-            e.blackLevel(v.blackLevel);
-        if (isSet(f, Changes::ComponentLevel))
-            e.componentLevel(v.componentLevel);
-        if (isSet(f, Changes::ChromaBYGain))
-            e.chromaBYGain(v.chromaBYGain);
-        if (isSet(f, Changes::ChromaRYGain))
-            e.chromaRYGain(v.chromaRYGain);
+        writeVideoLevelLines(e, v, f);
         if (isSet(f, Changes::MultiplexLevel))
             e.multiplexLevel(v.multiplexLevel);
         if (written.videoOutputFields)
@@ -217,16 +224,7 @@ bool NetworkClientSender::writeBlock(Changes &written)
             e.hdmiResync(v.hdmiResync != 0);
         if (isSet(f, Changes::DownConversion))
             e.downConversion(v.downConversion);
-        if (isSet(f, Changes::LumaGain))
-            e.lumaGain(v.lumaGain);
-        if (isSet(f, Changes::BlackLevel))
-            e.blackLevel(v.blackLevel);
-        if (isSet(f, Changes::ComponentLevel))
-            e.componentLevel(v.componentLevel);
-        if (isSet(f, Changes::ChromaBYGain))
-            e.chromaBYGain(v.chromaBYGain);
-        if (isSet(f, Changes::ChromaRYGain))
-            e.chromaRYGain(v.chromaRYGain);
+        writeVideoLevelLines(e, v, f);
         if (isSet(f, Changes::ForceToDual))
             e.forceToDual(v.forceToDual != 0);
         if (isSet(f, Changes::ForceToQuad))
