@@ -54,14 +54,20 @@ public:
             o->Release();
         observers_.clear();
     }
-    // Calls `call` on every observer under the lock; an observer that removes
-    // itself does not disturb the walk.
+    // Calls `call` on every observer under the lock. The walk goes over a copy
+    // of the list that holds its own references, so an observer removed during
+    // the walk (by itself or by another one on this thread) is neither skipped
+    // nor destroyed while the walk may still call it.
     template <typename Call> void ForEach(Call call)
     {
         Core::Lock lock(lock_, nullptr);
         const std::vector<Observer *> observers = observers_;
         for (Observer *o : observers)
+            o->AddRef();
+        for (Observer *o : observers)
             call(o);
+        for (Observer *o : observers)
+            o->Release();
     }
 
     // Runs `body` under the list's lock, so that a step can be ordered with

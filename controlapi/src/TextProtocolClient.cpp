@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace QZN::VorlantAPI {
 
@@ -27,7 +28,7 @@ TextProtocolClient::~TextProtocolClient()
 {
     Stop();
     if (thread_.joinable())
-        thread_.detach(); // only when the last reference went on the thread itself
+        thread_.detach(); // destroyed on the connection thread: it ends by itself
 }
 
 bool TextProtocolClient::SetServer(const std::string &host, unsigned port)
@@ -140,6 +141,7 @@ void TextProtocolClient::SendNextMessage()
 
 void TextProtocolClient::ThreadMain()
 {
+    bool lastReferenceGone = false;
     for (bool go = true; go;) {
         comms_->SetTimeout(connected_.load(), timeouts_.idleMs);
         switch (comms_->Wait()) {
@@ -151,7 +153,15 @@ void TextProtocolClient::ThreadMain()
             go = false;
             break;
         case commsReadable:
+            if (!BeginDispatch()) {
+                go = false; // the object is going: its destructor stops the link
+                break;
+            }
             ReceiveData();
+            if (EndDispatch()) {
+                lastReferenceGone = true; // nothing more is done for it here
+                go = false;
+            }
             break;
         case commsClosed:
             std::printf("Network error on the socket\n");
@@ -174,8 +184,41 @@ void TextProtocolClient::ThreadMain()
     connected_ = false;
     awaitingAck_ = false;
     comms_->Close();
-    if (connectionCallbacks_.load() > 0)
+    // A released object hears no report: its destruction tells its observers.
+    if (!lastReferenceGone && connectionCallbacks_.load() > 0 && BeginDispatch()) {
         OnConnectionChanged(false);
+        lastReferenceGone = EndDispatch();
+    }
+    if (lastReferenceGone)
+        handOffDestruction();
+}
+
+void TextProtocolClient::handOffDestruction()
+{
+    std::thread self;
+    {
+        std::lock_guard<std::mutex> guard(controlMutex_);
+        self = std::move(thread_);
+    }
+    if (auto *ending = new (std::nothrow) std::thread(std::move(self))) {
+        try {
+            std::thread([this, ending] {
+                if (ending->joinable())
+                    ending->join();
+                delete ending;
+                DestroyAfterLink();
+            }).detach();
+            return;
+        } catch (...) {
+            self = std::move(*ending);
+            delete ending;
+        }
+    }
+    // No thread to hand it to: destroyed here, as the last thing this thread
+    // does, with its own handle let go.
+    if (self.joinable())
+        self.detach();
+    DestroyAfterLink();
 }
 
 void TextProtocolClient::ReceiveData()

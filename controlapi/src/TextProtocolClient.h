@@ -75,6 +75,18 @@ protected:
     // The connection thread is about to end (on that thread).
     virtual void OnLinkEnded() {}
 
+    // Received data and the report of a lost link may reach client code,
+    // which may drop its last reference to the object. The connection thread
+    // therefore keeps the object alive around each of them: BeginDispatch
+    // takes a reference (false when the object is already being destroyed
+    // elsewhere: nothing is dispatched, and the thread ends), EndDispatch
+    // drops it and answers true when that was the last one. The object is
+    // then destroyed by DestroyAfterLink on another thread, once this thread
+    // has ended. Without an owner that counts references, nothing is held.
+    virtual bool BeginDispatch() { return true; }
+    virtual bool EndDispatch() { return false; }
+    virtual void DestroyAfterLink() {}
+
     // Ends the wait for an answer and sends the next message, if any.
     void SendNextMessage();
     void Write(const char *data, size_t length) override;
@@ -88,6 +100,10 @@ private:
     void ThreadMain();
     void ReceiveData();
     void requestStop();
+    // The last reference went with a dispatch: hands this thread's handle to
+    // a new thread that joins it and then destroys the object (last act of
+    // the connection thread).
+    void handOffDestruction();
 
     std::unique_ptr<Core::AbstractComms> comms_;
     // Guards thread_: Start and Stop may run on different threads (a connect

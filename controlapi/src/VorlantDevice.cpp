@@ -114,6 +114,24 @@ ULONG CVorlantDevice::Release()
     return left;
 }
 
+bool CVorlantDevice::BeginDispatch()
+{
+    // Never brings a device back from zero: one whose last reference has gone
+    // is being destroyed on another thread.
+    ULONG count = refs_.load();
+    while (count != 0)
+        if (refs_.compare_exchange_weak(count, count + 1))
+            return true;
+    return false;
+}
+
+bool CVorlantDevice::EndDispatch()
+{
+    // The last reference, dropped by a client inside a callback: the device
+    // goes once the connection thread has ended (DestroyAfterLink).
+    return --refs_ == 0;
+}
+
 HRESULT CVorlantDevice::AddConnectionObserver(IVorlantConnectionObserver *observer)
 {
     return connectionObservers_.Add(observer);

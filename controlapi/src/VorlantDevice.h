@@ -134,6 +134,10 @@ public:
 protected:
     ~CVorlantDevice() override;
     void OnConnectionChanged(bool connected) override;
+    // The connection thread's reference for the time it dispatches.
+    bool BeginDispatch() override;
+    bool EndDispatch() override;
+    void DestroyAfterLink() override { delete this; }
     // A refused change: the sets the block feeds are announced so that their
     // observers read the device's values again.
     void OnMessageRefused(int32_t blockIndex) override;

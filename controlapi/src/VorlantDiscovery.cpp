@@ -128,7 +128,13 @@ HRESULT CVorlantDiscovery::Disconnect(IVorlantDevice *vorlantDevice)
     // other object behind the interface is refused rather than taken apart.
     if (!CVorlantDevice::IsOwnDevice(vorlantDevice))
         return E_INVALIDARG;
-    return static_cast<CVorlantDevice *>(vorlantDevice)->Disconnect();
+    // Held for the call: an observer told of the disconnect may drop the
+    // caller's last reference to the device.
+    CVorlantDevice *device = static_cast<CVorlantDevice *>(vorlantDevice);
+    device->AddRef();
+    const HRESULT hr = device->Disconnect();
+    device->Release();
+    return hr;
 }
 
 HRESULT CVorlantDiscovery::FindDevices(IVorlantIterator **deviceList)

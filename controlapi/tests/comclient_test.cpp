@@ -20,6 +20,7 @@
 #include <random>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 
 namespace {
 
@@ -137,9 +138,13 @@ public:
     ULONG Release() override { return --refs; }
     HRESULT PropertyChanged(_VorlantPropertySetId id) override
     {
-        std::lock_guard<std::mutex> guard(mutex);
-        seen.push_back(id);
-        changed.notify_all();
+        {
+            std::lock_guard<std::mutex> guard(mutex);
+            seen.push_back(id);
+            changed.notify_all();
+        }
+        if (IUnknown *last = releaseOnChange.exchange(nullptr))
+            last->Release();
         return S_OK;
     }
     bool waitFor(_VorlantPropertySetId id)
@@ -153,6 +158,9 @@ public:
     std::mutex mutex;
     std::condition_variable changed;
     std::vector<int32_t> seen;
+    // A reference the observer drops at the first change, as a client that
+    // closes its view of a device from the notification does.
+    std::atomic<IUnknown *> releaseOnChange{nullptr};
 };
 
 class ConnectionObserver : public IVorlantConnectionObserver
@@ -167,7 +175,13 @@ public:
     ULONG AddRef() override { return ++refs; }
     ULONG Release() override { return --refs; }
     HRESULT Connected() override { return note(vorlantConnectToFailureNoFailure); }
-    HRESULT Disconnected(_VorlantConnectToFailure reason) override { return note(reason); }
+    HRESULT Disconnected(_VorlantConnectToFailure reason) override
+    {
+        note(reason);
+        if (IUnknown *last = releaseOnDisconnect.exchange(nullptr))
+            last->Release();
+        return S_OK;
+    }
     bool waitFor(size_t count)
     {
         std::unique_lock<std::mutex> guard(mutex);
@@ -177,6 +191,8 @@ public:
     std::mutex mutex;
     std::condition_variable changed;
     std::vector<_VorlantConnectToFailure> events; // 'cfnf' stands for Connected()
+    // A reference the observer drops when it hears of the disconnect.
+    std::atomic<IUnknown *> releaseOnDisconnect{nullptr};
 
 private:
     HRESULT note(_VorlantConnectToFailure what)
@@ -288,6 +304,62 @@ TEST_F(Client, ConnectChangeAndObserve)
     discovery.reset();
     SysFreeString(where);
     EXPECT_EQ(connection.refs.load(), 1u);
+}
+
+// A client that drops its only reference to the device inside a callback of
+// that device: the device lives until the callback and the connection thread
+// are done with it, then goes (and releases its observers) on its own.
+class ReleaseInCallback : public Client
+{
+protected:
+    void SetUp() override
+    {
+        Client::SetUp();
+        ASSERT_EQ(regsvr("'" + library_ + "'"), 0);
+        emulator_ = emulatorOnProtocolPort(&address_, "full");
+        ASSERT_TRUE(emulator_) << "no loopback address with a free port 9800";
+        ASSERT_EQ(CoCreateInstance(CLSID_CVorlantDiscovery, nullptr, CLSCTX_ALL, IID_IVorlantDiscovery,
+                                   discovery_.putVoid()),
+                  S_OK);
+        BSTR where = bstr(widen(address_));
+        auto reason = static_cast<_VorlantConnectToFailure>(0);
+        const HRESULT hr = discovery_->Connect(where, &device_, &reason);
+        SysFreeString(where);
+        ASSERT_EQ(hr, S_OK);
+    }
+
+    std::string address_;
+    std::unique_ptr<QZN::VorlantAPI::Testing::EmulatorProcess> emulator_;
+    ComPtr<IVorlantDiscovery> discovery_;
+    IVorlantDevice *device_ = nullptr; // the client's one reference
+};
+
+TEST_F(ReleaseInCallback, PropertyChanged)
+{
+    PropertyObserver observer;
+    ASSERT_EQ(device_->AddPropertyObserver(&observer, vorlantDeviceControlPropertySetId), S_OK);
+    IVorlantDevice *device = device_;
+    observer.releaseOnChange = device;
+    ASSERT_EQ(device->SetPanelLock(1), S_OK); // the device reports its block back: 'devc'
+    ASSERT_TRUE(observer.waitFor(vorlantDeviceControlPropertySetId));
+    // The device went after the notification and let its observer go.
+    EXPECT_TRUE(QZN::VorlantAPI::Testing::waitUntil([&] { return observer.refs.load() == 1u; }));
+    EXPECT_EQ(observer.releaseOnChange.load(), nullptr);
+    EXPECT_TRUE(emulator_->waitForLog("VORLANT DEVICE:\nPanel lock: true\n\n"));
+}
+
+TEST_F(ReleaseInCallback, DisconnectedAfterALostLink)
+{
+    ConnectionObserver connection;
+    PropertyObserver properties;
+    ASSERT_EQ(device_->AddConnectionObserver(&connection), S_OK);
+    ASSERT_EQ(device_->AddPropertyObserver(&properties, vorlantVideoProcAmpPropertySetId), S_OK);
+    connection.releaseOnDisconnect = device_;
+    emulator_.reset(); // the device goes away: the link drops
+    ASSERT_TRUE(connection.waitFor(1));
+    EXPECT_EQ(connection.events[0], vorlantConnectToFailureNoResponse);
+    EXPECT_TRUE(QZN::VorlantAPI::Testing::waitUntil([&] { return connection.refs.load() == 1u && properties.refs.load() == 1u; }));
+    EXPECT_EQ(connection.events.size(), 1u);
 }
 
 } // namespace

@@ -159,6 +159,64 @@ TEST(VorlantDevice, ARefusedChangeIsAskedForAgainAndAnnounced)
     device.RemovePropertyObserver(&observer, vorlantNetworkConfigPropertySetId);
 }
 
+// An observer that another one removes during an announcement is still
+// called, and lives until the walk is over even when the list held its last
+// reference.
+TEST(VorlantDevice, AnObserverRemovedDuringAnAnnouncementLivesUntilTheWalkEnds)
+{
+    struct Watched
+    {
+        int calls = 0;
+        bool destroyed = false;
+    } watched;
+    class OwnedObserver final : public Observer
+    {
+    public:
+        explicit OwnedObserver(Watched &watched) : watched_(watched) { refs = 0; }
+        ~OwnedObserver() { watched_.destroyed = true; }
+        ULONG Release() override
+        {
+            const ULONG left = --refs;
+            if (left == 0)
+                delete this;
+            return left;
+        }
+        HRESULT PropertyChanged(_VorlantPropertySetId) override
+        {
+            ++watched_.calls;
+            return S_OK;
+        }
+
+    private:
+        Watched &watched_;
+    };
+    class Remover : public Observer
+    {
+    public:
+        Remover(CVorlantDevice &device, IVorlantPropertyObserver *victim) : device_(device), victim_(victim) {}
+        HRESULT PropertyChanged(_VorlantPropertySetId id) override
+        {
+            device_.RemovePropertyObserver(victim_, id);
+            return Observer::PropertyChanged(id);
+        }
+
+    private:
+        CVorlantDevice &device_;
+        IVorlantPropertyObserver *victim_;
+    };
+
+    DeviceHolder holder;
+    auto *owned = new OwnedObserver(watched);
+    Remover remover(*holder.device, owned);
+    ASSERT_EQ(holder.device->AddPropertyObserver(&remover, vorlantDeviceControlPropertySetId), S_OK);
+    ASSERT_EQ(holder.device->AddPropertyObserver(owned, vorlantDeviceControlPropertySetId), S_OK);
+    holder.device->feed(FullDevice);
+    EXPECT_EQ(remover.take(), std::vector<int32_t>{devc});
+    EXPECT_EQ(watched.calls, 1);
+    EXPECT_TRUE(watched.destroyed);
+    holder.device->RemovePropertyObserver(&remover, vorlantDeviceControlPropertySetId);
+}
+
 TEST(VorlantDevice, QueryInterfaceTable)
 {
     DeviceHolder holder;
