@@ -155,6 +155,8 @@ bool VorlantConfigLoader::ReadFile(std::FILE *file)
 
 void VorlantConfigLoader::Feed(const char *data, size_t length)
 {
+    if (length > 0)
+        lineOpen_ = data[length - 1] != '\n';
     // The parser takes int lengths.
     while (length > 0) {
         const size_t piece = length < 65536 ? length : 65536;
@@ -166,9 +168,11 @@ void VorlantConfigLoader::Feed(const char *data, size_t length)
 
 void VorlantConfigLoader::Finish()
 {
-    // Ends a last line without LF, then a last block without its empty line
-    // (outside a block an empty line does nothing).
-    parser_.ProcessData("\n\n", 2);
+    // Only the line is ended: a block still open stays unfinished and queues
+    // nothing.
+    if (lineOpen_)
+        parser_.ProcessData("\n", 1);
+    lineOpen_ = false;
 }
 
 template <typename CS> void VorlantConfigLoader::keep(const CS &cs)

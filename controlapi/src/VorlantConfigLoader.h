@@ -37,10 +37,12 @@ public:
     VorlantConfigLoader();
     ~VorlantConfigLoader() override;
 
-    // Reads the whole file; false on a read error. A last line without LF and
-    // a last block without its empty line are read like complete ones.
+    // Reads the whole file; false on a read error. A last line without LF is
+    // read like one with it. A block takes effect only with its closing empty
+    // line: a last block without it (a file cut off) is dropped, since its
+    // last value may be cut too.
     bool ReadFile(std::FILE *file);
-    // Feeds text (any split); Finish ends an open line and block.
+    // Feeds text (any split); Finish ends a last line that has no LF.
     void Feed(const char *data, size_t length);
     void Finish();
 
@@ -105,6 +107,8 @@ private:
     VorlantTextProtocolParser parser_;
     std::unique_ptr<TextProtocolMessageBase> messages_[blockCount];
     size_t settingsBlocks_ = 0;
+    // Whether the text fed so far ends inside a line.
+    bool lineOpen_ = false;
 };
 
 } // namespace QZN::VorlantAPI

@@ -110,28 +110,41 @@ TEST(SettingsFile, ADeviceThatKnowsNothingWritesTheFourteenHeaders)
     EXPECT_EQ(hr, S_OK);
 }
 
-TEST(SettingsFile, LineEndsAndAMissingLastEmptyLineLoadTheSame)
+// Line ends do not matter; a block counts only with its closing empty line, so
+// a file cut off inside its last block loads the blocks before it and nothing
+// of the cut one, whose last value may be cut too.
+TEST(SettingsFile, LineEndsAndAFileCutInItsLastBlock)
 {
     const std::string file = fixture("known-state.vrl");
     std::string crlf;
     for (char c : file)
         crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    const size_t lastLine = file.rfind("Remote lock: true\n");
+    const std::string cutBeforeLastLine = file.substr(0, file.rfind("Remote lock: true\n"));
+    std::multiset<std::string> withoutDevice = expectedLoad();
+    withoutDevice.erase("VORLANT DEVICE:\nPanel lock: true\n\n");
     struct Case
     {
         const char *name;
         std::string text;
+        std::multiset<std::string> sent;
+        HRESULT result;
     };
     const Case cases[] = {
-        {"CR LF line ends", crlf},
-        {"last block without its empty line", file.substr(0, lastLine) + "Remote lock: true\n"},
-        {"last line without LF", file.substr(0, lastLine) + "Remote lock: true"},
-        {"CR LF and no LF after the last line", crlf.substr(0, crlf.rfind("Remote lock: true")) + "Remote lock: true"},
+        {"CR LF line ends", crlf, expectedLoad(), S_OK},
+        {"no LF after the last block's empty line", file.substr(0, file.size() - 1), expectedLoad(), S_OK},
+        {"last block without its empty line", cutBeforeLastLine + "Remote lock: true\n", withoutDevice, S_OK},
+        {"cut inside the last line", cutBeforeLastLine + "Remote lock: tr", withoutDevice, S_OK},
+        {"CR LF, cut after the last line's CR", crlf.substr(0, crlf.rfind("Remote lock: true")) + "Remote lock: true\r",
+         withoutDevice, S_OK},
+        {"cut inside a TEST PATTERN value",
+         "VIDEO PROC AMP:\nGain: 3\n\n\nTEST PATTERN:\nOutput: Bars\nHorizontal Rate: 1",
+         {"VIDEO PROC AMP:\nGain: 3\n\n"}, S_OK},
+        {"nothing but a cut block", "TEST PATTERN:\nOutput: Bars\nHorizontal Rate: 1", {}, E_FAIL},
     };
     for (const Case &c : cases) {
         HRESULT hr = E_FAIL;
-        EXPECT_EQ(loadText(c.text, &hr), expectedLoad()) << c.name;
-        EXPECT_EQ(hr, S_OK) << c.name;
+        EXPECT_EQ(loadText(c.text, &hr), c.sent) << c.name;
+        EXPECT_EQ(hr, c.result) << c.name;
     }
 }
 
