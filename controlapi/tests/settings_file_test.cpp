@@ -14,8 +14,11 @@
 #include <locale>
 #include <set>
 #include <sstream>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace QZN::VorlantAPI;
@@ -308,20 +311,59 @@ TEST(SettingsFile, AFailedWriteLeavesTheOldFileInPlace)
     EXPECT_TRUE(onlyFile(dir.path, "good.vrl"));
 }
 
+// Saves into a folder that may not be written: a new file and the
+// replacement of an existing one are refused, and the old file stays. The
+// answer is a set of bits, one per thing that went wrong.
+int saveIntoReadOnlyFolder(const fs::path &folder)
+{
+    DeviceHolder holder;
+    int wrong = 0;
+    if (holder.device->SaveSettingsFile(Bstr((folder / "new.vrl").string()).text) != E_FAIL)
+        wrong |= 1;
+    if (holder.device->SaveSettingsFile(Bstr((folder / "good.vrl").string()).text) != E_FAIL)
+        wrong |= 2;
+    if (readFile(folder / "good.vrl") != "kept\n")
+        wrong |= 4;
+    return wrong;
+}
+
+// Root writes into folders whatever their permissions, so for root the
+// folder is made read-only by a read-only bind mount instead, in a mount
+// namespace of a child process of its own: nothing outside the child sees it.
 TEST(SettingsFile, SaveReportsAReadOnlyFolder)
 {
     TempDir dir;
     const fs::path folder = dir.path / "read-only";
     fs::create_directory(folder);
     writeFile(folder / "good.vrl", "kept\n");
-    chmod(folder.c_str(), 0555);
-    if (access(folder.c_str(), W_OK) == 0)
-        GTEST_SKIP() << "this user may write into read-only folders (root); the failed write is "
-                        "covered by AFailedWriteLeavesTheOldFileInPlace";
-    DeviceHolder holder;
-    EXPECT_EQ(holder.device->SaveSettingsFile(Bstr((folder / "new.vrl").string()).text), E_FAIL);
-    EXPECT_EQ(holder.device->SaveSettingsFile(Bstr((folder / "good.vrl").string()).text), E_FAIL);
-    EXPECT_EQ(readFile(folder / "good.vrl"), "kept\n");
+    int wrong = 0;
+    if (geteuid() != 0) {
+        chmod(folder.c_str(), 0555);
+        if (access(folder.c_str(), W_OK) == 0)
+            GTEST_SKIP() << "this user may write into read-only folders";
+        wrong = saveIntoReadOnlyFolder(folder);
+    } else {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const char *path = folder.c_str();
+            if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                mount(path, path, nullptr, MS_BIND, nullptr) != 0 ||
+                mount(nullptr, path, nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+                _exit(100);
+            _exit(saveIntoReadOnlyFolder(folder));
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        if (WEXITSTATUS(status) == 100)
+            GTEST_SKIP() << "no private mount namespace here (needs CAP_SYS_ADMIN) for a read-only folder "
+                            "that holds for root";
+        wrong = WEXITSTATUS(status);
+    }
+    EXPECT_EQ(wrong & 1, 0) << "a new file was saved";
+    EXPECT_EQ(wrong & 2, 0) << "the existing file was replaced";
+    EXPECT_EQ(wrong & 4, 0) << "the existing file changed";
 }
 
 } // namespace
