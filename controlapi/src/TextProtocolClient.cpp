@@ -1,5 +1,6 @@
 #include "TextProtocolClient.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -57,6 +58,7 @@ bool TextProtocolClient::Connect(uint32_t timeoutMs)
         return false;
     }
     awaitingAck_ = false;
+    pingAwaited_ = false;
     connected_ = true;
     OnConnectionChanged(true);
     return true;
@@ -139,14 +141,36 @@ void TextProtocolClient::SendNextMessage()
     OnMessageSent(std::move(message));
 }
 
+bool TextProtocolClient::TakeAnswer()
+{
+    if (awaitingAck_.load())
+        return true;
+    pingAwaited_ = false;
+    return false;
+}
+
 void TextProtocolClient::ThreadMain()
 {
+    using Clock = std::chrono::steady_clock;
     bool lastReferenceGone = false;
     for (bool go = true; go;) {
-        comms_->SetTimeout(connected_.load(), timeouts_.idleMs);
+        uint32_t waitMs = timeouts_.idleMs;
+        if (pingAwaited_) {
+            const auto now = Clock::now();
+            if (now >= pingDeadline_) {
+                // No answer to the PING: the device does not answer them, and
+                // what waits goes out now.
+                pingAwaited_ = false;
+                SendNextMessage();
+            } else {
+                const auto left = std::chrono::ceil<std::chrono::milliseconds>(pingDeadline_ - now).count();
+                waitMs = std::min<uint32_t>(waitMs, static_cast<uint32_t>(left));
+            }
+        }
+        comms_->SetTimeout(connected_.load(), waitMs);
         switch (comms_->Wait()) {
         case commsSendRequested:
-            if (!awaitingAck_.load())
+            if (!awaitingAck_.load() && !pingAwaited_)
                 SendNextMessage();
             break;
         case commsStopRequested:
@@ -168,11 +192,14 @@ void TextProtocolClient::ThreadMain()
             go = false;
             break;
         case commsTimeout:
+            if (pingAwaited_)
+                break; // its time is looked at above
             if (awaitingAck_.load()) {
                 go = false; // the device stopped answering
             } else {
                 Printf("PING\n\n");
-                OnPingSent();
+                pingAwaited_ = true;
+                pingDeadline_ = Clock::now() + std::chrono::milliseconds(timeouts_.pingAnswerMs);
             }
             break;
         default:
@@ -183,6 +210,7 @@ void TextProtocolClient::ThreadMain()
     running_ = false;
     connected_ = false;
     awaitingAck_ = false;
+    pingAwaited_ = false;
     comms_->Close();
     // A released object hears no report: its destruction tells its observers.
     if (!lastReferenceGone && connectionCallbacks_.load() > 0 && BeginDispatch()) {
@@ -339,21 +367,13 @@ void VorlantTextProtocolClient::OnDataReceived(const char *data, int length)
 void VorlantTextProtocolClient::OnMessageSent(std::unique_ptr<TextProtocolMessageBase> message)
 {
     inFlight_ = std::move(message);
-    expectedAnswers_.push_back(true);
 }
 
 void VorlantTextProtocolClient::OnAck(bool positive)
 {
-    // Answers come in the order of what was sent: an ACK that answers a PING
-    // does not end the wait for a message sent after it.
-    bool answersMessage = true;
-    if (!expectedAnswers_.empty()) {
-        answersMessage = expectedAnswers_.front();
-        expectedAnswers_.pop_front();
-    }
-    if (!answersMessage) {
-        if (!awaitingAck_.load())
-            SendNextMessage();
+    // The answer to a PING (or to nothing) lets waiting blocks go out.
+    if (!TakeAnswer()) {
+        SendNextMessage();
         return;
     }
     std::unique_ptr<TextProtocolMessageBase> answered = std::move(inFlight_);
@@ -380,7 +400,6 @@ void VorlantTextProtocolClient::OnAck(bool positive)
 void VorlantTextProtocolClient::OnLinkEnded()
 {
     inFlight_.reset();
-    expectedAnswers_.clear();
 }
 
 } // namespace QZN::VorlantAPI

@@ -5,7 +5,10 @@
 // TextProtocolClient owns the transport and the connection thread: it sends
 // one message at a time, waits for the device's ACK or NACK before the next,
 // sends PING when the link has been idle and drops the link when an awaited
-// answer does not come. VorlantTextProtocolClient adds one outgoing slot per
+// answer does not come. ACK carries nothing that says what it answers, so at
+// most one thing is ever unanswered: a block waits while a PING's answer is
+// awaited (bounded by pingAnswerMs, since a device may ignore PING), and no
+// PING goes out while a block's answer is awaited. VorlantTextProtocolClient adds one outgoing slot per
 // block kind (a second change of a waiting block merges into it), the fixed
 // order in which waiting blocks go out, the list of sent blocks whose echo is
 // still awaited, and the parser that feeds its sink side.
@@ -16,6 +19,7 @@
 #include "VorlantTextProtocolParser.h"
 
 #include <atomic>
+#include <chrono>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -31,6 +35,9 @@ struct ClientTimeouts
     // Without any event for this long the link sends PING, or is dropped when
     // an answer is awaited.
     uint32_t idleMs = 9000;
+    // How long a PING's answer is waited for before waiting blocks go out
+    // anyway (a device that does not answer PING).
+    uint32_t pingAnswerMs = 1000;
 };
 
 class TextProtocolClient : public IMessageSender
@@ -70,8 +77,6 @@ protected:
     virtual void OnConnectionChanged(bool connected) = 0;
     // A message went out and its answer is awaited (connection thread).
     virtual void OnMessageSent(std::unique_ptr<TextProtocolMessageBase> message) { (void)message; }
-    // A PING went out (connection thread).
-    virtual void OnPingSent() {}
     // The connection thread is about to end (on that thread).
     virtual void OnLinkEnded() {}
 
@@ -89,6 +94,9 @@ protected:
 
     // Ends the wait for an answer and sends the next message, if any.
     void SendNextMessage();
+    // An ACK or NACK came (connection thread): true when it answers the
+    // message in flight, false when it answers a PING or nothing was sent.
+    bool TakeAnswer();
     void Write(const char *data, size_t length) override;
 
     // Derived classes raise it while they can take connection reports.
@@ -115,6 +123,10 @@ private:
     std::string host_;
     unsigned port_ = 0;
     ClientTimeouts timeouts_;
+    // Connection thread only: a PING went out and its answer has not come,
+    // and when the waiting blocks go out without it.
+    bool pingAwaited_ = false;
+    std::chrono::steady_clock::time_point pingDeadline_;
     char receiveBuffer_[1024];
 };
 
@@ -151,7 +163,6 @@ protected:
     std::unique_ptr<TextProtocolMessageBase> GetNextMessage() override;
     void OnDataReceived(const char *data, int length) override;
     void OnMessageSent(std::unique_ptr<TextProtocolMessageBase> message) override;
-    void OnPingSent() override { expectedAnswers_.push_back(false); }
     void OnLinkEnded() override;
     // The device refused a block of this kind (NACK). The block's state has
     // already been asked for again; the device object tells its observers.
@@ -164,10 +175,8 @@ private:
     std::unique_ptr<TextProtocolMessageBase> slots_[blockCount];
     std::deque<std::string> pending_;
     VorlantTextProtocolParser parser_;
-    // Connection thread only: the message whose answer is awaited, and what
-    // each expected answer answers (true: a message, false: a PING).
+    // Connection thread only: the message whose answer is awaited.
     std::unique_ptr<TextProtocolMessageBase> inFlight_;
-    std::deque<bool> expectedAnswers_;
 };
 
 } // namespace QZN::VorlantAPI

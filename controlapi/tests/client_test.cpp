@@ -16,13 +16,14 @@ namespace {
 class RecordingClient : public BlockTextSink<VorlantTextProtocolClient>
 {
 public:
-    explicit RecordingClient(unsigned port, uint32_t idleMs = 9000)
+    explicit RecordingClient(unsigned port, uint32_t idleMs = 9000, uint32_t pingAnswerMs = 1000)
     {
         ++connectionCallbacks_;
         SetServer("127.0.0.1", port);
         ClientTimeouts timeouts;
         timeouts.connectMs = 2000;
         timeouts.idleMs = idleMs;
+        timeouts.pingAnswerMs = pingAnswerMs;
         SetTimeouts(timeouts);
     }
     ~RecordingClient() override
@@ -186,6 +187,63 @@ TEST(ProtocolClient, AnUnansweredBlockDropsTheLinkOnce)
     std::this_thread::sleep_for(300ms);
     EXPECT_EQ(client.links().size(), 2u);
     client.Stop(); // the thread has ended: nothing happens
+}
+
+// A device that talks (here: its device block every 50 ms) but never
+// acknowledges: the link is never idle, so it stays up, and the next block
+// waits for an answer that never comes.
+TEST(ProtocolClient, ADeviceThatTalksButNeverAcknowledgesGetsNothingMore)
+{
+    EmulatorProcess emulator({"--never-ack", "--talk-every", "50"});
+    RecordingClient client(emulator.port(), 300);
+    ASSERT_TRUE(client.Start());
+    ASSERT_TRUE(waitUntil([&] { return client.blocks().size() >= 5; }));
+    ASSERT_EQ(client.QueueMessage(presetName(0, "Sent")), S_OK);
+    ASSERT_TRUE(emulator.waitForLog("PRESET:\nPresetName0: Sent\n\n"));
+    ASSERT_EQ(client.QueueMessage(friendlyName("Held")), S_OK);
+    // Thirty more blocks from the device: five idle times without an answer.
+    const size_t before = client.blocks().size();
+    ASSERT_TRUE(waitUntil([&] { return client.blocks().size() >= before + 30; }, 10s));
+    EXPECT_EQ(emulator.log(), "PRESET:\nPresetName0: Sent\n\n") << "no second block, no PING";
+    EXPECT_TRUE(client.IsConnected());
+    EXPECT_EQ(client.links(), std::vector<bool>{true});
+}
+
+// The device answers a PING late, and refuses the block that was queued
+// meanwhile: the PING's ACK must not be taken for the block's answer, or the
+// NACK would be charged to the block sent after it.
+TEST(ProtocolClient, APingsAnswerIsNotTakenForABlocksAnswer)
+{
+    EmulatorProcess emulator({"--ack-delay-ms", "200", "--nack", "NETWORK CONFIG"});
+    RecordingClient client(emulator.port(), 400, 5000);
+    ASSERT_TRUE(client.Start());
+    ASSERT_TRUE(waitUntil([&] { return client.blocks().size() >= 5; }));
+    ASSERT_TRUE(emulator.waitForLog("PING\n\n")); // its ACK comes 200 ms later
+    ASSERT_EQ(client.QueueMessage(friendlyName("Refused")), S_OK);
+    ASSERT_EQ(client.QueueMessage(presetName(2, "Next")), S_OK);
+    ASSERT_TRUE(emulator.waitForLog("PING\n\nNETWORK CONFIG:\nFriendly name: Refused\n\nNETWORK CONFIG:\n\n"
+                                    "PRESET:\nPresetName2: Next\n\n"))
+        << emulator.log();
+    ASSERT_TRUE(waitUntil([&] { return client.received("PRESET:\nPresetName2: Next\n\n"); }));
+    EXPECT_EQ(client.refused(), std::vector<int32_t>{blockNetworkConfig});
+    EXPECT_EQ(client.links(), std::vector<bool>{true});
+}
+
+// A device that never answers PING: unanswered PINGs do not end the link,
+// and blocks queued after them go out and are answered one by one.
+TEST(ProtocolClient, ADeviceThatIgnoresPingKeepsTheLink)
+{
+    EmulatorProcess emulator({"--ignore-ping"});
+    RecordingClient client(emulator.port(), 150, 100);
+    ASSERT_TRUE(client.Start());
+    ASSERT_TRUE(emulator.waitForLog("PING\n\nPING\n\n"));
+    ASSERT_EQ(client.QueueMessage(presetName(0, "After")), S_OK);
+    ASSERT_EQ(client.QueueMessage(friendlyName("Pings")), S_OK);
+    // NETWORK CONFIG goes first, PRESET after its answer.
+    ASSERT_TRUE(waitUntil([&] { return client.received("PRESET:\nPresetName0: After\n\n"); }));
+    EXPECT_TRUE(client.received("NETWORK CONFIG:\nFriendly name: Pings\n\n"));
+    EXPECT_TRUE(client.IsConnected());
+    EXPECT_EQ(client.links(), std::vector<bool>{true});
 }
 
 TEST(ProtocolClient, ACloseInTheMiddleOfABlockDeliversNoPartOfIt)

@@ -6,7 +6,8 @@
 // with ACK, after applying the fields, and then reports the block back (as
 // received, as the whole stored block, or not at all). Faults can be injected
 // for tests: NACK, silence, a close in the middle of a block, writes split
-// into small pieces, over-long lines and a delayed ACK. The announced protocol
+// into small pieces, over-long lines, a delayed ACK, no answer to PING, and
+// no ACK at all from a device that otherwise keeps talking. The announced protocol
 // version and the remote lock can be chosen, and the device can lock itself
 // after a given block.
 
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -53,6 +55,9 @@ struct Options
     bool splitWrites = false;
     size_t longLine = 0;
     int ackDelayMs = 0;
+    bool ignorePing = false; // PING gets no answer
+    bool neverAck = false;   // no ACK or NACK for anything, all else as usual
+    int talkEveryMs = 0;     // the device block sent unasked this often
     std::string version;      // announced protocol version, when given
     bool remoteLock = false;  // the device block reports a remote lock
     std::string lockAfter;    // header of a block after which the device locks
@@ -80,6 +85,12 @@ void usage(FILE *out)
                       "  --split-writes     send everything in pieces of a few bytes\n"
                       "  --long-line N      put a line of N characters into the device block\n"
                       "  --ack-delay-ms MS  wait this long before each ACK\n"
+                      "  --ignore-ping      never answer PING (blocks are answered as usual)\n"
+                      "  --never-ack        answer nothing with ACK or NACK, PING included, but go on\n"
+                      "                     applying and reporting blocks and answering queries\n"
+                      "  --talk-every MS    send the VORLANT DEVICE block unasked every MS\n"
+                      "                     milliseconds (with --never-ack: a device that keeps\n"
+                      "                     talking but never acknowledges)\n"
                       "  --version M.N      announce this protocol version in the preamble\n"
                       "  --remote-lock      report the device as remote-locked from the start\n"
                       "  --remote-lock-after HEADER\n"
@@ -174,6 +185,14 @@ bool parseOptions(int argc, char **argv, Options &o)
             if (!number("--ack-delay-ms", 0, 600000, &n))
                 return false;
             o.ackDelayMs = static_cast<int>(n);
+        } else if (a == "--ignore-ping") {
+            o.ignorePing = true;
+        } else if (a == "--never-ack") {
+            o.neverAck = true;
+        } else if (a == "--talk-every") {
+            if (!number("--talk-every", 1, 600000, &n))
+                return false;
+            o.talkEveryMs = static_cast<int>(n);
         } else if (a == "--version") {
             const char *v = next("--version");
             if (!v)
@@ -224,7 +243,27 @@ public:
         if (!sendInitialState())
             return;
         char buffer[4096];
+        using Clock = std::chrono::steady_clock;
+        const auto period = std::chrono::milliseconds(o_.talkEveryMs);
+        auto nextTalk = Clock::now() + period;
         for (;;) {
+            if (o_.talkEveryMs > 0) {
+                const auto now = Clock::now();
+                if (now >= nextTalk) {
+                    const Block *device = state_.find("VORLANT DEVICE");
+                    if (device && !send(device->text()))
+                        return;
+                    nextTalk = now + period;
+                    continue;
+                }
+                pollfd watch{fd_, POLLIN, 0};
+                const auto left = std::chrono::ceil<std::chrono::milliseconds>(nextTalk - now);
+                const int ready = ::poll(&watch, 1, static_cast<int>(left.count()));
+                if (ready < 0 && errno != EINTR)
+                    return;
+                if (ready <= 0)
+                    continue;
+            }
             const ssize_t n = ::recv(fd_, buffer, sizeof(buffer), 0);
             if (n <= 0)
                 return;
@@ -303,7 +342,7 @@ private:
                 line.pop_back();
             if (sameWord(line, "PING") || sameWord(line, "ACK") || sameWord(line, "NACK")) {
                 log(line + "\n\n");
-                if (sameWord(line, "PING") && !o_.silent)
+                if (sameWord(line, "PING") && !o_.silent && !o_.ignorePing)
                     return ack(true);
                 return true;
             }
@@ -330,6 +369,8 @@ private:
 
     bool ack(bool positive)
     {
+        if (o_.neverAck)
+            return true;
         if (o_.ackDelayMs > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(o_.ackDelayMs));
         return send(positive ? "ACK\n\n" : "NACK\n\n");
