@@ -46,21 +46,21 @@ TEST(FeaturesWithEmulator, TheFeatureBlocksArriveWithTheInitialState)
 TEST(FeaturesWithEmulator, AReferenceChangeComesBackAsAnAnnouncement)
 {
     EmulatorProcess emulator({"--mode", "full"});
-    Linked link(emulator);
+    LinkedTo<SettlingDevice> link(emulator);
     Observer observer;
     link.device->AddPropertyObserver(&observer, vorlantReferencePropertySetId);
     link.device->AddPropertyObserver(&observer, vorlantTimecodePropertySetId);
     ASSERT_TRUE(link.start());
+    ASSERT_TRUE(link.device->settle());
     observer.take();
     auto *reference = query<IVorlantReference>(*link.device, IID_IVorlantReference);
     ASSERT_EQ(reference->SetType(vorlantAPIVideoReferenceTypeExternal), S_OK);
     EXPECT_TRUE(emulator.waitForLog("GENLOCK:\nType: External\n\nGENLOCK AVAILABILITY:\n\n"));
     LONG locked = 1;
     EXPECT_TRUE(waitUntil([&] { return reference->GetSignalLocked(&locked) == S_OK && locked == 0; }));
-    EXPECT_TRUE(waitUntil([&] {
-        const auto seen = observer.take();
-        return !seen.empty() && seen == std::vector<int32_t>(seen.size(), vorlantReferencePropertySetId);
-    }));
+    // The availability answer that follows changes nothing: one announcement.
+    ASSERT_TRUE(link.device->settle());
+    EXPECT_EQ(observer.take(), std::vector<int32_t>{vorlantReferencePropertySetId});
     reference->Release();
     link.device->RemovePropertyObserver(&observer, vorlantReferencePropertySetId);
     link.device->RemovePropertyObserver(&observer, vorlantTimecodePropertySetId);
@@ -185,16 +185,19 @@ TEST(FeaturesWithEmulator, EveryFeatureChangeComesBackFromTheDevice)
                                vorlantAudioMappingPropertySetId, vorlantVariableAspectRatioPropertySetId,
                                vorlant3dModePropertySetId};
     EmulatorProcess emulator({"--mode", "full"});
-    Linked link(emulator);
+    LinkedTo<SettlingDevice> link(emulator);
     Observer observer;
     for (int32_t id : watched)
         link.device->AddPropertyObserver(&observer, static_cast<_VorlantPropertySetId>(id));
     ASSERT_TRUE(link.start());
+    ASSERT_TRUE(link.device->settle());
+    observer.take();
     for (const ChangeRow &row : rows) {
-        observer.take();
         ASSERT_EQ(row.change(*link.device), S_OK) << row.name;
         EXPECT_TRUE(emulator.waitForLog(row.logged)) << row.name;
         EXPECT_TRUE(waitUntil([&] { return row.holds(*link.device); })) << row.name;
+        // Everything the change brought, late announcements included.
+        ASSERT_TRUE(link.device->settle()) << row.name;
         EXPECT_EQ(observer.take(), std::vector<int32_t>{row.announced}) << row.name;
     }
     for (int32_t id : watched)
@@ -206,13 +209,14 @@ TEST(FeaturesWithEmulator, EveryFeatureChangeComesBackFromTheDevice)
 TEST(FeaturesWithEmulator, EchoesOfOwnChangesAreKeptSilently)
 {
     EmulatorProcess emulator({"--mode", "echo"});
-    Linked link(emulator);
+    LinkedTo<SettlingDevice> link(emulator);
     Observer observer;
     const int32_t watched[] = {vorlantTimecodePropertySetId, vorlantClosedCaptionPropertySetId,
                                vorlantVideoIndexPropertySetId, vorlant3dModePropertySetId};
     for (int32_t id : watched)
         link.device->AddPropertyObserver(&observer, static_cast<_VorlantPropertySetId>(id));
     ASSERT_TRUE(link.start());
+    ASSERT_TRUE(link.device->settle());
     observer.take();
     auto *cc = query<IVorlantClosedCaption>(*link.device, IID_IVorlantClosedCaption);
     auto *mode3d = query<IVorlant3dMode>(*link.device, IID_IVorlant3dMode);
@@ -224,6 +228,7 @@ TEST(FeaturesWithEmulator, EchoesOfOwnChangesAreKeptSilently)
         return cc->GetService1Language(&language) == S_OK && language == vorlantAPICCServiceLanguageGerman &&
                mode3d->GetIntensity(&intensity) == S_OK && intensity == 75;
     }));
+    ASSERT_TRUE(link.device->settle());
     EXPECT_TRUE(observer.take().empty());
     cc->Release();
     mode3d->Release();
