@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <future>
 #include <mutex>
 #include <sys/socket.h>
 #include <netinet/in.h>
@@ -71,6 +72,10 @@ private:
     std::vector<Call> calls_;
 };
 
+// Longer than any bounded wait of these tests: a connect that ends within one
+// was ended by what the device reported, never by its own time limit.
+constexpr int64_t LongWaitUs = 60'000'000;
+
 // A discovery object whose connects reach the emulator's port and wait at
 // most `waitUs` for the initial state.
 class Connecting : public ::testing::Test
@@ -87,7 +92,7 @@ protected:
         if (discovery_)
             discovery_->Release();
     }
-    void aim(unsigned port, int64_t waitUs = 20'000'000)
+    void aim(unsigned port, int64_t waitUs = LongWaitUs)
     {
         ConnectSettings settings;
         settings.port = port;
@@ -114,7 +119,8 @@ unsigned closedPort()
 }
 
 // The outcome of a synchronous connect for what the device announces. A
-// failure the device reports ends the wait at once, long before its limit.
+// failure the device reports ends the wait at once, long before its limit:
+// the connect runs on a thread of its own and is waited for a bounded time.
 TEST_F(Connecting, SynchronousOutcomes)
 {
     struct Row
@@ -138,9 +144,11 @@ TEST_F(Connecting, SynchronousOutcomes)
         aim(emulator.port());
         IVorlantDevice *device = reinterpret_cast<IVorlantDevice *>(0x1);
         auto reason = static_cast<_VorlantConnectToFailure>(0);
-        const auto start = std::chrono::steady_clock::now();
-        EXPECT_EQ(discovery_->Connect(Bstr("127.0.0.1"), &device, &reason), row.result) << row.name;
-        EXPECT_LT(std::chrono::steady_clock::now() - start, 10s) << row.name;
+        std::future<HRESULT> connect = std::async(std::launch::async, [&] {
+            return discovery_->Connect(Bstr("127.0.0.1"), &device, &reason);
+        });
+        ASSERT_EQ(connect.wait_for(20s), std::future_status::ready) << row.name;
+        EXPECT_EQ(connect.get(), row.result) << row.name;
         EXPECT_EQ(reason, row.reason) << row.name;
         if (row.result == S_OK) {
             ASSERT_NE(device, reinterpret_cast<IVorlantDevice *>(0x1)) << row.name;
@@ -281,14 +289,12 @@ TEST_F(Connecting, AsynchronousFailures)
 TEST_F(Connecting, DisconnectOrReleaseDuringTheWait)
 {
     EmulatorProcess emulator({"--silence"});
-    aim(emulator.port(), 20'000'000);
+    aim(emulator.port());
     ConnectionObserver observer;
     IVorlantDevice *device = nullptr;
     ASSERT_EQ(discovery_->ConnectAsync(Bstr("127.0.0.1"), &device, &observer), S_OK);
     ASSERT_TRUE(emulator.waitForLog("SUPPORTED CONVERSIONS:\n\n")); // linked, waiting
-    const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(discovery_->Disconnect(device), S_OK);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
     ASSERT_TRUE(observer.waitFor(1));
     std::this_thread::sleep_for(50ms);
     auto calls = observer.calls();
@@ -297,7 +303,8 @@ TEST_F(Connecting, DisconnectOrReleaseDuringTheWait)
     EXPECT_EQ(calls[0].reason, vorlantConnectToFailureNoResponse);
     EXPECT_EQ(calls[0].thread, std::this_thread::get_id());
     device->Release();
-    // The connect thread held the last reference; it is gone now.
+    // The connect thread held the last reference: the Disconnect woke its
+    // wait, so it has ended and the device is gone.
     EXPECT_TRUE(waitUntil([&] { return observer.refs.load() == 1u; }));
 
     EmulatorProcess second({"--silence"});
