@@ -89,6 +89,8 @@ Peer swsPlanar(int srcFormat, int dstFormat, int colorspace, int srcFullRange, i
 // FFmpeg's way to v210: swscale from srcFormat to yuv422p10le, then its v210 encoder. A planar
 // source (for example gbrp10le) is made once from the frame's bytes, outside the timing.
 Peer ffmpegToV210(int srcFormat, int colorspace, int srcFullRange, bool planarSource);
+// FFmpeg's v210 decoder (to yuv422p10le), then swscale to a packed format (an AVPixelFormat).
+Peer ffmpegV210Then(int dstFormat, int colorspace, int dstFullRange);
 // FFmpeg's v210 encoder fed from 2vuy through swscale (uyvy422 to yuv422p10le, then the encoder).
 Peer ffmpegUyvyToV210();
 } // namespace peers

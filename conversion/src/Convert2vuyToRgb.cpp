@@ -42,7 +42,7 @@ inline void convertBlock(const uint8_t *s, uint8_t *d, const DecodeCoefficients1
 
 // Sixteen pixels at once: the 32 bytes at s, the 32 bytes at s + 4 as look-ahead.
 template <class Stage, class Pack>
-PM_AVX2 inline void convertBlock16(const uint8_t *s, uint8_t *d, const DecodeCoefficients16 &k)
+PM_AVX2_INLINE void convertBlock16(const uint8_t *s, uint8_t *d, const DecodeCoefficients16 &k)
 {
     const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s));
     const __m256i lowBytes = _mm256_set1_epi16(0x00FF);

@@ -42,14 +42,14 @@ inline uint32_t chromaField(uint32_t word)
 
 // Sixteen pixels (64 source bytes) at once, for the AVX2 kernel; the look-ahead is read from
 // the row itself (pixels 2..17), so the row must hold 18 pixels from s on.
-PM_AVX2 inline __m256i words16(const uint8_t *p, __m256i shuffle)
+PM_AVX2_INLINE __m256i words16(const uint8_t *p, __m256i shuffle)
 {
     return _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(p)), shuffle);
 }
 
 // One 10-bit field of sixteen words (pixels 0..7 in w0, 8..15 in w1) as sixteen 16-bit lanes in
 // pixel order.
-PM_AVX2 inline __m256i field16(__m256i w0, __m256i w1, int shift, __m256i mask10)
+PM_AVX2_INLINE __m256i field16(__m256i w0, __m256i w1, int shift, __m256i mask10)
 {
     const __m256i packed =
         _mm256_packs_epi32(_mm256_and_si256(_mm256_srli_epi32(w0, shift), mask10),
@@ -57,7 +57,7 @@ PM_AVX2 inline __m256i field16(__m256i w0, __m256i w1, int shift, __m256i mask10
     return _mm256_permute4x64_epi64(packed, _MM_SHUFFLE(3, 1, 2, 0));
 }
 
-PM_AVX2 inline void convertBlock16(const uint8_t *s, uint8_t *d, const DecodeCoefficients16 &k)
+PM_AVX2_INLINE void convertBlock16(const uint8_t *s, uint8_t *d, const DecodeCoefficients16 &k)
 {
     const __m256i shuffle = broadcast(kShuffleReverse32);
     const __m256i mask10 = broadcast(kMask10);

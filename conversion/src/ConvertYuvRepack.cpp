@@ -105,7 +105,7 @@ inline constexpr Vec128 kTimes4And4096 = simd_detail::fromI16(4, 4096, 4, 4096, 
 
 // Two groups of 8-bit samples (one per 128-bit half) to v210 words:
 // s0 × 4 + s1 × 4096 by a multiply-add, | s2 << 22.
-PM_AVX2 inline __m256i packV210Groups8(__m256i v, __m256i pairs, __m256i third)
+PM_AVX2_INLINE __m256i packV210Groups8(__m256i v, __m256i pairs, __m256i third)
 {
     const __m256i low = _mm256_madd_epi16(_mm256_shuffle_epi8(v, pairs), broadcast(kTimes4And4096));
     return _mm256_or_si256(low, _mm256_slli_epi32(_mm256_shuffle_epi8(v, third), 6));
@@ -208,7 +208,7 @@ template <bool V212> inline uint16_t reduceSample(uint16_t x)
     return uint16_t(s > 1023 ? 1023 : s);
 }
 
-template <bool V212> PM_AVX2 inline __m256i reduceSamples256(__m256i x)
+template <bool V212> PM_AVX2_INLINE __m256i reduceSamples256(__m256i x)
 {
     __m256i s;
     if constexpr (V212)

@@ -35,7 +35,7 @@ template <int C0, int C1, int C2, int C3> struct Pack8BitRgba
     }
     // Sixteen pixels from two 128-bit halves (pixels 0..7, 8..15): the same interleave in each
     // half, then the halves' quarters put back in pixel order.
-    PM_AVX2 static void store256(uint8_t *d, __m256i r, __m256i g, __m256i b, __m256i a)
+    PM_AVX2_INLINE static void store256(uint8_t *d, __m256i r, __m256i g, __m256i b, __m256i a)
     {
         const __m256i ch[4] = {r, g, b, a};
         const __m256i x = _mm256_packus_epi16(ch[C0], ch[C2]);
@@ -82,7 +82,7 @@ struct PackRGB3
     }
     // Sixteen pixels: R, G, B, 0 words interleaved in each half, the zero bytes dropped by a
     // byte shuffle, and the four runs of 12 bytes joined.
-    PM_AVX2 static void store256(uint8_t *d, __m256i r, __m256i g, __m256i b, __m256i)
+    PM_AVX2_INLINE static void store256(uint8_t *d, __m256i r, __m256i g, __m256i b, __m256i)
     {
         const __m256i x = _mm256_packus_epi16(r, b);
         const __m256i y = _mm256_packus_epi16(g, _mm256_setzero_si256());
@@ -136,7 +136,7 @@ template <Word10 L> struct Pack10BitRgb
             reinterpret_cast<__m128i *>(d + 16),
             word(_mm_unpackhi_epi16(r, zero), _mm_unpackhi_epi16(g, zero), _mm_unpackhi_epi16(b, zero)));
     }
-    PM_AVX2 static __m256i word256(__m256i r, __m256i g, __m256i b)
+    PM_AVX2_INLINE static __m256i word256(__m256i r, __m256i g, __m256i b)
     {
         __m256i w;
         if constexpr (L == Word10::R210)
@@ -151,7 +151,7 @@ template <Word10 L> struct Pack10BitRgb
         return w;
     }
     // Sixteen pixels from two 128-bit halves (pixels 0..7, 8..15).
-    PM_AVX2 static void store256(uint8_t *d, __m256i r, __m256i g, __m256i b, __m256i)
+    PM_AVX2_INLINE static void store256(uint8_t *d, __m256i r, __m256i g, __m256i b, __m256i)
     {
         const __m256i zero = _mm256_setzero_si256();
         const __m256i max = _mm256_set1_epi16(1023);

@@ -20,7 +20,7 @@ inline __m128i load(const Vec128 &v)
 }
 
 // A 16-byte constant in both halves of a 256-bit vector (AVX2 kernels only).
-PM_AVX2 inline __m256i broadcast(const Vec128 &v)
+PM_AVX2_INLINE __m256i broadcast(const Vec128 &v)
 {
     return _mm256_broadcastsi128_si256(load(v));
 }

@@ -8,6 +8,9 @@
 #pragma once
 
 #define PM_AVX2 __attribute__((target("avx2")))
+// An AVX2 helper that is always inlined into the AVX2 kernel calling it: a call would cost a
+// clearing of the upper halves and the reloading of every constant on each block.
+#define PM_AVX2_INLINE __attribute__((target("avx2"), always_inline)) inline
 
 namespace simd_level {
 

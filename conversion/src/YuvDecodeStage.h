@@ -107,7 +107,7 @@ struct Rgb256
     __m256i r, g, b;
 };
 
-template <int Scale> PM_AVX2 inline __m256i carryMask256(__m256i lo, __m256i l)
+template <int Scale> PM_AVX2_INLINE __m256i carryMask256(__m256i lo, __m256i l)
 {
     if constexpr (Scale >= 1) {
         return _mm256_srai_epi16(_mm256_avg_epu16(lo, l), 15);
@@ -118,7 +118,7 @@ template <int Scale> PM_AVX2 inline __m256i carryMask256(__m256i lo, __m256i l)
 }
 
 template <int S>
-PM_AVX2 inline Rgb256 decodeStage256(__m256i y, __m256i c, __m256i cNext, __m256i chromaOffset,
+PM_AVX2_INLINE Rgb256 decodeStage256(__m256i y, __m256i c, __m256i cNext, __m256i chromaOffset,
                                      const DecodeCoefficients16 &k)
 {
     constexpr int kScale = 16 - S;

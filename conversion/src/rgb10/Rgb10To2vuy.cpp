@@ -41,21 +41,50 @@ template <WordLayout L, const RgbToYuvCoefficients &W, int LumaOffset> struct To
     }
 };
 
+// The AVX2 kernel: 16 pixels (64 source bytes) give 32 bytes.
+template <WordLayout L, const RgbToYuvCoefficients &W, int LumaOffset> struct To2vuyAvx2 : YuvKernelBaseAvx2
+{
+    static constexpr uint32_t kBlock = 16;
+    static constexpr size_t kSourceBlockBytes = 64;
+    static constexpr size_t kDestinationBlockBytes = 32;
+    static constexpr PixelFormatCode kDestination = PixelFormat::k2vuy;
+    static constexpr size_t kPrefetch = 512;
+
+    PM_AVX2_INLINE static void block(const uint8_t *source, uint8_t *destination, State &state, bool firstOfRow)
+    {
+        __m256i lo0, hi0, lo1, hi1;
+        unpackPixels8<L>(source, lo0, hi0);
+        unpackPixels8<L>(source + 32, lo1, hi1);
+        if (firstOfRow)
+            state.left = lo0; // the row's first pixel is its own left neighbour
+        const __m256i lumaOffset = _mm256_set1_epi32(LumaOffset), chromaOffset = broadcast(kDword128);
+        const __m256i a = rgbyuv::samples8<17>(lo0, hi0, state.left, W, lumaOffset, chromaOffset);
+        const __m256i b = rgbyuv::samples8<17>(lo1, hi1, state.left, W, lumaOffset, chromaOffset);
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(destination),
+                            _mm256_permute4x64_epi64(_mm256_packus_epi16(a, b), _MM_SHUFFLE(3, 1, 2, 0)));
+    }
+};
+
 } // namespace
 } // namespace rgb10
 
 using rgb10::To2vuy;
+using rgb10::To2vuyAvx2;
 using rgb10::WordLayout;
 
-PM_RGB8_CONVERTER(convert_R10B_to_2vuy_601, To2vuy<WordLayout::R10B, kRgbToYuv601, 16>)
-PM_RGB8_CONVERTER(convert_R10B_to_2vuy_709, To2vuy<WordLayout::R10B, kRgbToYuv709, 16>)
-PM_RGB8_CONVERTER(convert_R10L_to_2vuy_601, To2vuy<WordLayout::R10L, kRgbToYuv601, 16>)
-PM_RGB8_CONVERTER(convert_R10L_to_2vuy_709, To2vuy<WordLayout::R10L, kRgbToYuv709, 16>)
-PM_RGB8_CONVERTER(convert_R210_to_2vuy_601, To2vuy<WordLayout::R210, kRgbToYuv601, 16>)
-PM_RGB8_CONVERTER(convert_R210_to_2vuy_709, To2vuy<WordLayout::R210, kRgbToYuv709, 16>)
-PM_RGB8_CONVERTER(convert_R10b_to_2vuy_601, To2vuy<WordLayout::R10B, kVideoRgbToYuv601, 0>)
-PM_RGB8_CONVERTER(convert_R10b_to_2vuy_709, To2vuy<WordLayout::R10B, kVideoRgbToYuv709, 0>)
-PM_RGB8_CONVERTER(convert_R10l_to_2vuy_601, To2vuy<WordLayout::R10L, kVideoRgbToYuv601, 0>)
-PM_RGB8_CONVERTER(convert_R10l_to_2vuy_709, To2vuy<WordLayout::R10L, kVideoRgbToYuv709, 0>)
-PM_RGB8_CONVERTER(convert_r210_to_2vuy_601, To2vuy<WordLayout::R210, kVideoRgbToYuv601, 0>)
-PM_RGB8_CONVERTER(convert_r210_to_2vuy_709, To2vuy<WordLayout::R210, kVideoRgbToYuv709, 0>)
+#define PM_RGB10_TO_2VUY(name, layout, weights, lumaOffset)                                                  \
+    using name##_kernel = To2vuy<WordLayout::layout, weights, lumaOffset>;                                   \
+    using name##_kernelAvx2 = To2vuyAvx2<WordLayout::layout, weights, lumaOffset>;                           \
+    PM_RGB8_CONVERTER_AVX2(name, name##_kernel, name##_kernelAvx2)
+PM_RGB10_TO_2VUY(convert_R10B_to_2vuy_601, R10B, kRgbToYuv601, 16)
+PM_RGB10_TO_2VUY(convert_R10B_to_2vuy_709, R10B, kRgbToYuv709, 16)
+PM_RGB10_TO_2VUY(convert_R10L_to_2vuy_601, R10L, kRgbToYuv601, 16)
+PM_RGB10_TO_2VUY(convert_R10L_to_2vuy_709, R10L, kRgbToYuv709, 16)
+PM_RGB10_TO_2VUY(convert_R210_to_2vuy_601, R210, kRgbToYuv601, 16)
+PM_RGB10_TO_2VUY(convert_R210_to_2vuy_709, R210, kRgbToYuv709, 16)
+PM_RGB10_TO_2VUY(convert_R10b_to_2vuy_601, R10B, kVideoRgbToYuv601, 0)
+PM_RGB10_TO_2VUY(convert_R10b_to_2vuy_709, R10B, kVideoRgbToYuv709, 0)
+PM_RGB10_TO_2VUY(convert_R10l_to_2vuy_601, R10L, kVideoRgbToYuv601, 0)
+PM_RGB10_TO_2VUY(convert_R10l_to_2vuy_709, R10L, kVideoRgbToYuv709, 0)
+PM_RGB10_TO_2VUY(convert_r210_to_2vuy_601, R210, kVideoRgbToYuv601, 0)
+PM_RGB10_TO_2VUY(convert_r210_to_2vuy_709, R210, kVideoRgbToYuv709, 0)

@@ -15,6 +15,7 @@
 // the last group are black (zero components) and nothing outside the picture is read.
 #include "RgbToYuvEncode.h"
 #include "V210Pack.h"
+#include "V210Pack256.h"
 #include "rgb10/Rgb10YuvConverters.h"
 #include "rgb10/Rgb10YuvPixels.h"
 #include "rgb8/Rgb8Frame.h"
@@ -45,21 +46,50 @@ template <WordLayout L, const RgbToYuvCoefficients &W, int LumaOffset> struct To
     }
 };
 
+// The AVX2 kernel: 24 pixels (96 source bytes) give four groups (64 bytes).
+template <WordLayout L, const RgbToYuvCoefficients &W, int LumaOffset> struct ToV210Avx2 : YuvKernelBaseAvx2
+{
+    static constexpr uint32_t kBlock = 24;
+    static constexpr size_t kSourceBlockBytes = 96;
+    static constexpr size_t kDestinationBlockBytes = 64;
+    static constexpr PixelFormatCode kDestination = PixelFormat::kv210;
+    static constexpr size_t kPrefetch = 768;
+
+    PM_AVX2_INLINE static void block(const uint8_t *source, uint8_t *destination, State &state, bool firstOfRow)
+    {
+        __m256i lo[3], hi[3];
+        for (int k = 0; k < 3; ++k)
+            unpackPixels8<L>(source + 32 * k, lo[k], hi[k]);
+        if (firstOfRow)
+            state.left = lo[0]; // the row's first pixel is its own left neighbour
+        const __m256i lumaOffset = _mm256_set1_epi32(LumaOffset), chromaOffset = broadcast(kDword512);
+        __m256i w[3]; // samples 16k..16k+15 of the 24 pixels
+        for (int k = 0; k < 3; ++k)
+            w[k] = rgbyuv::clamp10x16(rgbyuv::samples8<15>(lo[k], hi[k], state.left, W, lumaOffset, chromaOffset));
+        v210pack::storeSamples48(destination, w);
+    }
+};
+
 } // namespace
 } // namespace rgb10
 
 using rgb10::ToV210;
+using rgb10::ToV210Avx2;
 using rgb10::WordLayout;
 
-PM_RGB8_CONVERTER(convert_R10B_to_v210_601, ToV210<WordLayout::R10B, kRgbToYuv601, 64>)
-PM_RGB8_CONVERTER(convert_R10B_to_v210_709, ToV210<WordLayout::R10B, kRgbToYuv709, 64>)
-PM_RGB8_CONVERTER(convert_R10L_to_v210_601, ToV210<WordLayout::R10L, kRgbToYuv601, 64>)
-PM_RGB8_CONVERTER(convert_R10L_to_v210_709, ToV210<WordLayout::R10L, kRgbToYuv709, 64>)
-PM_RGB8_CONVERTER(convert_R210_to_v210_601, ToV210<WordLayout::R210, kRgbToYuv601, 64>)
-PM_RGB8_CONVERTER(convert_R210_to_v210_709, ToV210<WordLayout::R210, kRgbToYuv709, 64>)
-PM_RGB8_CONVERTER(convert_R10b_to_v210_601, ToV210<WordLayout::R10B, kVideoRgbToYuv601, 0>)
-PM_RGB8_CONVERTER(convert_R10b_to_v210_709, ToV210<WordLayout::R10B, kVideoRgbToYuv709, 0>)
-PM_RGB8_CONVERTER(convert_R10l_to_v210_601, ToV210<WordLayout::R10L, kVideoRgbToYuv601, 0>)
-PM_RGB8_CONVERTER(convert_R10l_to_v210_709, ToV210<WordLayout::R10L, kVideoRgbToYuv709, 0>)
-PM_RGB8_CONVERTER(convert_r210_to_v210_601, ToV210<WordLayout::R210, kVideoRgbToYuv601, 0>)
-PM_RGB8_CONVERTER(convert_r210_to_v210_709, ToV210<WordLayout::R210, kVideoRgbToYuv709, 0>)
+#define PM_RGB10_TO_V210(name, layout, weights, lumaOffset)                                                  \
+    using name##_kernel = ToV210<WordLayout::layout, weights, lumaOffset>;                                   \
+    using name##_kernelAvx2 = ToV210Avx2<WordLayout::layout, weights, lumaOffset>;                           \
+    PM_RGB8_CONVERTER_AVX2(name, name##_kernel, name##_kernelAvx2)
+PM_RGB10_TO_V210(convert_R10B_to_v210_601, R10B, kRgbToYuv601, 64)
+PM_RGB10_TO_V210(convert_R10B_to_v210_709, R10B, kRgbToYuv709, 64)
+PM_RGB10_TO_V210(convert_R10L_to_v210_601, R10L, kRgbToYuv601, 64)
+PM_RGB10_TO_V210(convert_R10L_to_v210_709, R10L, kRgbToYuv709, 64)
+PM_RGB10_TO_V210(convert_R210_to_v210_601, R210, kRgbToYuv601, 64)
+PM_RGB10_TO_V210(convert_R210_to_v210_709, R210, kRgbToYuv709, 64)
+PM_RGB10_TO_V210(convert_R10b_to_v210_601, R10B, kVideoRgbToYuv601, 0)
+PM_RGB10_TO_V210(convert_R10b_to_v210_709, R10B, kVideoRgbToYuv709, 0)
+PM_RGB10_TO_V210(convert_R10l_to_v210_601, R10L, kVideoRgbToYuv601, 0)
+PM_RGB10_TO_V210(convert_R10l_to_v210_709, R10L, kVideoRgbToYuv709, 0)
+PM_RGB10_TO_V210(convert_r210_to_v210_601, R210, kVideoRgbToYuv601, 0)
+PM_RGB10_TO_V210(convert_r210_to_v210_709, R210, kVideoRgbToYuv709, 0)

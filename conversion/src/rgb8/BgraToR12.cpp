@@ -132,12 +132,12 @@ inline constexpr Vec128 kWord241 = simd_detail::words(241);
 // 18 bytes of the 36-byte group.
 template <bool BigEndian> struct ToR12Avx2 : ToR12<BigEndian>
 {
-    PM_AVX2 static __m256i scale(__m256i c)
+    PM_AVX2_INLINE static __m256i scale(__m256i c)
     {
         return _mm256_add_epi16(_mm256_slli_epi16(c, 4),
                                 _mm256_srli_epi16(_mm256_mullo_epi16(c, broadcast(kWord241)), 12));
     }
-    PM_AVX2 static void block(const uint8_t *source, uint8_t *destination, typename ToR12<BigEndian>::State &,
+    PM_AVX2_INLINE static void block(const uint8_t *source, uint8_t *destination, typename ToR12<BigEndian>::State &,
                               bool)
     {
         const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(source));

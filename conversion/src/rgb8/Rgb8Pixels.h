@@ -61,11 +61,11 @@ inline __m128i gatherRgb3(__m128i v)
     return _mm_or_si128(_mm_or_si128(p0, p1), _mm_or_si128(p2, p3));
 }
 
-PM_AVX2 inline __m256i loadu256(const uint8_t *p)
+PM_AVX2_INLINE __m256i loadu256(const uint8_t *p)
 {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
 }
-PM_AVX2 inline __m256i loadTwo128(const uint8_t *low, const uint8_t *high)
+PM_AVX2_INLINE __m256i loadTwo128(const uint8_t *low, const uint8_t *high)
 {
     return _mm256_inserti128_si256(_mm256_castsi128_si256(loadu(low)), loadu(high), 1);
 }
@@ -87,7 +87,7 @@ struct SourceBGRA
     static constexpr size_t kPixelsPerLoad = 4;
     static void load(const uint8_t *p, __m128i *out) { out[0] = loadu(p); }
     static constexpr size_t kPixelsPerLoad256 = 8;
-    PM_AVX2 static void load256(const uint8_t *p, __m256i *out) { out[0] = loadu256(p); }
+    PM_AVX2_INLINE static void load256(const uint8_t *p, __m256i *out) { out[0] = loadu256(p); }
 };
 
 struct SourceARGB
@@ -96,7 +96,7 @@ struct SourceARGB
     static constexpr size_t kPixelsPerLoad = 4;
     static void load(const uint8_t *p, __m128i *out) { out[0] = reverseBytes32(loadu(p)); }
     static constexpr size_t kPixelsPerLoad256 = 8;
-    PM_AVX2 static void load256(const uint8_t *p, __m256i *out)
+    PM_AVX2_INLINE static void load256(const uint8_t *p, __m256i *out)
     {
         out[0] = _mm256_shuffle_epi8(loadu256(p), broadcast(kShuffleArgbToBgra));
     }
@@ -108,7 +108,7 @@ struct SourceRGBA
     static constexpr size_t kPixelsPerLoad = 4;
     static void load(const uint8_t *p, __m128i *out) { out[0] = swapBytes02(loadu(p)); }
     static constexpr size_t kPixelsPerLoad256 = 8;
-    PM_AVX2 static void load256(const uint8_t *p, __m256i *out)
+    PM_AVX2_INLINE static void load256(const uint8_t *p, __m256i *out)
     {
         out[0] = _mm256_shuffle_epi8(loadu256(p), broadcast(kShuffleRgbaToBgra));
     }
@@ -121,7 +121,7 @@ struct SourceBGRX
     static constexpr size_t kPixelsPerLoad = 4;
     static void load(const uint8_t *p, __m128i *out) { out[0] = _mm_or_si128(loadu(p), ::load(kMaskByte3)); }
     static constexpr size_t kPixelsPerLoad256 = 8;
-    PM_AVX2 static void load256(const uint8_t *p, __m256i *out)
+    PM_AVX2_INLINE static void load256(const uint8_t *p, __m256i *out)
     {
         out[0] = _mm256_or_si256(loadu256(p), broadcast(kMaskByte3));
     }
@@ -143,7 +143,7 @@ struct SourceRGB3
     // Sixteen pixels: 16-byte loads at bytes 0, 12, 24 and 32 (the last one's pixels start at
     // its byte 4), so nothing past the 48 bytes is read.
     static constexpr size_t kPixelsPerLoad256 = 16;
-    PM_AVX2 static void load256(const uint8_t *p, __m256i *out)
+    PM_AVX2_INLINE static void load256(const uint8_t *p, __m256i *out)
     {
         const __m256i alpha = broadcast(kMaskByte3);
         const __m256i shuffle = broadcast(kShuffleRgb3ToBgra);
@@ -175,7 +175,7 @@ struct DestinationBGRA
     static constexpr size_t kPixelsPerStore = 4;
     static void store(uint8_t *p, const __m128i *v) { storeu(p, v[0]); }
     static constexpr size_t kPixelsPerStore256 = 8;
-    PM_AVX2 static void store256(uint8_t *p, const __m256i *v)
+    PM_AVX2_INLINE static void store256(uint8_t *p, const __m256i *v)
     {
         _mm256_storeu_si256(reinterpret_cast<__m256i *>(p), v[0]);
     }
@@ -187,7 +187,7 @@ struct DestinationARGB
     static constexpr size_t kPixelsPerStore = 4;
     static void store(uint8_t *p, const __m128i *v) { storeu(p, reverseBytes32(v[0])); }
     static constexpr size_t kPixelsPerStore256 = 8;
-    PM_AVX2 static void store256(uint8_t *p, const __m256i *v)
+    PM_AVX2_INLINE static void store256(uint8_t *p, const __m256i *v)
     {
         // Reversing the bytes of a lane is its own inverse.
         _mm256_storeu_si256(reinterpret_cast<__m256i *>(p), _mm256_shuffle_epi8(v[0], broadcast(kShuffleArgbToBgra)));
@@ -200,7 +200,7 @@ struct DestinationRGBA
     static constexpr size_t kPixelsPerStore = 4;
     static void store(uint8_t *p, const __m128i *v) { storeu(p, swapBytes02(v[0])); }
     static constexpr size_t kPixelsPerStore256 = 8;
-    PM_AVX2 static void store256(uint8_t *p, const __m256i *v)
+    PM_AVX2_INLINE static void store256(uint8_t *p, const __m256i *v)
     {
         // Exchanging bytes 0 and 2 is its own inverse.
         _mm256_storeu_si256(reinterpret_cast<__m256i *>(p), _mm256_shuffle_epi8(v[0], broadcast(kShuffleRgbaToBgra)));
@@ -221,7 +221,7 @@ struct DestinationRGB3
         storeu(p + 32, _mm_or_si128(_mm_srli_si128(g2, 8), _mm_slli_si128(g3, 4)));
     }
     static constexpr size_t kPixelsPerStore256 = 16;
-    PM_AVX2 static void store256(uint8_t *p, const __m256i *v)
+    PM_AVX2_INLINE static void store256(uint8_t *p, const __m256i *v)
     {
         const __m256i shuffle = broadcast(kShuffleBgraToRgb3);
         const __m256i a = _mm256_shuffle_epi8(v[0], shuffle), b = _mm256_shuffle_epi8(v[1], shuffle);
@@ -237,7 +237,7 @@ struct DestinationWords
     static constexpr size_t kPixelsPerStore = 4;
     static void store(uint8_t *p, const __m128i *v) { storeu(p, v[0]); }
     static constexpr size_t kPixelsPerStore256 = 8;
-    PM_AVX2 static void store256(uint8_t *p, const __m256i *v)
+    PM_AVX2_INLINE static void store256(uint8_t *p, const __m256i *v)
     {
         _mm256_storeu_si256(reinterpret_cast<__m256i *>(p), v[0]);
     }

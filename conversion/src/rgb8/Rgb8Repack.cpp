@@ -16,14 +16,14 @@ inline constexpr Vec128 kSpareBits3 = simd_detail::dwords(3);
 struct KeepPixels
 {
     static __m128i apply(__m128i v) { return v; }
-    PM_AVX2 static __m256i apply256(__m256i v) { return v; }
+    PM_AVX2_INLINE static __m256i apply256(__m256i v) { return v; }
 };
 
 // The byte-order changes other than the reversal write 255 as alpha.
 struct OpaquePixels
 {
     static __m128i apply(__m128i v) { return _mm_or_si128(v, load(kMaskByte3)); }
-    PM_AVX2 static __m256i apply256(__m256i v) { return _mm256_or_si256(v, broadcast(kMaskByte3)); }
+    PM_AVX2_INLINE static __m256i apply256(__m256i v) { return _mm256_or_si256(v, broadcast(kMaskByte3)); }
 };
 
 // Full to video range on B, G and R: s(x) = 16 + ((x × 56284 + 32768) >> 16), formed as the upper
@@ -44,7 +44,7 @@ struct FullToVideo
         const __m128i zero = _mm_setzero_si128();
         return _mm_packus_epi16(words(_mm_unpacklo_epi8(v, zero)), words(_mm_unpackhi_epi8(v, zero)));
     }
-    PM_AVX2 static __m256i words256(__m256i x)
+    PM_AVX2_INLINE static __m256i words256(__m256i x)
     {
         const __m256i factor = broadcast(kWord56284);
         const __m256i high = _mm256_mulhi_epu16(x, factor);
@@ -52,7 +52,7 @@ struct FullToVideo
         const __m256i mapped = _mm256_adds_epu16(_mm256_add_epi16(high, round), broadcast(kWord16));
         return _mm256_blend_epi16(mapped, x, 0x88); // alpha words unchanged
     }
-    PM_AVX2 static __m256i apply256(__m256i v)
+    PM_AVX2_INLINE static __m256i apply256(__m256i v)
     {
         const __m256i zero = _mm256_setzero_si256();
         return _mm256_packus_epi16(words256(_mm256_unpacklo_epi8(v, zero)), words256(_mm256_unpackhi_epi8(v, zero)));
@@ -76,14 +76,14 @@ struct VideoToFull
         const __m128i zero = _mm_setzero_si128();
         return _mm_packus_epi16(words(_mm_unpacklo_epi8(v, zero)), words(_mm_unpackhi_epi8(v, zero)));
     }
-    PM_AVX2 static __m256i words256(__m256i v)
+    PM_AVX2_INLINE static __m256i words256(__m256i v)
     {
         const __m256i d = _mm256_subs_epu16(v, broadcast(kWord16));
         const __m256i odd = _mm256_add_epi16(_mm256_slli_epi16(d, 1), broadcast(kOnes16));
         const __m256i mapped = _mm256_mulhi_epu16(odd, broadcast(kWord38155));
         return _mm256_blend_epi16(mapped, v, 0x88); // alpha words unchanged
     }
-    PM_AVX2 static __m256i apply256(__m256i v)
+    PM_AVX2_INLINE static __m256i apply256(__m256i v)
     {
         const __m256i zero = _mm256_setzero_si256();
         return _mm256_packus_epi16(words256(_mm256_unpacklo_epi8(v, zero)), words256(_mm256_unpackhi_epi8(v, zero)));
@@ -121,14 +121,14 @@ template <Range R, Packing P, bool BigEndian, bool SpareBitsSet> struct To10BitW
             word = _mm_or_si128(word, load(kSpareBits3));
         return BigEndian ? reverseBytes32(word) : word;
     }
-    PM_AVX2 static __m256i widen256(__m256i c)
+    PM_AVX2_INLINE static __m256i widen256(__m256i c)
     {
         const __m256i four = _mm256_slli_epi32(c, 2);
         if (R == Range::Full)
             return four;
         return _mm256_add_epi32(_mm256_mulhi_epu16(four, broadcast(kDwordVideoScale10)), broadcast(kDword64));
     }
-    PM_AVX2 static __m256i apply256(__m256i v)
+    PM_AVX2_INLINE static __m256i apply256(__m256i v)
     {
         const __m256i byte = broadcast(kMaskByte0);
         const __m256i b = widen256(_mm256_and_si256(v, byte));
@@ -199,7 +199,7 @@ struct PixelKernelAvx2
     struct State
     {};
 
-    PM_AVX2 static void block(const uint8_t *source, uint8_t *destination, State &, bool)
+    PM_AVX2_INLINE static void block(const uint8_t *source, uint8_t *destination, State &, bool)
     {
         __m256i v[2];
         for (size_t i = 0; i < 16 / Source::kPixelsPerLoad256; ++i)

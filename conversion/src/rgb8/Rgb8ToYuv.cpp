@@ -113,60 +113,30 @@ struct ToV210 : YuvKernelBase<Source, Block>
 };
 
 // The 2vuy samples of eight B, G, R, A pixels in one 256-bit vector (pixels 0..3 in the low
-// half, 4..7 in the high half), each half as samples4 gives them. carry holds in its lowest
-// 64 bits the widened left neighbour of pixel 0 (the previous group's pixel 7, or pixel 0 at a
-// row's start) and becomes this group's pixel 7; pixel 4's left neighbour, pixel 3, comes
-// across from the low half.
+// half, 4..7 in the high half); see rgbyuv::encode8.
 template <int Shift>
-PM_AVX2 inline void encode8(__m256i v, __m256i &carry, const RgbToYuvCoefficients &w, __m256i &y, __m256i &c)
+PM_AVX2_INLINE void encode8(__m256i v, __m256i &carry, const RgbToYuvCoefficients &w, __m256i &y, __m256i &c)
 {
     const __m256i zero = _mm256_setzero_si256();
-    const __m256i ones = broadcast(kOnes16);
-    const __m256i lo = _mm256_unpacklo_epi8(v, zero); // pixels 0, 1 | 4, 5
-    const __m256i hi = _mm256_unpackhi_epi8(v, zero); // pixels 2, 3 | 6, 7
-    const __m256i wy = broadcast(w.y);
-    const __m256i ylo = _mm256_srai_epi32(_mm256_madd_epi16(lo, wy), Shift);
-    const __m256i yhi = _mm256_srai_epi32(_mm256_madd_epi16(hi, wy), Shift);
-    y = _mm256_madd_epi16(_mm256_packs_epi32(ylo, yhi), ones); // Y0..Y3 | Y4..Y7
-
-    const __m256i centre = _mm256_unpacklo_epi64(lo, hi); // pixels 0, 2 | 4, 6
-    const __m256i right = _mm256_unpackhi_epi64(lo, hi);  // pixels 1, 3 | 5, 7
-    const __m256i lastOfHalves = _mm256_permute4x64_epi64(hi, _MM_SHUFFLE(1, 1, 3, 3)); // pixel 7 | pixel 3
-    const __m256i left = _mm256_blend_epi32(lastOfHalves, carry, 0x03);                  // pixel -1 | pixel 3
-    carry = lastOfHalves;
-    const __m256i leftPair = _mm256_unpacklo_epi64(left, right); // pixels -1, 1 | 3, 5
-    const __m256i f = _mm256_avg_epu16(_mm256_avg_epu16(leftPair, right), centre);
-    const __m256i cb = _mm256_srai_epi32(_mm256_madd_epi16(f, broadcast(w.cb)), Shift);
-    const __m256i cr = _mm256_srai_epi32(_mm256_madd_epi16(f, broadcast(w.cr)), Shift);
-    c = _mm256_madd_epi16(_mm256_packs_epi32(cb, cr), ones);   // Cb0, Cb2, Cr0, Cr2 per half
-    c = _mm256_shuffle_epi32(c, _MM_SHUFFLE(3, 1, 2, 0));       // Cb0, Cr0, Cb2, Cr2 per half
+    rgbyuv::encode8<Shift>(_mm256_unpacklo_epi8(v, zero), _mm256_unpackhi_epi8(v, zero), carry, w, y, c);
 }
 
-// The eight samples of every four pixels in 2vuy order, offsets added, as signed 16-bit words.
 template <int Shift>
-PM_AVX2 inline __m256i samples8(__m256i v, __m256i &carry, const RgbToYuvCoefficients &w, __m256i lumaOffset,
+PM_AVX2_INLINE __m256i samples8(__m256i v, __m256i &carry, const RgbToYuvCoefficients &w, __m256i lumaOffset,
                                 __m256i chromaOffset)
 {
-    __m256i y, c;
-    encode8<Shift>(v, carry, w, y, c);
-    y = _mm256_add_epi32(y, lumaOffset);
-    c = _mm256_add_epi32(c, chromaOffset);
-    return _mm256_packs_epi32(_mm256_unpacklo_epi32(c, y), _mm256_unpackhi_epi32(c, y));
+    const __m256i zero = _mm256_setzero_si256();
+    return rgbyuv::samples8<Shift>(_mm256_unpacklo_epi8(v, zero), _mm256_unpackhi_epi8(v, zero), carry, w,
+                                   lumaOffset, chromaOffset);
 }
 
 // Loads Count pixels (a multiple of 16) as Count / 8 vectors of eight B, G, R, A pixels.
-template <class Source, size_t Count> PM_AVX2 inline void loadPixels256(const uint8_t *source, __m256i *v)
+template <class Source, size_t Count> PM_AVX2_INLINE void loadPixels256(const uint8_t *source, __m256i *v)
 {
     for (size_t i = 0; i < Count / Source::kPixelsPerLoad256; ++i)
         Source::load256(source + i * Source::kPixelsPerLoad256 * Source::kBytesPerPixel,
                         v + i * (Source::kPixelsPerLoad256 / 8));
 }
-
-PM_AVX2 inline __m256i clamp10x16(__m256i words)
-{
-    return _mm256_min_epi16(_mm256_max_epi16(words, _mm256_setzero_si256()), _mm256_set1_epi16(1023));
-}
-
 
 // The AVX2 kernel of 2vuy: 16 pixels give 32 bytes.
 template <class Source, const RgbToYuvCoefficients &W, size_t Prefetch> struct To2vuyAvx2
@@ -183,7 +153,7 @@ template <class Source, const RgbToYuvCoefficients &W, size_t Prefetch> struct T
         __m256i left;
     };
 
-    PM_AVX2 static void block(const uint8_t *source, uint8_t *destination, State &state, bool firstOfRow)
+    PM_AVX2_INLINE static void block(const uint8_t *source, uint8_t *destination, State &state, bool firstOfRow)
     {
         __m256i v[2];
         loadPixels256<Source, 16>(source, v);
@@ -214,7 +184,7 @@ template <class Source, const RgbToYuvCoefficients &W, size_t Block, size_t Pref
         __m256i left;
     };
 
-    PM_AVX2 static void block(const uint8_t *source, uint8_t *destination, State &state, bool firstOfRow)
+    PM_AVX2_INLINE static void block(const uint8_t *source, uint8_t *destination, State &state, bool firstOfRow)
     {
         __m256i v[Block / 8];
         loadPixels256<Source, Block>(source, v);
@@ -224,7 +194,7 @@ template <class Source, const RgbToYuvCoefficients &W, size_t Block, size_t Pref
         for (size_t i = 0; i < Block / 8; i += 3) {
             __m256i w[3]; // samples 16k..16k+15 of the 24 pixels
             for (size_t k = 0; k < 3; ++k)
-                w[k] = clamp10x16(samples8<13>(v[i + k], state.left, W, lumaOffset, chromaOffset));
+                w[k] = rgbyuv::clamp10x16(samples8<13>(v[i + k], state.left, W, lumaOffset, chromaOffset));
             v210pack::storeSamples48(destination + i / 3 * 64, w);
         }
     }
@@ -245,7 +215,7 @@ template <class Source, const RgbToYuvCoefficients &W> struct ToAy10Avx2
         __m256i left;
     };
 
-    PM_AVX2 static void block(const uint8_t *source, uint8_t *destination, State &state, bool firstOfRow)
+    PM_AVX2_INLINE static void block(const uint8_t *source, uint8_t *destination, State &state, bool firstOfRow)
     {
         __m256i v[2];
         loadPixels256<Source, 16>(source, v);
@@ -257,7 +227,7 @@ template <class Source, const RgbToYuvCoefficients &W> struct ToAy10Avx2
             encode8<13>(v[i], state.left, W, y, c);
             y = _mm256_add_epi32(y, broadcast(kDword64));
             c = _mm256_add_epi32(c, broadcast(kDword512));
-            const __m256i yc = clamp10x16(_mm256_packs_epi32(y, c)); // Y0..Y3, C0..C3 per half
+            const __m256i yc = rgbyuv::clamp10x16(_mm256_packs_epi32(y, c)); // Y0..Y3, C0..C3 per half
             y = _mm256_unpacklo_epi16(yc, zero);
             c = _mm256_unpackhi_epi16(yc, zero);
             const __m256i alpha4 = _mm256_slli_epi32(_mm256_srli_epi32(v[i], 24), 2);

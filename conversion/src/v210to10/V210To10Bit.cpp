@@ -3,16 +3,22 @@
 // with the next pair's, except the row's last pixel, which keeps its own pair. The matrix runs
 // as 16-bit multiply-adds whose partial sums are shifted apart, so even and odd pixels round as
 // the arithmetic prescribes. A row reads only its own v210 data and writes exactly 4 x width
-// bytes; the last, partial group goes through zero-filled staging blocks.
+// bytes; the last, partial group goes through zero-filled staging blocks. With AVX2, the leading
+// groups of a row whose following chroma pair lies in the row go through an AVX2 loop of 24-pixel
+// units (V210Rgb256.h) and the SSE2 loop does the rest.
 #include "v210to10/V210To10BitConverters.h"
 
 #include "BlockRoutines.h"
+#include "PixelPackers.h"
 #include "SimdConstants.h"
+#include "SimdLevel.h"
 #include "V210Constants.h"
+#include "V210Rgb256.h"
 #include "V210Unpack.h"
+#include "YuvDecodeStage.h"
 
 #include <cstring>
-#include <emmintrin.h>
+#include <immintrin.h>
 
 namespace {
 
@@ -114,7 +120,37 @@ template <Layout L> inline void convertGroup(const V210ToRgbConstants &k, const 
     }
 }
 
-template <Layout L>
+// The packer of the AVX2 loop for each layout.
+template <Layout L> struct Avx2Packer;
+template <> struct Avx2Packer<Layout::R10B> : Pack10BitRgb<Word10::R10B> {};
+template <> struct Avx2Packer<Layout::R10A> : Pack10BitRgb<Word10::R10A> {};
+template <> struct Avx2Packer<Layout::R10L> : Pack10BitRgb<Word10::R10L> {};
+template <> struct Avx2Packer<Layout::R210> : Pack10BitRgb<Word10::R210> {};
+
+// The leading groups of a row with AVX2, in 48-pixel units of three sets of sixteen through the
+// decoding stage of the 2vuy converters (which with the 10-bit samples and a shift of 14 is this
+// arithmetic), while the pair after a unit lies in the row; returns the number of groups done.
+template <Layout L, const DecodeCoefficients16 &K, int LumaOffset>
+PM_AVX2 uint32_t convertRowAvx2(const uint8_t *s, uint8_t *d, uint32_t width)
+{
+    const uint32_t pixels = v210rgb::unitPixels(width);
+    const __m256i lumaOffset = _mm256_set1_epi16(LumaOffset), chromaOffset = _mm256_set1_epi16(512);
+    for (uint32_t x = 0; x < pixels; x += 48) {
+        const uint8_t *unit = s + size_t(x) / 6 * 16;
+        prefetchSource(unit + 512);
+        prefetchSource(unit + 576);
+        v210rgb::Set sets[3];
+        v210rgb::unpackUnit(unit, sets);
+        for (int k = 0; k < 3; ++k) {
+            const Rgb256 p =
+                decodeStage256<14>(_mm256_sub_epi16(sets[k].y, lumaOffset), sets[k].c, sets[k].cNext, chromaOffset, K);
+            Avx2Packer<L>::store256(d + 4 * (x + 16 * size_t(k)), p.r, p.g, p.b, p.b);
+        }
+    }
+    return pixels / 12;
+}
+
+template <Layout L, const DecodeCoefficients16 &K, int LumaOffset>
 void convertFrame(FillFn fill, const uint8_t *source, int32_t sourceRowBytes, uint8_t *destination,
                   int32_t destinationRowBytes, uint32_t width, int32_t height)
 {
@@ -125,10 +161,11 @@ void convertFrame(FillFn fill, const uint8_t *source, int32_t sourceRowBytes, ui
     const uint32_t q = width / 12, r = width % 12;
     const size_t rowData = 16 * ((size_t(width) + 5) / 6);
     GroupSamples g;
+    const bool avx2 = simd_level::useAvx2();
     for (int32_t row = 0; row < height; ++row) {
         const uint8_t *src = source + ptrdiff_t(row) * sourceRowBytes;
         uint8_t *dst = destination + ptrdiff_t(row) * destinationRowBytes;
-        for (uint32_t n = 0; n < q; ++n) {
+        for (uint32_t n = avx2 ? convertRowAvx2<L, K, LumaOffset>(src, dst, width) : 0; n < q; ++n) {
             const uint8_t *group = src + 32 * size_t(n);
             unpackGroup(group, g, k.midFieldMask);
             if (n + 1 < q || r > 0) {
@@ -163,22 +200,22 @@ void convertFrame(FillFn fill, const uint8_t *source, int32_t sourceRowBytes, ui
 
 // Every kernel of a target runs the one group pipeline, which takes any width: the whole-group,
 // tail, width-4096 and fixed-width kernels differ only in the widths they are handed.
-#define PM_DEFINE_V210_TO_10BIT(stem, layout, fill)                                                          \
+#define PM_DEFINE_V210_TO_10BIT(stem, layout, fill, coefficients, lumaOffset)                                                          \
     PM_V210_TO_10BIT_KERNEL(convert_v210_to_##stem##_whole)                                                  \
     {                                                                                                        \
-        convertFrame<layout>(fill, source, sourceRowBytes, destination, destinationRowBytes, width, height); \
+        convertFrame<layout, coefficients, lumaOffset>(fill, source, sourceRowBytes, destination, destinationRowBytes, width, height); \
     }                                                                                                        \
     PM_V210_TO_10BIT_KERNEL(convert_v210_to_##stem##_tail)                                                   \
     {                                                                                                        \
-        convertFrame<layout>(fill, source, sourceRowBytes, destination, destinationRowBytes, width, height); \
+        convertFrame<layout, coefficients, lumaOffset>(fill, source, sourceRowBytes, destination, destinationRowBytes, width, height); \
     }                                                                                                        \
     PM_V210_TO_10BIT_KERNEL(convert_v210_to_##stem##_w4096_tail)                                             \
     {                                                                                                        \
-        convertFrame<layout>(fill, source, sourceRowBytes, destination, destinationRowBytes, width, height); \
+        convertFrame<layout, coefficients, lumaOffset>(fill, source, sourceRowBytes, destination, destinationRowBytes, width, height); \
     }                                                                                                        \
     PM_V210_TO_10BIT_KERNEL(convert_v210_to_##stem##_fixed)                                                  \
     {                                                                                                        \
-        convertFrame<layout>(fill, source, sourceRowBytes, destination, destinationRowBytes, width, height); \
+        convertFrame<layout, coefficients, lumaOffset>(fill, source, sourceRowBytes, destination, destinationRowBytes, width, height); \
     }                                                                                                        \
     PM_V210_TO_10BIT_KERNEL(select_v210_to_##stem)                                                           \
     {                                                                                                        \
@@ -202,17 +239,17 @@ void convertFrame(FillFn fill, const uint8_t *source, int32_t sourceRowBytes, ui
             select_v210_to_##stem(source, sourceRowBytes, destination, destinationRowBytes, width, height);  \
     }
 
-PM_DEFINE_V210_TO_10BIT(R10A_601, Layout::R10A, fillV210ToRgbConstants_601)
-PM_DEFINE_V210_TO_10BIT(R10A_709, Layout::R10A, fillV210ToRgbConstants_709)
-PM_DEFINE_V210_TO_10BIT(R10B_601, Layout::R10B, fillV210ToRgbConstants_601)
-PM_DEFINE_V210_TO_10BIT(R10B_709, Layout::R10B, fillV210ToRgbConstants_709)
-PM_DEFINE_V210_TO_10BIT(R10L_601, Layout::R10L, fillV210ToRgbConstants_601)
-PM_DEFINE_V210_TO_10BIT(R10L_709, Layout::R10L, fillV210ToRgbConstants_709)
-PM_DEFINE_V210_TO_10BIT(R210_601, Layout::R210, fillV210ToRgbConstants_601)
-PM_DEFINE_V210_TO_10BIT(R210_709, Layout::R210, fillV210ToRgbConstants_709)
-PM_DEFINE_V210_TO_10BIT(R10b_601, Layout::R10B, fillV210ToVideoRgbConstants_601)
-PM_DEFINE_V210_TO_10BIT(R10b_709, Layout::R10B, fillV210ToVideoRgbConstants_709)
-PM_DEFINE_V210_TO_10BIT(R10l_601, Layout::R10L, fillV210ToVideoRgbConstants_601)
-PM_DEFINE_V210_TO_10BIT(R10l_709, Layout::R10L, fillV210ToVideoRgbConstants_709)
-PM_DEFINE_V210_TO_10BIT(r210_601, Layout::R210, fillV210ToVideoRgbConstants_601)
-PM_DEFINE_V210_TO_10BIT(r210_709, Layout::R210, fillV210ToVideoRgbConstants_709)
+PM_DEFINE_V210_TO_10BIT(R10A_601, Layout::R10A, fillV210ToRgbConstants_601, kDecode16Full601, 64)
+PM_DEFINE_V210_TO_10BIT(R10A_709, Layout::R10A, fillV210ToRgbConstants_709, kDecode16Full709, 64)
+PM_DEFINE_V210_TO_10BIT(R10B_601, Layout::R10B, fillV210ToRgbConstants_601, kDecode16Full601, 64)
+PM_DEFINE_V210_TO_10BIT(R10B_709, Layout::R10B, fillV210ToRgbConstants_709, kDecode16Full709, 64)
+PM_DEFINE_V210_TO_10BIT(R10L_601, Layout::R10L, fillV210ToRgbConstants_601, kDecode16Full601, 64)
+PM_DEFINE_V210_TO_10BIT(R10L_709, Layout::R10L, fillV210ToRgbConstants_709, kDecode16Full709, 64)
+PM_DEFINE_V210_TO_10BIT(R210_601, Layout::R210, fillV210ToRgbConstants_601, kDecode16Full601, 64)
+PM_DEFINE_V210_TO_10BIT(R210_709, Layout::R210, fillV210ToRgbConstants_709, kDecode16Full709, 64)
+PM_DEFINE_V210_TO_10BIT(R10b_601, Layout::R10B, fillV210ToVideoRgbConstants_601, kDecode16Video601, 0)
+PM_DEFINE_V210_TO_10BIT(R10b_709, Layout::R10B, fillV210ToVideoRgbConstants_709, kDecode16Video709, 0)
+PM_DEFINE_V210_TO_10BIT(R10l_601, Layout::R10L, fillV210ToVideoRgbConstants_601, kDecode16Video601, 0)
+PM_DEFINE_V210_TO_10BIT(R10l_709, Layout::R10L, fillV210ToVideoRgbConstants_709, kDecode16Video709, 0)
+PM_DEFINE_V210_TO_10BIT(r210_601, Layout::R210, fillV210ToVideoRgbConstants_601, kDecode16Video601, 0)
+PM_DEFINE_V210_TO_10BIT(r210_709, Layout::R210, fillV210ToVideoRgbConstants_709, kDecode16Video709, 0)

@@ -9,11 +9,12 @@
 using namespace v210to8;
 
 namespace {
-template <class Out, V210ToRgbConstants *(*Fill)(V210ToRgbConstants *)> void runKernel(PM_V210_KERNEL_ARGS)
+template <class Out, V210ToRgbConstants *(*Fill)(V210ToRgbConstants *), const DecodeCoefficients16 &K>
+void runKernel(PM_V210_KERNEL_ARGS)
 {
     V210ToRgbConstants constants;
     Fill(&constants);
-    convertV210ToRgb8<Out>(constants, source, sourceRowBytes, destination, destinationRowBytes, width,
+    convertV210ToRgb8<Out, K>(constants, source, sourceRowBytes, destination, destinationRowBytes, width,
                            height);
 }
 
@@ -26,8 +27,8 @@ constexpr uint32_t kWidth4096 = 4096;
 #define PM_DEFINE_V210_TO_RGB8_KERNEL(NAME, OUT, MATRIX)                                                     \
     void NAME(PM_V210_KERNEL_ARGS)                                                                           \
     {                                                                                                        \
-        runKernel<OUT, fillV210ToRgbConstants_##MATRIX>(source, sourceRowBytes, destination,                 \
-                                                        destinationRowBytes, width, height);                 \
+        runKernel<OUT, fillV210ToRgbConstants_##MATRIX, kDecode16Full##MATRIX>(                              \
+            source, sourceRowBytes, destination, destinationRowBytes, width, height);                        \
     }
 
 // BLOCK is the selectors' block width in pixels; OUT the kernel body's output type.

@@ -14,14 +14,21 @@
 // Whole blocks are read and written in place; the last, partial block is copied byte-exact
 // into a zero-filled staging block, converted as a whole block and copied out byte-exact, so
 // no byte outside the row's v210 data is read and none outside its pixels is written.
+//
+// With AVX2, the leading whole blocks of a row whose following chroma pair lies in the row go
+// through an AVX2 loop of 48-pixel units (V210Rgb256.h), and the SSE2 loop does the rest.
 #pragma once
 
 #include "BlockRoutines.h"
+#include "PixelPackers.h"
 #include "SimdConstants.h"
+#include "SimdLevel.h"
 #include "V210Constants.h"
+#include "V210Rgb256.h"
 #include "V210Unpack.h"
+#include "YuvDecodeStage.h"
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -99,6 +106,9 @@ template <Rgb8Layout L> struct FourByteOutput
         for (int i = 0; i < 3; ++i)
             _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 16 * i), pixels[i]);
     }
+    // The packer of the AVX2 loop.
+    using Pack = std::conditional_t<L == Rgb8Layout::ARGB32, PackARGB32,
+                                    std::conditional_t<L == Rgb8Layout::BGRA, PackBGRA, PackRGBA>>;
 };
 
 // RGB3: a block is four groups, 48 pixels, 144 destination bytes. Pixels are formed as RGBA
@@ -140,10 +150,37 @@ struct Rgb3Output
         }
         copyBlock144Unaligned(out, result);
     }
+
+    using Pack = PackRGB3;
 };
 
+// The leading pixels of a row with AVX2, in 48-pixel units of three sets of sixteen through the
+// decoding stage of the 2vuy converters (which with the 10-bit samples and a shift of 16 is this
+// arithmetic), as many whole blocks as leave the pair after them inside the row; returns the
+// number of blocks done.
+template <class Out, const DecodeCoefficients16 &K>
+PM_AVX2 uint32_t convertRowAvx2(const uint8_t *s, uint8_t *d, uint32_t width)
+{
+    const uint32_t pixels = v210rgb::unitPixels(width);
+    const __m256i lumaOffset = _mm256_set1_epi16(64), chromaOffset = _mm256_set1_epi16(512);
+    const __m256i alpha = _mm256_set1_epi16(255);
+    for (uint32_t x = 0; x < pixels; x += 48) {
+        const uint8_t *unit = s + size_t(x) / 6 * 16;
+        prefetchSource(unit + 512);
+        prefetchSource(unit + 576);
+        v210rgb::Set sets[3];
+        v210rgb::unpackUnit(unit, sets);
+        for (int k = 0; k < 3; ++k) {
+            const Rgb256 p =
+                decodeStage256<16>(_mm256_sub_epi16(sets[k].y, lumaOffset), sets[k].c, sets[k].cNext, chromaOffset, K);
+            Out::Pack::store256(d + Out::kPixelBytes * (x + 16 * size_t(k)), p.r, p.g, p.b, alpha);
+        }
+    }
+    return pixels / (12 * Out::kGroups);
+}
+
 // Converts `height` rows of `width` pixels with the filled constant block `k`.
-template <class Out>
+template <class Out, const DecodeCoefficients16 &K>
 void convertV210ToRgb8(const V210ToRgbConstants &k, const uint8_t *source, int32_t sourceRowBytes,
                        uint8_t *destination, int32_t destinationRowBytes, uint32_t width, int32_t height)
 {
@@ -160,6 +197,7 @@ void convertV210ToRgb8(const V210ToRgbConstants &k, const uint8_t *source, int32
     const uint32_t wholeGroups = blocks * kGroups;
     const uint32_t allGroups = wholeGroups + (rest ? kGroups : 0);
     const __m128i mask10 = k.midFieldMask;
+    const bool avx2 = simd_level::useAvx2();
 
     for (int32_t row = 0; row < height; ++row) {
         const uint8_t *s = rowPointer(source, sourceRowBytes, row);
@@ -174,9 +212,10 @@ void convertV210ToRgb8(const V210ToRgbConstants &k, const uint8_t *source, int32
             return g < wholeGroups ? s + 32 * size_t(g) : restSource + 32 * size_t(g - wholeGroups);
         };
 
-        V210Group current = unpackV210Group(groupAt(0), mask10);
-        uint32_t g = 0;
-        for (uint32_t block = 0; g < allGroups; ++block) {
+        const uint32_t firstBlock = avx2 ? convertRowAvx2<Out, K>(s, d, width) : 0;
+        uint32_t g = firstBlock * kGroups;
+        V210Group current = unpackV210Group(groupAt(g), mask10);
+        for (uint32_t block = firstBlock; g < allGroups; ++block) {
             __m128i pixels[3 * kGroups];
             if (block < blocks)
                 Out::prefetch(s, block);
