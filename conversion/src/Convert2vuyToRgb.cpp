@@ -98,7 +98,6 @@ PM_AVX2 void convertRowAvx2(const uint8_t *s, uint8_t *d, uint32_t width, const 
     constexpr int P = Pack::kBytesPerPixel;
     uint32_t x = 0;
     for (; x + 18 <= width; x += 16) {
-        prefetchSource(s + 2 * size_t(x) + 256);
         convertBlock16<Stage, Pack>(s + 2 * size_t(x), d + size_t(P) * x, k);
     }
     _mm256_zeroupper(); // the SSE2 code that follows must not see dirty upper halves

@@ -117,8 +117,6 @@ PM_AVX2 void convertRowAvx2(const uint8_t *s, uint8_t *d, uint32_t width, const 
 {
     uint32_t x = 0;
     for (; x + 18 <= width; x += 16) {
-        prefetchSource(s + 4 * size_t(x) + 256);
-        prefetchSource(s + 4 * size_t(x) + 320);
         convertBlock16(s + 4 * size_t(x), d + 4 * size_t(x), k);
     }
     _mm256_zeroupper(); // the SSE2 code that follows must not see dirty upper halves

@@ -123,7 +123,6 @@ PM_AVX2 void row2vuyToV210Avx2(const uint8_t *s, uint8_t *d, uint32_t width)
     for (uint32_t b = 0; b < blocks; ++b) {
         const uint8_t *in = s + 48 * size_t(b);
         uint8_t *out = d + 64 * size_t(b);
-        prefetchSource(in + 384);
         const __m256i v0 = _mm256_inserti128_si256(_mm256_castsi128_si256(half(in)), half(in + 12), 1);
         const __m256i v1 = _mm256_inserti128_si256(_mm256_castsi128_si256(half(in + 24)), half(in + 32), 1);
         _mm256_storeu_si256(reinterpret_cast<__m256i *>(out), packV210Groups8(v0, pairs, third));
@@ -175,7 +174,6 @@ PM_AVX2 void row2vuyToAy10Avx2(const uint8_t *s, uint8_t *d, uint32_t width)
     const __m256i yMask = _mm256_set1_epi32(0x3FC), cMask = _mm256_set1_epi32(0xFF);
     const __m256i swap = broadcast(kShuffleReverse32);
     for (uint32_t b = 0; b < blocks; ++b) {
-        prefetchSource(s + 32 * size_t(b) + 256);
         for (int half = 0; half < 2; ++half) {
             const __m256i x = _mm256_cvtepu16_epi32(
                 _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + 32 * size_t(b) + 16 * half)));
@@ -259,8 +257,6 @@ template <bool V212> PM_AVX2 void row16ToV210Avx2(const uint8_t *s, uint8_t *d, 
     const uint32_t blocks = width / 24;
     for (uint32_t b = 0; b < blocks; ++b) {
         const uint8_t *in = s + 96 * size_t(b);
-        prefetchSource(in + 768);
-        prefetchSource(in + 832);
         __m256i w[3];
         for (int k = 0; k < 3; ++k)
             w[k] = reduceSamples256<V212>(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(in + 32 * k)));

@@ -25,6 +25,27 @@ PM_AVX2_INLINE __m256i broadcast(const Vec128 &v)
     return _mm256_broadcastsi128_si256(load(v));
 }
 
+// A 32-byte constant whose halves differ (AVX2 kernels only), read with one load.
+struct alignas(32) Vec256
+{
+    uint8_t bytes[32];
+};
+
+constexpr Vec256 joinHalves(const Vec128 &low, const Vec128 &high)
+{
+    Vec256 v{};
+    for (int i = 0; i < 16; ++i) {
+        v.bytes[i] = low.bytes[i];
+        v.bytes[16 + i] = high.bytes[i];
+    }
+    return v;
+}
+
+PM_AVX2_INLINE __m256i load(const Vec256 &v)
+{
+    return _mm256_load_si256(reinterpret_cast<const __m256i *>(v.bytes));
+}
+
 namespace simd_detail {
 constexpr Vec128 fromU32(uint32_t a, uint32_t b, uint32_t c, uint32_t d)
 {

@@ -39,20 +39,21 @@ constexpr Vec128 multiplierForPhase(int phase)
         m[i] = 64 >> (2 * ((phase + i) % 3));
     return simd_detail::fromI16(m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7]);
 }
-inline constexpr Vec128 kShuffle[3] = {shuffleForPhase(0), shuffleForPhase(1), shuffleForPhase(2)};
-inline constexpr Vec128 kMultiplier[3] = {multiplierForPhase(0), multiplierForPhase(1), multiplierForPhase(2)};
 
 // The samples of pixels q .. q + 3 (low half) and q + 8 .. q + 11 (high half) of a unit.
+template <int Q> struct Window
+{
+    static constexpr int kLow = 2 * Q, kHigh = 2 * (Q + 8);
+    static constexpr Vec256 kShuffle = joinHalves(shuffleForPhase(kLow % 3), shuffleForPhase(kHigh % 3));
+    static constexpr Vec256 kMultiplier = joinHalves(multiplierForPhase(kLow % 3), multiplierForPhase(kHigh % 3));
+};
 template <int Q> PM_AVX2_INLINE __m256i samples(const uint8_t *unit)
 {
-    constexpr int kLow = 2 * Q, kHigh = 2 * (Q + 8);
-    const __m256i words = _mm256_loadu2_m128i(reinterpret_cast<const __m128i *>(unit + 4 * (kHigh / 3)),
-                                              reinterpret_cast<const __m128i *>(unit + 4 * (kLow / 3)));
-    const __m256i shuffle = _mm256_inserti128_si256(_mm256_castsi128_si256(load(kShuffle[kLow % 3])),
-                                                    load(kShuffle[kHigh % 3]), 1);
-    const __m256i multiplier = _mm256_inserti128_si256(_mm256_castsi128_si256(load(kMultiplier[kLow % 3])),
-                                                       load(kMultiplier[kHigh % 3]), 1);
-    return _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_shuffle_epi8(words, shuffle), multiplier), 6);
+    using W = Window<Q>;
+    const __m256i words = _mm256_loadu2_m128i(reinterpret_cast<const __m128i *>(unit + 4 * (W::kHigh / 3)),
+                                              reinterpret_cast<const __m128i *>(unit + 4 * (W::kLow / 3)));
+    return _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_shuffle_epi8(words, load(W::kShuffle)), load(W::kMultiplier)),
+                             6);
 }
 } // namespace detail
 

@@ -347,6 +347,75 @@ TEST(Rgb10ToV210, DispatcherAnswersBothMatricesOnly)
     EXPECT_NE(getPixelConverter(kR10b, kv210, 1), getPixelConverter(kR10B, kv210, 1));
 }
 
+// --- Both destinations, every matrix and range, worked by hand -----------------------------------
+
+// A flat colour and its samples, worked from the weight tables with the destination's shift and
+// offsets (2vuy: shift 17, luma offset 16 in full range and 0 in video range, chroma offset 128;
+// v210: shift 15, luma offset 64 or 0, chroma offset 512): X = offset + ((wB·B + wG·G) >> s) +
+// ((wR·R) >> s), rounding towards minus infinity. Each colour was picked so that a change of one
+// in any single weight of its matrix changes at least one of its six samples. For example full
+// range, BT.709, (R, G, B) = (18, 451, 1002) in 2vuy:
+//   Y  = 16 + ((2031·1002 + 20119·451) >> 17) + ((5996·18) >> 17) = 16 + 84 + 0 = 100
+//   Cb = 128 + ((14385·1002 − 11108·451) >> 17) + ((−3309·18) >> 17) = 128 + 71 − 1 = 198
+//   Cr = 128 + ((−1310·1002 − 13074·451) >> 17) + ((14385·18) >> 17) = 128 − 56 + 1 = 73
+struct WorkedSamples
+{
+    ColorMatrix m;
+    Px colour;
+    int cb2vuy, y2vuy, cr2vuy; // the 2vuy pair's samples
+    int yV210, cbV210, crV210; // the v210 samples
+};
+
+void expectWorked(const PixelFormatCode (&formats)[4], const std::vector<WorkedSamples> &cases)
+{
+    for (PixelFormatCode f : formats) {
+        if (f == 0)
+            continue;
+        for (const WorkedSamples &c : cases) {
+            const uint8_t y = uint8_t(c.y2vuy);
+            expectFlat(f, {c.m, c.colour, {uint8_t(c.cb2vuy), y, uint8_t(c.cr2vuy), y}});
+            expectFlatV210(f, c.m, c.colour, c.yV210, c.cbV210, c.crV210, 13);
+        }
+    }
+}
+
+TEST(Rgb10ToYuv, FullRangeWorkedColoursCatchAnyWeightOffByOne)
+{
+    expectWorked({kR10B, kR10A, kR10L, kR210}, {
+                                                   {0, {708, 975, 792}, 116, 203, 101, 814, 470, 406},
+                                                   {0, {1000, 970, 846}, 113, 222, 132, 891, 453, 533},
+                                                   {0, {836, 966, 736}, 107, 208, 117, 836, 430, 471},
+                                                   {0, {838, 596, 698}, 129, 161, 151, 647, 519, 610},
+                                                   {0, {502, 564, 125}, 81, 122, 128, 489, 327, 515},
+                                                   {1, {913, 1016, 616}, 85, 222, 120, 892, 345, 482},
+                                                   {1, {18, 451, 1002}, 198, 100, 73, 406, 796, 298},
+                                                   {1, {1000, 77, 874}, 191, 86, 220, 347, 768, 884},
+                                                   {1, {713, 675, 675}, 125, 162, 131, 650, 506, 528},
+                                                   {1, {705, 726, 513}, 104, 167, 127, 670, 419, 510},
+                                               });
+}
+
+TEST(Rgb10ToYuv, VideoRangeWorkedColoursCatchAnyWeightOffByOne)
+{
+    // Among them the BT.709 weight 16758 of R in Cr: at (R, G, B) = (921, 746, 684), 16757 would
+    // give Cr 603 in v210.
+    expectWorked({kR10b, kR10l, kr210, 0}, {
+                                               {0, {788, 898, 679}, 104, 209, 117, 839, 419, 472},
+                                               {0, {792, 790, 713}, 117, 195, 129, 780, 471, 519},
+                                               {0, {101, 905, 823}, 151, 163, 26, 655, 608, 107},
+                                               {0, {960, 504, 779}, 142, 167, 179, 671, 573, 721},
+                                               {0, {990, 330, 99}, 69, 124, 216, 499, 279, 868},
+                                               {0, {933, 863, 298}, 52, 204, 148, 818, 210, 594},
+                                               {0, {921, 746, 684}, 112, 196, 150, 790, 450, 605},
+                                               {1, {256, 565, 844}, 172, 129, 84, 518, 690, 339},
+                                               {1, {381, 634, 784}, 153, 147, 93, 590, 618, 374},
+                                               {1, {648, 652, 835}, 151, 165, 124, 663, 605, 501},
+                                               {1, {1007, 586, 293}, 77, 163, 184, 654, 311, 740},
+                                               {1, {921, 746, 684}, 114, 193, 150, 777, 459, 604},
+                                               {1, {908, 502, 600}, 128, 148, 178, 595, 513, 714},
+                                           });
+}
+
 #ifdef PM_HAVE_FFMPEG
 // A row of `width` pixels (a multiple of 32) in patches of 32 pixels of one random colour.
 std::vector<Px> patchRow(uint32_t width, uint32_t seed)

@@ -7,6 +7,9 @@
 // precision. The left neighbour runs across groups and is the row's pixel 0 itself at the start
 // of every row. Each sample is clamped to 0..255, 0.5 is added and the result truncated.
 //
+// With AVX2 the row's whole groups go two at a time through an AVX2 loop with the same lane
+// operations on eight lanes, and the rest through the SSE2 code, which takes the carry over.
+//
 // A row reads its whole source groups (36 × ceil(width / 8) bytes) and writes exactly 2 × width
 // bytes: whole groups straight to the row, the last partial group through stack blocks. In a
 // row of odd width the last pixel is also its own right neighbour, so the fields of the last
@@ -17,7 +20,7 @@
 #include "rgb12/Rgb12Entry.h"
 #include "rgb12/Rgb12Lanes.h"
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 namespace rgb12 {
 namespace {
@@ -65,6 +68,49 @@ template <Bt M> inline __m128i convertGroup(const __m128i (&rgb)[3][2], Carry &c
                         _mm_or_si128(_mm_slli_epi32(crq, 16), _mm_slli_epi32(yo, 24)));
 }
 
+PM_AVX2_INLINE __m256i quantise8(__m256 v)
+{
+    v = _mm256_min_ps(_mm256_max_ps(v, _mm256_setzero_ps()), _mm256_set1_ps(255.0f));
+    return _mm256_cvttps_epi32(_mm256_add_ps(v, _mm256_set1_ps(0.5f)));
+}
+
+// The chroma filter of eight pairs: ((left + odd) × 0.5 + even) × 0.5.
+PM_AVX2_INLINE __m256 filter8(__m256 even, __m256 odd, __m256 &carry)
+{
+    const __m256 half = _mm256_set1_ps(0.5f);
+    const __m256 left = leftNeighbours(odd, carry);
+    return _mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_add_ps(left, odd), half), even), half);
+}
+
+// `pairs` pairs of whole groups of a row (16 pixels, 72 source bytes, 32 destination bytes each)
+// with AVX2, from the row's start; returns the carry for the SSE2 code that goes on.
+template <ByteOrder Order, Bt M> PM_AVX2 Carry convertGroupPairsAvx2(const uint8_t *s, uint8_t *d, uint32_t pairs)
+{
+    const __m256 scale = _mm256_set1_ps(255.0f);
+    __m256 carryCb = _mm256_setzero_ps(), carryCr = _mm256_setzero_ps();
+    for (uint32_t i = 0; i < pairs; ++i) {
+        const YCbCr8 a = toYCbCr8<M>(unpackComponents8<Order>(s));
+        const YCbCr8 b = toYCbCr8<M>(unpackComponents8<Order>(s + kGroupBytes));
+        const __m256 cbA = _mm256_mul_ps(a.cb, scale), cbB = _mm256_mul_ps(b.cb, scale);
+        const __m256 crA = _mm256_mul_ps(a.cr, scale), crB = _mm256_mul_ps(b.cr, scale);
+        const __m256 yA = _mm256_mul_ps(a.y, scale), yB = _mm256_mul_ps(b.y, scale);
+        if (i == 0) { // the row's pixel 0 is its own left neighbour
+            carryCb = _mm256_permutevar8x32_ps(cbA, _mm256_setzero_si256());
+            carryCr = _mm256_permutevar8x32_ps(crA, _mm256_setzero_si256());
+        }
+        const __m256i cbq = quantise8(filter8(evenPixels(cbA, cbB), oddPixels(cbA, cbB), carryCb));
+        const __m256i crq = quantise8(filter8(evenPixels(crA, crB), oddPixels(crA, crB), carryCr));
+        const __m256i ye = quantise8(evenPixels(yA, yB)), yo = quantise8(oddPixels(yA, yB));
+        // Every 32-bit lane becomes the pair Cb, Y(even), Cr, Y(odd); the pairs put in order.
+        const __m256i out = _mm256_or_si256(_mm256_or_si256(cbq, _mm256_slli_epi32(ye, 8)),
+                                            _mm256_or_si256(_mm256_slli_epi32(crq, 16), _mm256_slli_epi32(yo, 24)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(d), _mm256_permute4x64_epi64(out, _MM_SHUFFLE(3, 1, 2, 0)));
+        s += 2 * kGroupBytes;
+        d += 32;
+    }
+    return {_mm256_castps256_ps128(carryCb), _mm256_castps256_ps128(carryCr)};
+}
+
 template <ByteOrder Order, Bt M, bool Tail>
 void kernel(const uint8_t *source, int32_t sourceRowBytes, uint8_t *destination, int32_t destinationRowBytes,
             uint32_t width, int32_t height)
@@ -74,12 +120,21 @@ void kernel(const uint8_t *source, int32_t sourceRowBytes, uint8_t *destination,
     const uint32_t groups = width / kGroupPixels;
     const uint32_t rest = Tail ? width % kGroupPixels : 0;
     const size_t tailBytes = size_t(pixelRowBytes(PixelFormat::k2vuy, width) - 16 * uint64_t(groups));
+    const bool avx2 = simd_level::useAvx2();
     for (int32_t row = 0; row < height; ++row) {
         const uint8_t *s = rowPointer(source, sourceRowBytes, row);
         uint8_t *d = rowPointer(destination, destinationRowBytes, row);
         Carry carry{_mm_setzero_ps(), _mm_setzero_ps()};
         __m128i rgb[3][2];
-        for (uint32_t i = 0; i < groups; ++i) {
+        uint32_t i = 0;
+        if (avx2 && groups >= 2) {
+            const uint32_t pairs = groups / 2;
+            carry = convertGroupPairsAvx2<Order, M>(s, d, pairs);
+            i = 2 * pairs;
+            s += i * kGroupBytes;
+            d += 16 * i;
+        }
+        for (; i < groups; ++i) {
             prefetchSource(s + 8 * kGroupBytes);
             unpackComponents<Order, false>(s, rgb, kGroupPixels);
             _mm_storeu_si128(reinterpret_cast<__m128i *>(d), convertGroup<M>(rgb, carry, i == 0));

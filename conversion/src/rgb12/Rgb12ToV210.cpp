@@ -8,7 +8,9 @@
 // (neither rounded nor limited), so a grey carry of 0.5 gives 511 where its own sample is 512.
 // The carry runs across groups and blocks and starts from the row's pixel 0 itself.
 //
-// Blocks of 24 pixels (three source groups, 108 bytes) give four v210 groups (64 bytes). A row
+// Blocks of 24 pixels (three source groups, 108 bytes) give four v210 groups (64 bytes). With
+// AVX2 the row's whole blocks go two at a time through an AVX2 loop with the same lane operations
+// on eight lanes, and the rest through the SSE2 code, which takes the carry over. A row
 // reads its whole source groups (36 × ceil(width / 8) bytes) and writes exactly
 // 16 × ceil(width / 6) bytes: whole blocks straight to and from the row, the last partial block
 // (and any width below one block) through zero-filled stack blocks. In a row of odd width the
@@ -18,11 +20,12 @@
 #include "rgb12/Rgb12ToV210.h"
 #include "BlockRoutines.h"
 #include "V210Pack.h"
+#include "V210Pack256.h"
 #include "conversion/PixelFormat.h"
 #include "rgb12/Rgb12Entry.h"
 #include "rgb12/Rgb12Lanes.h"
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 namespace rgb12 {
 namespace {
@@ -99,6 +102,76 @@ inline void packBlock(const BlockSamples &s, int32_t &carryCb, int32_t &carryCr,
     }
 }
 
+PM_AVX2_INLINE __m256i reduce8(__m256 v)
+{
+    __m256 t = _mm256_add_ps(_mm256_mul_ps(v, _mm256_set1_ps(1023.0f)), _mm256_set1_ps(0.5f));
+    t = _mm256_min_ps(_mm256_max_ps(t, _mm256_setzero_ps()), _mm256_set1_ps(1023.0f));
+    return _mm256_cvttps_epi32(t);
+}
+
+PM_AVX2_INLINE __m256i truncated8(__m256 v)
+{
+    return _mm256_cvttps_epi32(_mm256_mul_ps(v, _mm256_set1_ps(1023.0f)));
+}
+
+// The filtered chroma of eight pairs (in the pair order of evenPixels): the left neighbour is the
+// rounded sample of the pixel before, or its truncated value where a v210 group starts (the lanes
+// of `groupStarts`); both carries run on.
+PM_AVX2_INLINE __m256i filter8(const __m256 (&v)[2], __m256i &carryRounded, __m256i &carryTruncated,
+                               int groupStarts)
+{
+    const __m256i ra = reduce8(v[0]), rb = reduce8(v[1]);
+    const __m256i odd = oddPixels(ra, rb);
+    const __m256i leftRounded = leftNeighbours(odd, carryRounded);
+    const __m256i leftTruncated = leftNeighbours(oddPixels(truncated8(v[0]), truncated8(v[1])), carryTruncated);
+    const __m256i left = _mm256_blendv_epi8(leftRounded, leftTruncated,
+                                            _mm256_cmpgt_epi32(_mm256_and_si256(_mm256_set1_epi32(groupStarts),
+                                                                                _mm256_setr_epi32(1, 2, 4, 8, 16,
+                                                                                                  32, 64, 128)),
+                                                               _mm256_setzero_si256()));
+    return _mm256_srai_epi32(_mm256_add_epi32(_mm256_srai_epi32(_mm256_add_epi32(left, odd), 1), evenPixels(ra, rb)),
+                             1);
+}
+
+// `units` pairs of whole blocks of a row (48 pixels, 216 source bytes, 128 destination bytes
+// each) with AVX2, from the row's start; sets the carries for the SSE2 code that goes on. The
+// unit's 24 pairs form three vectors of eight (from groups 0 and 1, 2 and 3, 4 and 5); in the
+// pair order 0, 1, 4, 5 | 2, 3, 6, 7 of each, v210 groups start at pairs 0, 3, 6 (lanes 0, 5, 6),
+// 9, 12, 15 (lanes 1, 2, 7) and 18, 21 (lanes 4, 3).
+template <ByteOrder Order, Bt M>
+PM_AVX2 void convertUnitsAvx2(const uint8_t *s, uint8_t *d, uint32_t units, int32_t &carryCb, int32_t &carryCr)
+{
+    constexpr int kGroupStarts[3] = {0x61, 0x86, 0x18};
+    __m256i cbRounded = _mm256_setzero_si256(), crRounded = _mm256_setzero_si256();
+    __m256i cbTruncated = _mm256_setzero_si256(), crTruncated = _mm256_setzero_si256();
+    for (uint32_t u = 0; u < units; ++u) {
+        __m256i stream[6];
+        for (int k = 0; k < 3; ++k) {
+            const uint8_t *groups = s + 2 * k * kGroupBytes;
+            const YCbCr8 a = toYCbCr8<M>(unpackComponents8<Order>(groups));
+            const YCbCr8 b = toYCbCr8<M>(unpackComponents8<Order>(groups + kGroupBytes));
+            if (u == 0 && k == 0) { // the row's pixel 0 is its own left neighbour
+                cbTruncated = _mm256_permutevar8x32_epi32(truncated8(a.cb), _mm256_setzero_si256());
+                crTruncated = _mm256_permutevar8x32_epi32(truncated8(a.cr), _mm256_setzero_si256());
+            }
+            const __m256i cb = filter8({a.cb, b.cb}, cbRounded, cbTruncated, kGroupStarts[k]);
+            const __m256i cr = filter8({a.cr, b.cr}, crRounded, crTruncated, kGroupStarts[k]);
+            const __m256i ya = reduce8(a.y), yb = reduce8(b.y);
+            // Pair by pair Cb, Y(even), Cr, Y(odd) as 16-bit words, in pixel order.
+            const __m256i first = _mm256_or_si256(cb, _mm256_slli_epi32(evenPixels(ya, yb), 16));
+            const __m256i second = _mm256_or_si256(cr, _mm256_slli_epi32(oddPixels(ya, yb), 16));
+            stream[2 * k] = _mm256_unpacklo_epi32(first, second);
+            stream[2 * k + 1] = _mm256_unpackhi_epi32(first, second);
+        }
+        v210pack::storeSamples48(d, stream);
+        v210pack::storeSamples48(d + 64, stream + 3);
+        s += 2 * kBlockSourceBytes;
+        d += 2 * kBlockDestinationBytes;
+    }
+    carryCb = _mm256_cvtsi256_si32(cbTruncated);
+    carryCr = _mm256_cvtsi256_si32(crTruncated);
+}
+
 template <ByteOrder Order, Bt M, bool Tail>
 void kernel(const uint8_t *source, int32_t sourceRowBytes, uint8_t *destination, int32_t destinationRowBytes,
             uint32_t width, int32_t height)
@@ -110,12 +183,21 @@ void kernel(const uint8_t *source, int32_t sourceRowBytes, uint8_t *destination,
     const size_t restSourceBytes = (size_t(rest) + kGroupPixels - 1) / kGroupPixels * kGroupBytes;
     const size_t restDestinationBytes =
         size_t(pixelRowBytes(PixelFormat::kv210, width) - uint64_t(blocks) * kBlockDestinationBytes);
+    const bool avx2 = simd_level::useAvx2();
     for (int32_t row = 0; row < height; ++row) {
         const uint8_t *s = rowPointer(source, sourceRowBytes, row);
         uint8_t *d = rowPointer(destination, destinationRowBytes, row);
         BlockSamples samples;
         int32_t carryCb = 0, carryCr = 0;
-        for (uint32_t b = 0; b < blocks; ++b) {
+        uint32_t b = 0;
+        if (avx2 && blocks >= 2) {
+            const uint32_t units = blocks / 2;
+            convertUnitsAvx2<Order, M>(s, d, units, carryCb, carryCr);
+            b = 2 * units;
+            s += b * kBlockSourceBytes;
+            d += b * kBlockDestinationBytes;
+        }
+        for (; b < blocks; ++b) {
             prefetchSource(s + 8 * kBlockSourceBytes);
             prefetchSource(s + 8 * kBlockSourceBytes + 64);
             blockSamples<Order, M, false>(s, kBlockPixels, samples);

@@ -34,15 +34,19 @@ template <class K> inline void prefetchBlock(const uint8_t *s)
 // the row loops, included once for each target.
 #define PM_RGB8_KERNEL_TARGET
 #define PM_RGB8_KERNEL_NAME(name) name
+#define PM_RGB8_KERNEL_PREFETCH true
 #include "Rgb8Kernels.inc"
 #undef PM_RGB8_KERNEL_TARGET
 #undef PM_RGB8_KERNEL_NAME
+#undef PM_RGB8_KERNEL_PREFETCH
 
 #define PM_RGB8_KERNEL_TARGET PM_AVX2
 #define PM_RGB8_KERNEL_NAME(name) name##Avx2
+#define PM_RGB8_KERNEL_PREFETCH false
 #include "Rgb8Kernels.inc"
 #undef PM_RGB8_KERNEL_TARGET
 #undef PM_RGB8_KERNEL_NAME
+#undef PM_RGB8_KERNEL_PREFETCH
 
 // Whole or tail kernel by the entry rule: width AND (B - 1) for a power-of-two block, the
 // unsigned remainder otherwise.

@@ -96,27 +96,39 @@ enum class Range { Full, Video };
 // Word layouts: R in bits 31-22, G 21-12, B 11-2 (R10B family) or R 29-20, G 19-10, B 9-0 (R210).
 enum class Packing { Bits31To2, Bits29To0 };
 
+// Full range builds the word from the pixel's bytes in place: B and R, masked into the two 16-bit
+// halves of the lane, are each multiplied by the power of two that puts 4c at its field (the
+// field of R lies in the upper half), and G is moved by one 32-bit shift.
+inline constexpr Vec128 kMaskBytes02 = simd_detail::dwords(0x00FF00FF);
+template <Packing P>
+inline constexpr Vec128 kFieldMultipliers = P == Packing::Bits31To2 ? simd_detail::fromI16(16, 256, 16, 256, 16, 256, 16, 256)
+                                                                    : simd_detail::fromI16(4, 64, 4, 64, 4, 64, 4, 64);
+
 template <Range R, Packing P, bool BigEndian, bool SpareBitsSet> struct To10BitWord
 {
+    static constexpr int kGreenShift = P == Packing::Bits31To2 ? 6 : 4;
     static __m128i widen(__m128i c)
     {
         const __m128i four = _mm_slli_epi32(c, 2);
-        if (R == Range::Full)
-            return four;
         return _mm_add_epi32(_mm_mulhi_epu16(four, load(kDwordVideoScale10)), load(kDword64));
     }
     static __m128i apply(__m128i v)
     {
-        const __m128i byte = load(kMaskByte0);
-        const __m128i b = widen(_mm_and_si128(v, byte));
-        const __m128i g = widen(_mm_and_si128(_mm_srli_epi32(v, 8), byte));
-        const __m128i r = widen(_mm_and_si128(_mm_srli_epi32(v, 16), byte));
         __m128i word;
-        if (P == Packing::Bits31To2)
-            word = _mm_or_si128(_mm_or_si128(_mm_slli_epi32(r, 22), _mm_slli_epi32(g, 12)),
-                                _mm_slli_epi32(b, 2));
-        else
-            word = _mm_or_si128(_mm_or_si128(_mm_slli_epi32(r, 20), _mm_slli_epi32(g, 10)), b);
+        if (R == Range::Full) {
+            word = _mm_or_si128(_mm_mullo_epi16(_mm_and_si128(v, load(kMaskBytes02)), load(kFieldMultipliers<P>)),
+                                _mm_slli_epi32(_mm_and_si128(v, load(kMaskByte1)), kGreenShift));
+        } else {
+            const __m128i byte = load(kMaskByte0);
+            const __m128i b = widen(_mm_and_si128(v, byte));
+            const __m128i g = widen(_mm_and_si128(_mm_srli_epi32(v, 8), byte));
+            const __m128i r = widen(_mm_and_si128(_mm_srli_epi32(v, 16), byte));
+            if (P == Packing::Bits31To2)
+                word = _mm_or_si128(_mm_or_si128(_mm_slli_epi32(r, 22), _mm_slli_epi32(g, 12)),
+                                    _mm_slli_epi32(b, 2));
+            else
+                word = _mm_or_si128(_mm_or_si128(_mm_slli_epi32(r, 20), _mm_slli_epi32(g, 10)), b);
+        }
         if (SpareBitsSet)
             word = _mm_or_si128(word, load(kSpareBits3));
         return BigEndian ? reverseBytes32(word) : word;
@@ -124,22 +136,26 @@ template <Range R, Packing P, bool BigEndian, bool SpareBitsSet> struct To10BitW
     PM_AVX2_INLINE static __m256i widen256(__m256i c)
     {
         const __m256i four = _mm256_slli_epi32(c, 2);
-        if (R == Range::Full)
-            return four;
         return _mm256_add_epi32(_mm256_mulhi_epu16(four, broadcast(kDwordVideoScale10)), broadcast(kDword64));
     }
     PM_AVX2_INLINE static __m256i apply256(__m256i v)
     {
-        const __m256i byte = broadcast(kMaskByte0);
-        const __m256i b = widen256(_mm256_and_si256(v, byte));
-        const __m256i g = widen256(_mm256_and_si256(_mm256_srli_epi32(v, 8), byte));
-        const __m256i r = widen256(_mm256_and_si256(_mm256_srli_epi32(v, 16), byte));
         __m256i word;
-        if (P == Packing::Bits31To2)
-            word = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(r, 22), _mm256_slli_epi32(g, 12)),
-                                   _mm256_slli_epi32(b, 2));
-        else
-            word = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(r, 20), _mm256_slli_epi32(g, 10)), b);
+        if (R == Range::Full) {
+            word = _mm256_or_si256(
+                _mm256_mullo_epi16(_mm256_and_si256(v, broadcast(kMaskBytes02)), broadcast(kFieldMultipliers<P>)),
+                _mm256_slli_epi32(_mm256_and_si256(v, broadcast(kMaskByte1)), kGreenShift));
+        } else {
+            const __m256i byte = broadcast(kMaskByte0);
+            const __m256i b = widen256(_mm256_and_si256(v, byte));
+            const __m256i g = widen256(_mm256_and_si256(_mm256_srli_epi32(v, 8), byte));
+            const __m256i r = widen256(_mm256_and_si256(_mm256_srli_epi32(v, 16), byte));
+            if (P == Packing::Bits31To2)
+                word = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(r, 22), _mm256_slli_epi32(g, 12)),
+                                       _mm256_slli_epi32(b, 2));
+            else
+                word = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(r, 20), _mm256_slli_epi32(g, 10)), b);
+        }
         if (SpareBitsSet)
             word = _mm256_or_si256(word, broadcast(kSpareBits3));
         return BigEndian ? _mm256_shuffle_epi8(word, broadcast(kShuffleArgbToBgra)) : word;

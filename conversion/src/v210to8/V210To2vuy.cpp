@@ -56,7 +56,6 @@ PM_AVX2 void convertBlocksAvx2(const uint8_t *s, uint8_t *d, uint32_t blocks)
     const __m256i firstOrder = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7);
     const __m256i secondOrder = _mm256_setr_epi32(2, 4, 5, 6, 3, 3, 0, 1);
     for (uint32_t block = 0; block < blocks; ++block) {
-        prefetchSource(s + 512);
         const __m256i a = _mm256_permutevar8x32_epi32(convertWords8(s), firstOrder);
         const __m256i b = _mm256_permutevar8x32_epi32(convertWords8(s + 32), secondOrder);
         _mm256_storeu_si256(reinterpret_cast<__m256i *>(d), _mm256_blend_epi32(a, b, 0xC0));

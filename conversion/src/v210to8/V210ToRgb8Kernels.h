@@ -166,8 +166,6 @@ PM_AVX2 uint32_t convertRowAvx2(const uint8_t *s, uint8_t *d, uint32_t width)
     const __m256i alpha = _mm256_set1_epi16(255);
     for (uint32_t x = 0; x < pixels; x += 48) {
         const uint8_t *unit = s + size_t(x) / 6 * 16;
-        prefetchSource(unit + 512);
-        prefetchSource(unit + 576);
         v210rgb::Set sets[3];
         v210rgb::unpackUnit(unit, sets);
         for (int k = 0; k < 3; ++k) {
