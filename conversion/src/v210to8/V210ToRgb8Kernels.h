@@ -168,6 +168,7 @@ PM_AVX2 uint32_t convertRowAvx2(const uint8_t *s, uint8_t *d, uint32_t width)
         const uint8_t *unit = s + size_t(x) / 6 * 16;
         v210rgb::Set sets[3];
         v210rgb::unpackUnit(unit, sets);
+        #pragma GCC unroll 3
         for (int k = 0; k < 3; ++k) {
             const Rgb256 p =
                 decodeStage256<16>(_mm256_sub_epi16(sets[k].y, lumaOffset), sets[k].c, sets[k].cNext, chromaOffset, K);
