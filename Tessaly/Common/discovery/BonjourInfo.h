@@ -31,6 +31,8 @@ public:
     QString internalVersion() const { return txtValue(QStringLiteral("internal version")); }
     QString releaseVersion() const { return txtValue(QStringLiteral("release version")); }
     QString addressText() const { return m_addressText; }
+    // Replaces the address text (a family remembers a looked-up address).
+    void setAddressText(const QString &addressText) { m_addressText = addressText; }
 
     bool isAnnounced() const { return m_announced; }
     void setAnnounced(bool announced) { m_announced = announced; }

@@ -136,6 +136,7 @@ GalleryProbeDriver::GalleryProbeDriver(QWidget *window, const QString &reportPat
     m_browsedName = qEnvironmentVariable("PM_E2E_BROWSED_NAME");
     m_addedName = qEnvironmentVariable("PM_E2E_ADDED_NAME");
     m_address = qEnvironmentVariable("PM_E2E_ADD_ADDRESS");
+    m_labelName = qEnvironmentVariable("PM_E2E_REPORT_LABEL");
     m_screenshotDir = qEnvironmentVariable("PM_E2E_SCREENSHOTS");
     m_report.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text);
     m_clock.start();
@@ -280,6 +281,16 @@ void GalleryProbeDriver::step()
             return;
         report(QStringLiteral("browsed.screenshot"), screenshot(QStringLiteral("gallery-browsed.png")));
         reportParts(QStringLiteral("browsed"));
+        if (!m_labelName.isEmpty()) {
+            auto *label = m_window->findChild<QLabel *>(m_labelName);
+            report(QStringLiteral("browsed.label"), label && label->isVisible() ? label->text() : QString());
+        }
+        if (m_address.isEmpty()) {
+            // Nothing to add by address: the browsed device was all.
+            report(QStringLiteral("elapsed.ms"), QString::number(m_clock.elapsed()));
+            finish(QStringLiteral("ok"));
+            return;
+        }
         next();
         return;
     case 2: { // open the add-by-address dialog from the footer's menu button

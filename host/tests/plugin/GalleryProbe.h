@@ -7,6 +7,9 @@
 // it waits for the browsed device in the gallery, opens the add-by-address
 // dialog from the footer menu, types the address, adds the device, steps to
 // it with the gallery's arrow, takes screenshots and closes the window.
+// Without an address to add (PM_E2E_ADD_ADDRESS) it ends after the browsed
+// device; PM_E2E_REPORT_LABEL names a label whose text, while it is visible
+// with the browsed device, is reported as "browsed.label".
 #include "contract/ProductFamilyBase.h"
 #include "contract/TessalyPlugin.h"
 #include "contract/VisibleDevice.h"
@@ -89,6 +92,7 @@ private:
     QString m_browsedName;
     QString m_addedName;
     QString m_address;
+    QString m_labelName;
     QString m_screenshotDir;
 };
 

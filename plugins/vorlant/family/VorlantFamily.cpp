@@ -1,0 +1,205 @@
+#include "family/VorlantFamily.h"
+
+#include "com/VorlantComAccess.h"
+#include "family/VisibleVorlant.h"
+#include "family/VorlantModels.h"
+#include "usb/IVorlant.h"
+
+namespace {
+
+const char familyWord[] = "Vorlant";
+
+QString hex(uint32_t value, int digits)
+{
+    return QStringLiteral("0x%1").arg(value, digits, 16, QLatin1Char('0'));
+}
+
+} // namespace
+
+VorlantFamily::VorlantFamily(QObject *parent) : ProductFamilyBase(parent) {}
+
+VorlantFamily::~VorlantFamily()
+{
+    qDeleteAll(m_entries);
+}
+
+QString VorlantFamily::familyName()
+{
+    return QLatin1String(familyWord);
+}
+
+void VorlantFamily::shutdown() {}
+
+void VorlantFamily::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    const HRESULT library = probeControlLibrary();
+    if (library != S_OK) {
+        m_libraryProblem = controlLibraryProblemText(library);
+        m_libraryProblemSummary = controlLibraryProblemSummary(library);
+    }
+    for (VisibleVorlant *entry : qAsConst(m_entries)) {
+        if (!entry->isLocal())
+            entry->setControlLibraryProblem(m_libraryProblemSummary, m_libraryProblem);
+    }
+}
+
+bool VorlantFamily::canClose()
+{
+    return true;
+}
+
+bool VorlantFamily::bonjourDeviceAdded(const BonjourInfo &info)
+{
+    if (info.deviceClass() != QLatin1String(familyWord))
+        return false;
+    auto *entry = new VisibleBonjourVorlant(info);
+    entry->setControlLibraryProblem(m_libraryProblemSummary, m_libraryProblem);
+    addVisibleDevice(entry);
+    return true;
+}
+
+bool VorlantFamily::bonjourDeviceRemoved(const BonjourInfo &info)
+{
+    if (info.deviceClass() != QLatin1String(familyWord))
+        return false;
+    for (VisibleVorlant *entry : qAsConst(m_entries)) {
+        if (entry->matchesBonjourInfo(info)) {
+            removeVisibleDevice(entry);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool VorlantFamily::bonjourDeviceUpdated(const BonjourInfo &)
+{
+    return false;
+}
+
+QString VorlantFamily::versionReport()
+{
+    QString report = QStringLiteral("\n");
+    for (int i = 0; i < vorlantModelCount; ++i) {
+        const VorlantModelInfo *model = vorlantModelInfo(i);
+        report += QStringLiteral("%1 [%2]\n\tFPGA:\t%3\n\tSoftware:\t%4\n")
+                      .arg(QLatin1String(model->name), hex(model->productId, 4),
+                           hex(model->expectedFpgaVersion, 2), hex(model->expectedChecksum, 8));
+        if (model->expectedEngineVersion != 0)
+            report += QStringLiteral("\tLumaro:\t%1\n").arg(hex(model->expectedEngineVersion, 4));
+    }
+    return report + QStringLiteral("\n");
+}
+
+bool VorlantFamily::handleNativeEvent(const DeviceChangeMessage &)
+{
+    // USB units reach the family through its notifier only.
+    return false;
+}
+
+void VorlantFamily::usbDeviceArrived(QZN::VorlantAPI::IVorlant *device)
+{
+    uint32_t productId = 0;
+    if (!device || !device->GetProductId(&productId) ||
+        vorlantModelIndexFromProductId(productId) == vorlantUnknownModel)
+        return;
+    addVisibleDevice(new VisibleUSBVorlant(device));
+}
+
+void VorlantFamily::usbDeviceRemoved(QZN::VorlantAPI::IVorlant *device)
+{
+    uint32_t productId = 0;
+    if (!device || !device->GetProductId(&productId) ||
+        vorlantModelIndexFromProductId(productId) == vorlantUnknownModel)
+        return;
+    for (VisibleVorlant *entry : qAsConst(m_entries)) {
+        if (entry->matchesUSBDevice(device)) {
+            removeVisibleDevice(entry);
+            return;
+        }
+    }
+}
+
+QList<VisibleVorlant *> VorlantFamily::entriesWithUniqueId(const std::string &uniqueId) const
+{
+    QList<VisibleVorlant *> found;
+    // An empty id (a TXT record without "unique id") names no device: such
+    // entries never hide or replace each other.
+    if (uniqueId.empty())
+        return found;
+    for (VisibleVorlant *entry : m_entries) {
+        if (entry->uniqueId() == uniqueId)
+            found.append(entry);
+    }
+    return found;
+}
+
+QList<VisibleVorlant *> VorlantFamily::entriesOfSameDevice(VisibleVorlant *entry) const
+{
+    if (!entry->uniqueId().empty())
+        return entriesWithUniqueId(entry->uniqueId());
+    // Without a unique id only a new announcement of the same DNS-SD instance
+    // is the same device.
+    QList<VisibleVorlant *> found;
+    auto *network = dynamic_cast<VisibleBonjourVorlant *>(entry);
+    if (!network)
+        return found;
+    for (VisibleVorlant *other : m_entries) {
+        if (other != entry && other->uniqueId().empty() && other->matchesBonjourInfo(network->info()))
+            found.append(other);
+    }
+    return found;
+}
+
+void VorlantFamily::addVisibleDevice(VisibleVorlant *entry)
+{
+    if (!entry)
+        return;
+    const QList<VisibleVorlant *> sameId = entriesOfSameDevice(entry);
+    m_entries.append(entry);
+    if (entry->isUSB()) {
+        for (VisibleVorlant *other : sameId) {
+            other->setHidden(true);
+            emit deviceRemoved(other);
+        }
+        emit deviceArrived(entry);
+        return;
+    }
+    bool usbPresent = false;
+    for (VisibleVorlant *other : sameId) {
+        if (other->isUSB()) {
+            usbPresent = true;
+            continue;
+        }
+        // An older announcement of the same device: the new one replaces it.
+        m_entries.removeOne(other);
+        if (!other->isHidden())
+            emit deviceRemoved(other);
+        delete other;
+    }
+    if (usbPresent)
+        entry->setHidden(true);
+    else
+        emit deviceArrived(entry);
+}
+
+void VorlantFamily::removeVisibleDevice(VisibleVorlant *entry)
+{
+    if (!entry || !m_entries.contains(entry))
+        return;
+    const bool wasHidden = entry->isHidden();
+    m_entries.removeOne(entry);
+    if (!wasHidden)
+        emit deviceRemoved(entry);
+    const std::string uniqueId = entry->uniqueId();
+    delete entry;
+    if (wasHidden)
+        return;
+    const QList<VisibleVorlant *> sameId = entriesWithUniqueId(uniqueId);
+    if (!sameId.isEmpty()) {
+        sameId.first()->setHidden(false);
+        emit deviceArrived(sameId.first());
+    }
+}

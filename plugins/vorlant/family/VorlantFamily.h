@@ -1,0 +1,67 @@
+#pragma once
+
+#include "contract/ProductFamilyBase.h"
+
+#include <QList>
+#include <QString>
+
+#include <string>
+
+class VisibleVorlant;
+
+namespace QZN::VorlantAPI {
+class IVorlant;
+}
+
+// The large family: claims the DNS-SD devices whose TXT "class" is
+// "Vorlant", takes the USB units its notifier reports, and keeps one list of
+// gallery entries in the order of arrival. Among the entries of one unique id
+// at most one is visible (announced to the host); a USB entry hides every
+// other entry of its id. GUI thread only.
+class VorlantFamily : public ProductFamilyBase
+{
+    Q_OBJECT
+
+public:
+    explicit VorlantFamily(QObject *parent = nullptr);
+    ~VorlantFamily() override;
+
+    QString familyName() override;
+    void shutdown() override;
+    // Checks once that the control library can be created; when it cannot,
+    // the network entries say why in the gallery.
+    void start() override;
+    bool canClose() override;
+    bool bonjourDeviceAdded(const BonjourInfo &info) override;
+    bool bonjourDeviceRemoved(const BonjourInfo &info) override;
+    bool bonjourDeviceUpdated(const BonjourInfo &info) override;
+    QString versionReport() override;
+    bool handleNativeEvent(const DeviceChangeMessage &message) override;
+
+    // A USB unit arrived or is about to leave (called by the family's USB
+    // notifier on the GUI thread). Units of other models are ignored.
+    void usbDeviceArrived(QZN::VorlantAPI::IVorlant *device);
+    void usbDeviceRemoved(QZN::VorlantAPI::IVorlant *device);
+
+    // Adds an entry (the family owns it from now on) and announces or hides
+    // it by the unique-id rules; null is ignored.
+    void addVisibleDevice(VisibleVorlant *entry);
+    // Removes and deletes an entry; the next entry of its id shows again.
+    void removeVisibleDevice(VisibleVorlant *entry);
+    // Every entry whose unique id equals the given one byte for byte.
+    QList<VisibleVorlant *> entriesWithUniqueId(const std::string &uniqueId) const;
+    const QList<VisibleVorlant *> &entries() const { return m_entries; }
+
+    // Empty while the control library can be used (or before start); else
+    // the cause and the fix.
+    QString controlLibraryProblem() const { return m_libraryProblem; }
+
+private:
+    // The entries that stand for the same device as the given one.
+    QList<VisibleVorlant *> entriesOfSameDevice(VisibleVorlant *entry) const;
+
+    QList<VisibleVorlant *> m_entries;
+    QString m_libraryProblem;
+    QString m_libraryProblemSummary;
+    bool m_started = false;
+};

@@ -1,0 +1,27 @@
+#include "plugin/VorlantPlugin.h"
+
+#include "connection/VorlantConnection.h"
+#include "contract/ProductFamilyBase.h"
+#include "family/VorlantFamily.h"
+#include "style/ResourceFile.h"
+
+VorlantPlugin::VorlantPlugin() = default;
+
+VorlantPlugin::~VorlantPlugin() = default;
+
+bool VorlantPlugin::initialise(QDir pluginDirectory, TessalyWindow *)
+{
+    setResourceDirectoryFromPluginDirectory(pluginDirectory);
+    registerVorlantMetaTypes();
+    registerContractMetaTypes();
+    if (m_families.isEmpty()) {
+        // Never deleted: the host keeps the family until the process ends.
+        m_families.append(new VorlantFamily);
+    }
+    return true;
+}
+
+QVector<ProductFamily *> *VorlantPlugin::productFamilies()
+{
+    return &m_families;
+}
