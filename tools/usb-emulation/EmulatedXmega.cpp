@@ -124,6 +124,12 @@ void EmulatedXmega::setMemory(std::uint32_t address, std::uint8_t value)
         memory_[address] = value;
 }
 
+void EmulatedXmega::setMemoryHandler(std::shared_ptr<MemoryHandler> handler)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    memoryHandler_ = std::move(handler);
+}
+
 std::uint8_t EmulatedXmega::memory(std::uint32_t address) const
 {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -284,6 +290,9 @@ int EmulatedXmega::controlLocked(const ControlSetup &setup, std::uint8_t *data, 
         const std::size_t at = (static_cast<std::size_t>(bank_) << 16) + setup.value;
         if (in != (setup.request == 0x53) || at + setup.length > memory_.size())
             return kStall;
+        if (memoryHandler_)
+            return in ? memoryHandler_->read(static_cast<std::uint32_t>(at), data, setup.length)
+                      : memoryHandler_->write(static_cast<std::uint32_t>(at), data, setup.length);
         if (in)
             std::memcpy(data, &memory_[at], setup.length);
         else

@@ -53,6 +53,17 @@ public:
         std::uint64_t reportedSize = 0; // 0: the data's size
     };
 
+    // What the application's device memory (requests 0x52 and 0x53) does
+    // when a unit is more than plain memory, as a unit whose registers have
+    // effects. Called with the unit's own lock held; returns a result code.
+    class MemoryHandler
+    {
+    public:
+        virtual ~MemoryHandler() = default;
+        virtual int read(std::uint32_t address, std::uint8_t *data, std::uint16_t length) = 0;
+        virtual int write(std::uint32_t address, const std::uint8_t *data, std::uint16_t length) = 0;
+    };
+
     static std::shared_ptr<EmulatedXmega> create(PlatformUsb::FakeUsbBus &bus, Config config);
     static std::shared_ptr<EmulatedXmega> create(PlatformUsb::FakeUsbBus &bus)
     {
@@ -69,6 +80,8 @@ public:
     std::array<std::uint8_t, 16> uuid() const;
     void setUuid(const std::array<std::uint8_t, 16> &uuid);
     void setMemory(std::uint32_t address, std::uint8_t value);
+    // Replaces plain memory by the handler (null restores plain memory).
+    void setMemoryHandler(std::shared_ptr<MemoryHandler> handler);
     std::uint8_t memory(std::uint32_t address) const;
     void setGeometry(std::uint16_t pageSize, std::uint16_t pageCount);
     int restartCount() const;
@@ -99,6 +112,7 @@ private:
     std::uint16_t bootVendorId_;
     std::uint16_t bootProductId_;
     std::vector<std::uint8_t> memory_;
+    std::shared_ptr<MemoryHandler> memoryHandler_;
     int bank_ = 0;
     std::map<std::uint16_t, Chip> chips_;
     int selectedChip_ = -1;

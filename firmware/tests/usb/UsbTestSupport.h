@@ -16,8 +16,12 @@
 
 namespace UsbTest {
 
+// The application object: a test program's own (a widget test's) when it
+// made one, else one made here.
 inline QCoreApplication &app()
 {
+    if (QCoreApplication *existing = QCoreApplication::instance())
+        return *existing;
     static int argc = 1;
     static char name[] = "usb-test";
     static char *argv[] = {name, nullptr};

@@ -1,5 +1,7 @@
 #include "VorlantMiniNetworkConnection.h"
 
+#include "DottedAddress.h"
+
 #include "contract/DeviceFirmwareUpdater.h"
 #include "contract/VisibleDevice.h"
 #include "discovery/BonjourHostnameLookup.h"
@@ -28,26 +30,10 @@ BlockProtocol::TransportTiming &timingValue()
     return timing;
 }
 
-// Four decimal numbers of 0 to 255 joined by dots (leading zeros read as
-// decimal); false for anything else.
+// Four decimal numbers of 0 to 255 joined by dots; false for anything else.
 bool parseAddress(const QString &text, uint8_t out[4])
 {
-    const QStringList parts = text.split(QLatin1Char('.'));
-    if (parts.size() != 4)
-        return false;
-    for (int i = 0; i < 4; ++i) {
-        const QString &part = parts[i];
-        if (part.isEmpty() || part.size() > 3)
-            return false;
-        for (QChar c : part)
-            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-                return false;
-        const int value = part.toInt();
-        if (value > 255)
-            return false;
-        out[i] = static_cast<uint8_t>(value);
-    }
-    return true;
+    return VorlantMini::parseDottedAddress(text.toStdString(), out);
 }
 
 } // namespace

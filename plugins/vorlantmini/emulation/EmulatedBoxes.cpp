@@ -1,0 +1,79 @@
+#include "EmulatedBoxes.h"
+
+#include "FakeUsbBus.h"
+#include "UsbBus.h"
+
+#include <QStringList>
+
+#include <cctype>
+
+#include <cstdio>
+
+namespace VorlantMini {
+
+namespace {
+
+bool hexDigits(const QString &text, int count)
+{
+    if (text.size() != count)
+        return false;
+    for (QChar c : text)
+        if (!std::isxdigit(static_cast<unsigned char>(c.toLatin1())) || c.unicode() > 127)
+            return false;
+    return true;
+}
+
+} // namespace
+
+bool parseEmulatedBoxes(const QString &text, std::vector<UsbEmulation::EmulatedMiniBox::Config> *boxes,
+                        QString *error)
+{
+    boxes->clear();
+    for (const QString &item : text.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QStringList fields = item.split(QLatin1Char(','));
+        if (fields.size() != 3) {
+            *error = QStringLiteral("\"%1\" is not PID,UNIQUEID,LABEL").arg(item);
+            return false;
+        }
+        if (!hexDigits(fields[0], 4) || !hexDigits(fields[1], 12)) {
+            *error = QStringLiteral("\"%1\": the product id needs 4 and the unique id 12 hexadecimal digits").arg(item);
+            return false;
+        }
+        const QByteArray label = fields[2].toUtf8();
+        if (label.isEmpty() || label.size() > 63) {
+            *error = QStringLiteral("\"%1\": the label needs 1 to 63 bytes").arg(item);
+            return false;
+        }
+        UsbEmulation::EmulatedMiniBox::Config config;
+        config.productId = static_cast<std::uint16_t>(fields[0].toUInt(nullptr, 16));
+        for (int i = 0; i < 6; ++i)
+            config.uniqueId[i] = static_cast<std::uint8_t>(fields[1].mid(2 * i, 2).toUInt(nullptr, 16));
+        config.label = label.toStdString();
+        boxes->push_back(config);
+    }
+    return true;
+}
+
+bool installEmulatedBoxesFromEnvironment()
+{
+    if (!qEnvironmentVariableIsSet("VORLANT_MINI_EMULATED_USB"))
+        return false;
+    std::vector<UsbEmulation::EmulatedMiniBox::Config> configs;
+    QString error;
+    if (!parseEmulatedBoxes(qEnvironmentVariable("VORLANT_MINI_EMULATED_USB"), &configs, &error)) {
+        std::fprintf(stderr, "VORLANT_MINI_EMULATED_USB ignored: %s\n", error.toLocal8Bit().constData());
+        return false;
+    }
+    // Both live until the process ends: the plug-in is never unloaded.
+    static PlatformUsb::FakeUsbBus *bus = new PlatformUsb::FakeUsbBus;
+    static std::vector<std::shared_ptr<UsbEmulation::EmulatedMiniBox>> *boxes =
+        new std::vector<std::shared_ptr<UsbEmulation::EmulatedMiniBox>>;
+    for (const auto &config : configs) {
+        boxes->push_back(UsbEmulation::EmulatedMiniBox::create(*bus, config));
+        boxes->back()->plug();
+    }
+    PlatformUsb::setDefaultBus(bus);
+    return true;
+}
+
+} // namespace VorlantMini

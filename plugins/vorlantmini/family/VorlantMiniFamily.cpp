@@ -1,0 +1,308 @@
+#include "family/VorlantMiniFamily.h"
+
+#include "family/USBConnectionController.h"
+#include "family/VisibleVorlantMini.h"
+
+#include "ModelTable.h"
+#include "style/ResourceFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QTextStream>
+#include <QWidget>
+
+// The pictures and the FPGA revision list are compiled into the static
+// library; its resources are registered by hand, as static linking drops
+// the automatic registration.
+static void registerMiniResources()
+{
+    Q_INIT_RESOURCE(vorlantmini_artwork);
+}
+
+using namespace VorlantMini;
+
+namespace {
+
+const char familyWord[] = "VorlantMini";
+
+QMap<QString, QString> fpgaVersions()
+{
+    QMap<QString, QString> map;
+    QFile file(QStringLiteral(":/VorlantMini/FpgaVersions"));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return map;
+    QTextStream in(&file);
+    while (!in.atEnd()) {
+        QString key, value;
+        in >> key >> value;
+        if (key.isEmpty() || value.isEmpty())
+            break;
+        map.insert(key, value);
+    }
+    return map;
+}
+
+} // namespace
+
+VorlantMiniFamily::VorlantMiniFamily(QObject *parent) : ProductFamilyBase(parent)
+{
+    registerMiniResources();
+    m_usbController = new USBConnectionController(this);
+}
+
+VorlantMiniFamily::~VorlantMiniFamily()
+{
+    delete m_updateController;
+    delete m_usbController;
+    m_usbController = nullptr;
+    qDeleteAll(m_devices);
+}
+
+QString VorlantMiniFamily::familyName()
+{
+    return tr("VorlantMini");
+}
+
+void VorlantMiniFamily::shutdown() {}
+
+void VorlantMiniFamily::start()
+{
+    m_usbController->startNotifications();
+}
+
+bool VorlantMiniFamily::canClose()
+{
+    return true;
+}
+
+bool VorlantMiniFamily::bonjourDeviceAdded(const BonjourInfo &info)
+{
+    if (info.deviceClass() != QLatin1String(familyWord))
+        return false;
+    if (!isKnownModelIndex(modelIndexFromName(info.name().toUtf8().toStdString())))
+        return false;
+    addDevice(new VisibleBonjourVorlantMini(info));
+    return true;
+}
+
+bool VorlantMiniFamily::bonjourDeviceRemoved(const BonjourInfo &info)
+{
+    if (info.deviceClass() != QLatin1String(familyWord))
+        return false;
+    VisibleVorlantMini *entry = findByBonjourInfo(info);
+    if (!entry)
+        return false;
+    removeDevice(entry);
+    return true;
+}
+
+bool VorlantMiniFamily::bonjourDeviceUpdated(const BonjourInfo &)
+{
+    return false;
+}
+
+VisibleVorlantMini *VorlantMiniFamily::findByBonjourInfo(const BonjourInfo &info) const
+{
+    for (VisibleVorlantMini *entry : m_devices)
+        if (entry->matchesBonjourInfo(info))
+            return entry;
+    return nullptr;
+}
+
+VisibleVorlantMini *VorlantMiniFamily::findByUSBDevice(IVorlantMini *box) const
+{
+    for (VisibleVorlantMini *entry : m_devices)
+        if (entry->matchesUSBDevice(box))
+            return entry;
+    return nullptr;
+}
+
+QList<VisibleVorlantMini *> VorlantMiniFamily::devicesWithUniqueId(const std::string &uniqueId) const
+{
+    QList<VisibleVorlantMini *> found;
+    if (uniqueId.empty())
+        return found;
+    for (VisibleVorlantMini *entry : m_devices)
+        if (entry->uniqueId() == uniqueId)
+            found.append(entry);
+    return found;
+}
+
+QList<VisibleVorlantMini *> VorlantMiniFamily::sameDevice(VisibleVorlantMini *entry) const
+{
+    if (!entry->uniqueId().empty())
+        return devicesWithUniqueId(entry->uniqueId());
+    // Without a unique id only a new announcement of the same DNS-SD
+    // instance is the same device; two devices without ids never hide or
+    // replace each other.
+    QList<VisibleVorlantMini *> found;
+    auto *network = dynamic_cast<VisibleBonjourVorlantMini *>(entry);
+    if (!network)
+        return found;
+    for (VisibleVorlantMini *other : m_devices)
+        if (other != entry && other->uniqueId().empty() && other->matchesBonjourInfo(network->info()))
+            found.append(other);
+    return found;
+}
+
+void VorlantMiniFamily::addDevice(VisibleVorlantMini *entry)
+{
+    if (!entry)
+        return;
+    const QList<VisibleVorlantMini *> same = sameDevice(entry);
+    m_devices.append(entry);
+    if (entry->isUSB()) {
+        for (VisibleVorlantMini *other : same) {
+            other->setHidden(true);
+            emit deviceRemoved(other);
+        }
+        emit deviceArrived(entry);
+        return;
+    }
+    bool usbPresent = false;
+    for (VisibleVorlantMini *other : same) {
+        if (other->isUSB()) {
+            usbPresent = true;
+            continue;
+        }
+        // An older announcement of the same device: the new one replaces it.
+        m_devices.removeOne(other);
+        if (!other->isHidden())
+            emit deviceRemoved(other);
+        if (other == m_pendingUpdateDevice)
+            m_pendingUpdateDevice = nullptr;
+        delete other;
+    }
+    if (usbPresent)
+        entry->setHidden(true);
+    else
+        emit deviceArrived(entry);
+}
+
+void VorlantMiniFamily::removeDevice(VisibleVorlantMini *entry)
+{
+    if (!entry || !m_devices.contains(entry))
+        return;
+    if (entry == m_pendingUpdateDevice)
+        m_pendingUpdateDevice = nullptr;
+    const bool wasHidden = entry->isHidden();
+    m_devices.removeOne(entry);
+    if (!wasHidden)
+        emit deviceRemoved(entry);
+    const std::string uniqueId = entry->uniqueId();
+    delete entry;
+    if (wasHidden)
+        return;
+    const QList<VisibleVorlantMini *> same = devicesWithUniqueId(uniqueId);
+    if (!same.isEmpty()) {
+        same.first()->setHidden(false);
+        emit deviceArrived(same.first());
+    }
+}
+
+void VorlantMiniFamily::announceDeviceInfoChanged(VisibleVorlantMini *entry)
+{
+    if (entry)
+        emit deviceInfoChanged(entry);
+}
+
+void VorlantMiniFamily::usbEntryBecameReady(VisibleUSBVorlantMini *entry)
+{
+    auto *visible = static_cast<VisibleVorlantMini *>(entry);
+    if (!entry || !m_devices.contains(visible))
+        return;
+    if (!visible->isHidden()) {
+        for (VisibleVorlantMini *other : devicesWithUniqueId(visible->uniqueId())) {
+            if (other == visible || other->isHidden())
+                continue;
+            other->setHidden(true);
+            emit deviceRemoved(other);
+        }
+    }
+    announceDeviceInfoChanged(visible);
+}
+
+void VorlantMiniFamily::showDevice(VisibleDevice *device, QWidget *parent)
+{
+    auto *entry = dynamic_cast<VisibleVorlantMini *>(device);
+    if (!entry || !m_devices.contains(entry) || !entry->isReady())
+        return;
+    if (!entry->isLocal()) {
+        openCard(entry, parent);
+        return;
+    }
+    // A USB device opens after its firmware check.
+    m_pendingUpdateDevice = entry;
+    m_updateParent = parent;
+    if (m_updateController) {
+        m_updateController->disconnect(this);
+        m_updateController->deleteLater();
+    }
+    m_updateController = m_firmwareCheckMaker ? m_firmwareCheckMaker(entry, parent) : nullptr;
+    if (!m_updateController) {
+        onFirmwareUpdated(true);
+        return;
+    }
+    connect(m_updateController, SIGNAL(firmwareUpdated(bool)), this, SLOT(onFirmwareUpdated(bool)));
+    QMetaObject::invokeMethod(m_updateController, "showUpdate", Q_ARG(bool, false));
+}
+
+void VorlantMiniFamily::onFirmwareUpdated(bool ok)
+{
+    VisibleVorlantMini *device = m_pendingUpdateDevice;
+    QWidget *parent = m_updateParent;
+    if (m_updateController) {
+        m_updateController->disconnect(this);
+        m_updateController->deleteLater();
+    }
+    m_updateController = nullptr;
+    m_pendingUpdateDevice = nullptr;
+    m_updateParent = nullptr;
+    if (ok && device)
+        openCard(device, parent);
+}
+
+void VorlantMiniFamily::openCard(VisibleVorlantMini *device, QWidget *parent)
+{
+    if (m_cardOpener)
+        m_cardOpener(device, this, parent);
+}
+
+void VorlantMiniFamily::showControlApp(VisibleDevice *, QWidget *) {}
+
+void VorlantMiniFamily::updateFirmware(VisibleDevice *, QWidget *) {}
+
+QString VorlantMiniFamily::packageFileDescription(uint16_t productId)
+{
+    const QString name = QStringLiteral("data-%1.bin").arg(productId, 4, 16, QLatin1Char('0'));
+    const QString path = QString::fromStdString(resourcePath(name.toStdString()));
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return QStringLiteral("\n\t- No firmware package %1 for this device\n").arg(name);
+    return QStringLiteral("\n\tFirmware package\t= %1 (%2 bytes)\n").arg(name).arg(QFileInfo(path).size());
+}
+
+QString VorlantMiniFamily::versionReport()
+{
+    const QMap<QString, QString> revisions = fpgaVersions();
+    QString report = QStringLiteral("\n");
+    for (int index = 0; index < modelCount; ++index) {
+        if (!isKnownModelIndex(index))
+            continue;
+        report += QStringLiteral("Model: %1").arg(QString::fromUtf8(modelName(index)));
+        const QString fpga = QString::fromStdString(modelFpgaName(index));
+        if (revisions.contains(fpga))
+            report += QStringLiteral("\nRev: %1").arg(revisions.value(fpga));
+        const uint16_t productId = modelProductId(index);
+        report += m_packageDescriber ? m_packageDescriber(productId) : packageFileDescription(productId);
+        report += QLatin1Char('\n');
+    }
+    return report;
+}
+
+bool VorlantMiniFamily::handleNativeEvent(const DeviceChangeMessage &message)
+{
+    return m_usbController && m_usbController->handleDeviceChange(message);
+}
+
+void VorlantMiniFamily::setMainWindowMenu(IMainWindowMenu *) {}

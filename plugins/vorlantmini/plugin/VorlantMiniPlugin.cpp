@@ -1,0 +1,30 @@
+#include "plugin/VorlantMiniPlugin.h"
+
+#include "emulation/EmulatedBoxes.h"
+#include "family/VorlantMiniFamily.h"
+
+#include "contract/ProductFamilyBase.h"
+#include "style/ResourceFile.h"
+
+VorlantMiniPlugin::VorlantMiniPlugin() = default;
+
+VorlantMiniPlugin::~VorlantMiniPlugin() = default;
+
+bool VorlantMiniPlugin::initialise(QDir pluginDirectory, TessalyWindow *)
+{
+    setResourceDirectoryFromPluginDirectory(pluginDirectory);
+    registerContractMetaTypes();
+    // Emulated boxes on an in-memory USB bus when asked for (trying the
+    // plug-in without hardware); the real bus otherwise.
+    VorlantMini::installEmulatedBoxesFromEnvironment();
+    if (m_families.isEmpty()) {
+        // Never deleted: the host keeps the family until the process ends.
+        m_families.append(new VorlantMiniFamily);
+    }
+    return true;
+}
+
+QVector<ProductFamily *> *VorlantMiniPlugin::productFamilies()
+{
+    return &m_families;
+}

@@ -1,0 +1,194 @@
+// The USB connection over register-level boxes on the fake bus: what it
+// reads when it opens, what a change set writes, polling, failures, and
+// that it holds its own reference to the box.
+#include "MiniUsbTesting.h"
+
+#include "connection/VorlantMiniUSBConnection.h"
+#include "family/VisibleVorlantMini.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace VorlantMini;
+using MiniUsbTesting::EmulatedMiniBox;
+
+namespace {
+
+class UsbConnection : public MiniUsbTesting::MiniBusTest
+{
+protected:
+    void attach(uint16_t productId, const char *label = "Edit Bay")
+    {
+        EmulatedMiniBox::Config config;
+        config.productId = productId;
+        config.label = label;
+        box = plugBox(config);
+        impl = open(*box);
+        ASSERT_NE(impl, nullptr);
+        entry = std::make_unique<VisibleUSBVorlantMini>(impl);
+        ASSERT_TRUE(entry->checkReady());
+        bus.clearLog();
+    }
+    std::unique_ptr<VorlantMiniUSBConnection> connect()
+    {
+        auto connection = std::make_unique<VorlantMiniUSBConnection>(entry.get());
+        lost = std::make_unique<QSignalSpy>(connection.get(), &VorlantMiniConnection::connectionLost);
+        return connection;
+    }
+    void TearDown() override
+    {
+        entry.reset();
+        if (impl)
+            impl->Release();
+        MiniBusTest::TearDown();
+    }
+
+    MiniUsbTesting::InlineBoxWorkers inlineWorkers;
+    std::shared_ptr<EmulatedMiniBox> box;
+    VorlantMiniImpl *impl = nullptr;
+    std::unique_ptr<VisibleUSBVorlantMini> entry;
+    std::unique_ptr<QSignalSpy> lost;
+};
+
+TEST_F(UsbConnection, OpensByReadingTheBoxsOwnParts)
+{
+    attach(0xBDAC); // model 0: network, audio output, video output
+    box->setReg(177, 2);
+    box->setReg(0xE2, 77);
+    auto connection = connect();
+    EXPECT_TRUE(connection->isOpen());
+    EXPECT_TRUE(connection->isPolling());
+    EXPECT_EQ(lost->size(), 0);
+    EXPECT_EQ(connection->name(), "Edit Bay");
+    EXPECT_EQ(connection->capabilities(), modelCapabilities(0));
+    EXPECT_EQ(connection->videoOutput().videoOutput, 2);
+    uint8_t gain = 0;
+    EXPECT_TRUE(connection->audioOutput().findGain(16, &gain));
+    EXPECT_EQ(gain, 77);
+    // No video input or audio input part: their registers are not read.
+    const std::set<int> read = registersRead();
+    EXPECT_EQ(read.count(179), 0u);
+    EXPECT_EQ(read.count(191), 0u);
+    EXPECT_EQ(read.count(178), 1u);
+}
+
+TEST_F(UsbConnection, AFailedFirstReadIsLostBeforeTheConstructorReturns)
+{
+    attach(0xBDAD);
+    // The label may fail (the entry's name stays); the settings may not.
+    bus.injectFailure(
+        [](const PlatformUsb::TransferRecord &r) { return r.setup.request == 0x53 && r.setup.value == 135; },
+        PlatformUsb::kTimeout, 1);
+    auto connection = connect();
+    EXPECT_FALSE(connection->isOpen());
+    EXPECT_FALSE(connection->isPolling());
+    // Told inside the constructor, before anyone listened: the spy made
+    // after it saw nothing, and isOpen is how a card learns it.
+    EXPECT_EQ(lost->size(), 0);
+}
+
+TEST_F(UsbConnection, AChangeSetStopsAtTheFirstFailedWriteAndIsNotReportedAsSaved)
+{
+    attach(0xBDAD); // model 1: audio input
+    auto connection = connect();
+    ASSERT_TRUE(connection->isOpen());
+    QSignalSpy flushed(connection.get(), &VorlantMiniConnection::settingsFlushed);
+    QSignalSpy failed(connection.get(), &VorlantMiniConnection::flushFailed);
+
+    connection->setName("Renamed");
+    EXPECT_EQ(box->label(), "Renamed");
+    bus.clearLog();
+
+    // Label, network and audio input in one change set; the network write
+    // fails: the label is written, the audio input is not.
+    Changes c;
+    c.flags = Changes::Label | Changes::Network;
+    c.audioInputFields = Changes::bit(Changes::TimecodeEnabled);
+    failRegisterTransfer(9, 0x52); // "Renamed" and its zero are eight writes
+    connection->write(c);
+    EXPECT_EQ(lost->size(), 1);
+    const std::vector<int> writes = registerWrites();
+    EXPECT_EQ(std::count(writes.begin(), writes.end(), 190), 0);
+    EXPECT_EQ(std::count(writes.begin(), writes.end(), 72), 1);
+
+    connection->flush();
+    EXPECT_EQ(flushed.size(), 0);
+    ASSERT_EQ(failed.size(), 1);
+    // The failure is told once; the next flush finds everything written.
+    connection->flush();
+    EXPECT_EQ(flushed.size(), 1);
+}
+
+TEST_F(UsbConnection, OnlyLutChangesWriteNothing)
+{
+    attach(0xBDAC);
+    auto connection = connect();
+    bus.clearLog();
+    Changes c;
+    c.flags = Changes::Lut0Name | Changes::Lut0Table;
+    connection->write(c);
+    EXPECT_TRUE(bus.log().empty());
+    EXPECT_EQ(lost->size(), 0);
+}
+
+TEST_F(UsbConnection, APollShowsChangesMadeOnTheBox)
+{
+    attach(0xBDAC);
+    auto connection = connect();
+    QSignalSpy changed(connection.get(), &VorlantMiniConnection::settingsChanged);
+    connection->onPollTimeout();
+    EXPECT_EQ(changed.size(), 0);
+    box->setReg(178, 2);
+    connection->onPollTimeout();
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_EQ(changed.at(0).at(0).toUInt(), uint32_t(VideoOutputMask));
+    EXPECT_EQ(connection->videoOutput().downConversion, 2);
+
+    // A failed read skips its part; polling goes on.
+    box->setReg(177, 3);
+    connection->onPollTimeout();
+    EXPECT_EQ(changed.size(), 1);
+    EXPECT_TRUE(connection->isPolling());
+    EXPECT_EQ(lost->size(), 0);
+}
+
+TEST_F(UsbConnection, FlushRenamesTheEntryFromTheBox)
+{
+    attach(0xBDAC);
+    auto connection = connect();
+    connection->setName("On the shelf");
+    QSignalSpy flushed(connection.get(), &VorlantMiniConnection::settingsFlushed);
+    connection->flush();
+    EXPECT_EQ(flushed.size(), 1);
+    EXPECT_EQ(entry->displayName(), "On the shelf");
+}
+
+TEST_F(UsbConnection, TheConnectionKeepsItsBoxWhenTheEntryGoes)
+{
+    attach(0xBDAC);
+    BoxWorker::setDefaultMode(BoxWorker::Mode::Thread);
+    entry = std::make_unique<VisibleUSBVorlantMini>(impl);
+    entry->checkReady();
+    auto connection = std::make_unique<VorlantMiniUSBConnection>(entry.get());
+    QSignalSpy opened(connection.get(), &VorlantMiniConnection::connectionOpened);
+    ASSERT_TRUE(opened.wait(10000));
+    // The box goes: the entry and the notifier's reference with it.
+    entry.reset();
+    impl->Release();
+    impl = nullptr;
+    connection->onPollTimeout();
+    box->setReg(178, 0);
+    QSignalSpy flushed(connection.get(), &VorlantMiniConnection::settingsFlushed);
+    connection->flush();
+    ASSERT_TRUE(flushed.wait(10000));
+    // A connection closed and deleted later drops what its worker still
+    // had to report.
+    connection->onPollTimeout();
+    connection->close();
+    connection.release()->deleteLater();
+    QTest::qWait(50);
+}
+
+} // namespace
