@@ -137,6 +137,7 @@ GalleryProbeDriver::GalleryProbeDriver(QWidget *window, const QString &reportPat
     m_addedName = qEnvironmentVariable("PM_E2E_ADDED_NAME");
     m_address = qEnvironmentVariable("PM_E2E_ADD_ADDRESS");
     m_labelName = qEnvironmentVariable("PM_E2E_REPORT_LABEL");
+    m_secondName = qEnvironmentVariable("PM_E2E_SECOND_NAME");
     m_screenshotDir = qEnvironmentVariable("PM_E2E_SCREENSHOTS");
     m_report.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text);
     m_clock.start();
@@ -268,8 +269,13 @@ void GalleryProbeDriver::step()
 
     switch (m_state) {
     case 0: // the browsed device appears in the gallery
-        if (!m_window->isVisible() || galleryName() != m_browsedName)
+        if (!m_window->isVisible())
             return;
+        if (galleryName() != m_browsedName) {
+            // Another device may be shown first (USB devices come first).
+            stepGallery();
+            return;
+        }
         report(QStringLiteral("title"), m_window->windowTitle());
         report(QStringLiteral("browsed.name"), galleryName());
         if (auto *model = m_window->findChild<QLabel *>(QStringLiteral("modelLabel")))
@@ -284,6 +290,11 @@ void GalleryProbeDriver::step()
         if (!m_labelName.isEmpty()) {
             auto *label = m_window->findChild<QLabel *>(m_labelName);
             report(QStringLiteral("browsed.label"), label && label->isVisible() ? label->text() : QString());
+        }
+        if (m_address.isEmpty() && !m_secondName.isEmpty()) {
+            m_state = 10;
+            m_stateClock.restart();
+            return;
         }
         if (m_address.isEmpty()) {
             // Nothing to add by address: the browsed device was all.
@@ -346,8 +357,41 @@ void GalleryProbeDriver::step()
         report(QStringLiteral("elapsed.ms"), QString::number(m_clock.elapsed()));
         finish(QStringLiteral("ok"));
         return;
+    case 10: // a second device shown beside the browsed one
+        if (galleryName() != m_secondName) {
+            stepGallery();
+            return;
+        }
+        report(QStringLiteral("second.name"), galleryName());
+        if (auto *model = m_window->findChild<QLabel *>(QStringLiteral("modelLabel")))
+            report(QStringLiteral("second.model"), model->text());
+        next();
+        return;
+    case 11:
+        if (m_stateClock.elapsed() < settleMs)
+            return;
+        report(QStringLiteral("second.screenshot"), screenshot(QStringLiteral("gallery-second.png")));
+        reportParts(QStringLiteral("second"));
+        report(QStringLiteral("elapsed.ms"), QString::number(m_clock.elapsed()));
+        finish(QStringLiteral("ok"));
+        return;
     default:
         return;
+    }
+}
+
+void GalleryProbeDriver::stepGallery()
+{
+    // One click at most every settle time, on whichever arrow is shown.
+    if (m_stepClock.isValid() && m_stepClock.elapsed() < settleMs)
+        return;
+    for (const char *name : {"rightArrow", "leftArrow"}) {
+        auto *arrow = m_window->findChild<QAbstractButton *>(QLatin1String(name));
+        if (arrow && arrow->isVisible() && arrow->isEnabled()) {
+            arrow->click();
+            m_stepClock.start();
+            return;
+        }
     }
 }
 

@@ -8,7 +8,9 @@
 // dialog from the footer menu, types the address, adds the device, steps to
 // it with the gallery's arrow, takes screenshots and closes the window.
 // Without an address to add (PM_E2E_ADD_ADDRESS) it ends after the browsed
-// device; PM_E2E_REPORT_LABEL names a label whose text, while it is visible
+// device, or, when PM_E2E_SECOND_NAME names a second device in the gallery,
+// after stepping to that one with the arrows (reported as "second", with
+// its picture); PM_E2E_REPORT_LABEL names a label whose text, while it is visible
 // with the browsed device, is reported as "browsed.label".
 #include "contract/ProductFamilyBase.h"
 #include "contract/TessalyPlugin.h"
@@ -81,6 +83,8 @@ private:
     void reportParts(const QString &key);
     QString galleryName() const;
     bool typeAddress(const QString &address);
+    // Shows the next device with whichever gallery arrow is visible.
+    void stepGallery();
     void finish(const QString &result);
 
     QPointer<QWidget> m_window;
@@ -93,6 +97,8 @@ private:
     QString m_addedName;
     QString m_address;
     QString m_labelName;
+    QString m_secondName;
+    QElapsedTimer m_stepClock;
     QString m_screenshotDir;
 };
 

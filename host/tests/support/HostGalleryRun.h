@@ -1,0 +1,89 @@
+#pragma once
+
+// Runs the real program, as installed, under Xvfb in the host namespace of a
+// namespace pair, with the gallery probe plug-in (host/tests/plugin) driving
+// its window: a temporary tree holds a copy of the program with its plug-ins
+// beside it; run() starts it with the probe's variables and returns the
+// probe's report (key=value lines).
+
+#include "AvahiNamespaces.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+class HostGalleryRun
+{
+public:
+    static constexpr int programTimeoutMs = 120000;
+
+    // The program and the probe in the tree; false when they could not be copied.
+    bool prepare(const QString &program, const QString &probe)
+    {
+        return m_tree.isValid() && copyInto(program, m_tree.path()) &&
+               QFile::setPermissions(m_tree.filePath(QFileInfo(program).fileName()), QFile::permissions(program)) &&
+               copyInto(probe, m_tree.filePath("Tessaly/PlugIns/GalleryProbe")) &&
+               (m_program = m_tree.filePath(QFileInfo(program).fileName()), true);
+    }
+    // A plug-in in its folder of the tree (Tessaly/PlugIns/<name>/).
+    bool addPlugin(const QString &plugin, const QString &name)
+    {
+        return copyInto(plugin, m_tree.filePath("Tessaly/PlugIns/" + name));
+    }
+    QString path(const QString &name) const { return m_tree.filePath(name); }
+
+    // Runs the program until the probe ends it (or the time is up), with
+    // the screenshots and the report in `output`; `environment` adds
+    // variables (NAME=value) for the program.
+    QMap<QString, QString> run(const AvahiNamespaces &namespaces, const QString &output,
+                               const QStringList &environment)
+    {
+        QDir(output).removeRecursively();
+        QDir().mkpath(output);
+        const QString config = output + "/config";
+        QDir().mkpath(config);
+        const QString reportPath = output + "/report.txt";
+        QStringList args{"exec-host", namespaces.id(), "env", "QT_QPA_PLATFORM=xcb", "XDG_CONFIG_HOME=" + config,
+                         "PM_E2E_REPORT=" + reportPath, "PM_E2E_SCREENSHOTS=" + output};
+        args << environment;
+        args << QStringList{"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", m_program};
+        QProcess program;
+        program.setProcessChannelMode(QProcess::MergedChannels);
+        program.start(netnsScript(), args);
+        QMap<QString, QString> report;
+        if (!program.waitForStarted(10000))
+            return report;
+        if (!program.waitForFinished(programTimeoutMs)) {
+            program.kill();
+            program.waitForFinished(5000);
+        }
+        log = QString::fromUtf8(program.readAll());
+        QFile file(reportPath);
+        if (file.open(QIODevice::ReadOnly)) {
+            for (const QString &line : QString::fromUtf8(file.readAll()).split('\n')) {
+                const int eq = line.indexOf('=');
+                if (eq > 0)
+                    report.insert(line.left(eq), line.mid(eq + 1));
+            }
+        }
+        return report;
+    }
+
+    // The program's output of the last run.
+    QString log;
+
+private:
+    static bool copyInto(const QString &file, const QString &directory)
+    {
+        return QDir().mkpath(directory) &&
+               QFile::copy(file, directory + QLatin1Char('/') + QFileInfo(file).fileName());
+    }
+
+    QTemporaryDir m_tree;
+    QString m_program;
+};
