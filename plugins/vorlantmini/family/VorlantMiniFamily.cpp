@@ -233,32 +233,47 @@ void VorlantMiniFamily::showDevice(VisibleDevice *device, QWidget *parent)
         return;
     }
     // A USB device opens after its firmware check.
+    if (m_updateController)
+        m_updateController->deleteLater();
+    m_updateController = nullptr;
     m_pendingUpdateDevice = entry;
     m_updateParent = parent;
-    if (m_updateController) {
-        m_updateController->disconnect(this);
-        m_updateController->deleteLater();
-    }
-    m_updateController = m_firmwareCheckMaker ? m_firmwareCheckMaker(entry, parent) : nullptr;
-    if (!m_updateController) {
+    if (!m_firmwareCheckMaker) {
         onFirmwareUpdated(true);
         return;
     }
-    connect(m_updateController, SIGNAL(firmwareUpdated(bool)), this, SLOT(onFirmwareUpdated(bool)));
-    QMetaObject::invokeMethod(m_updateController, "showUpdate", Q_ARG(bool, false));
+    const unsigned serial = ++m_checkSerial;
+    QPointer<VorlantMiniFamily> self(this);
+    QObject *check = m_firmwareCheckMaker(entry, parent, [self, serial](bool ok) {
+        // Only the outcome of the check that runs now counts.
+        if (self && serial == self->m_checkSerial && self->m_checkDone != serial) {
+            self->m_checkDone = serial;
+            self->onFirmwareUpdated(ok);
+        }
+    });
+    if (!check) {
+        if (m_checkDone != serial) {
+            m_checkDone = serial;
+            onFirmwareUpdated(true);
+        }
+        return;
+    }
+    if (m_checkDone == serial)
+        check->deleteLater(); // told before the maker returned
+    else
+        m_updateController = check;
 }
 
 void VorlantMiniFamily::onFirmwareUpdated(bool ok)
 {
     VisibleVorlantMini *device = m_pendingUpdateDevice;
     QWidget *parent = m_updateParent;
-    if (m_updateController) {
-        m_updateController->disconnect(this);
+    if (m_updateController)
         m_updateController->deleteLater();
-    }
     m_updateController = nullptr;
     m_pendingUpdateDevice = nullptr;
     m_updateParent = nullptr;
+    m_checkDone = m_checkSerial;
     if (ok && device)
         openCard(device, parent);
 }

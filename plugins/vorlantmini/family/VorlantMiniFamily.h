@@ -28,13 +28,14 @@ class VorlantMiniFamily : public ProductFamilyBase
     Q_OBJECT
 public:
     // What showing a device opens. The product card opener makes and shows
-    // the device's card. The firmware check maker makes, for a USB device,
-    // an object with the signal firmwareUpdated(bool) and the slot
-    // showUpdate(bool); the family connects the signal and starts it with
-    // showUpdate(false). Without a check maker a USB device counts as
-    // current at once.
+    // the device's card. The firmware check maker makes and starts, for a USB
+    // device, the check with its update offer (the firmware update
+    // controller), has it call `done` with the outcome, and returns it; the
+    // family deletes it (later) once the outcome is in. Without a check
+    // maker a USB device counts as current at once.
     using CardOpener = std::function<void(VisibleVorlantMini *device, VorlantMiniFamily *family, QWidget *parent)>;
-    using FirmwareCheckMaker = std::function<QObject *(VisibleVorlantMini *device, QWidget *parent)>;
+    using FirmwareCheckMaker =
+        std::function<QObject *(VisibleVorlantMini *device, QWidget *parent, std::function<void(bool ok)> done)>;
     // The text of a model's firmware package for the version report.
     using PackageDescriber = std::function<QString(uint16_t productId)>;
 
@@ -93,6 +94,10 @@ private:
     QList<VisibleVorlantMini *> m_devices;
     VisibleVorlantMini *m_pendingUpdateDevice = nullptr;
     QPointer<QWidget> m_updateParent;
+    // Counts the checks started, so that an outcome of an earlier one
+    // (or one told before its maker returned) is told apart.
+    unsigned m_checkSerial = 0;
+    unsigned m_checkDone = 0;
     CardOpener m_cardOpener;
     FirmwareCheckMaker m_firmwareCheckMaker;
     PackageDescriber m_packageDescriber;

@@ -228,17 +228,20 @@ TEST_F(Family, ShowingADeviceOpensItsCardAfterTheUsbFirmwareCheck)
     family->showDevice(shown("Bench"), nullptr);
     EXPECT_EQ(opened, (QStringList{"Studio", "Bench"}));
 
-    // With a check: started with showUpdate(false); the card follows its
-    // success only, and the check is released either way.
+    // With a check: the maker starts it (showUpdate(false)); the card
+    // follows its success only, and the check is released either way.
     QPointer<FirmwareCheck> check;
-    family->setFirmwareCheckMaker([&check](VisibleVorlantMini *, QWidget *) {
+    family->setFirmwareCheckMaker([&check](VisibleVorlantMini *, QWidget *, std::function<void(bool)> done) {
         check = new FirmwareCheck;
+        QObject::connect(check.data(), &FirmwareCheck::firmwareUpdated, [done](bool ok) { done(ok); });
+        check->showUpdate(false);
         return check.data();
     });
     opened.clear();
     family->showDevice(shown("Bench"), nullptr);
     ASSERT_TRUE(check);
     EXPECT_EQ(check->started, QList<bool>{false});
+    EXPECT_EQ(family->updateController(), check.data());
     EXPECT_EQ(family->pendingUpdateDevice(), shown("Bench"));
     emit check->firmwareUpdated(false);
     EXPECT_TRUE(opened.isEmpty());
@@ -249,10 +252,29 @@ TEST_F(Family, ShowingADeviceOpensItsCardAfterTheUsbFirmwareCheck)
     family->showDevice(shown("Bench"), nullptr);
     emit check->firmwareUpdated(true);
     EXPECT_EQ(opened, QStringList{"Bench"});
+    // A late second outcome of the same check changes nothing.
+    emit check->firmwareUpdated(true);
+    EXPECT_EQ(opened, QStringList{"Bench"});
+
+    // A check that answers before its maker returns.
+    family->setFirmwareCheckMaker([](VisibleVorlantMini *, QWidget *, std::function<void(bool)> done) {
+        done(true);
+        return new QObject;
+    });
+    opened.clear();
+    family->showDevice(shown("Bench"), nullptr);
+    EXPECT_EQ(opened, QStringList{"Bench"});
+    EXPECT_EQ(family->updateController(), nullptr);
+    family->setFirmwareCheckMaker([&check](VisibleVorlantMini *, QWidget *, std::function<void(bool)> done) {
+        check = new FirmwareCheck;
+        QObject::connect(check.data(), &FirmwareCheck::firmwareUpdated, [done](bool ok) { done(ok); });
+        return check.data();
+    });
 
     // The device goes while its check runs: nothing opens afterwards.
     opened.clear();
     family->showDevice(shown("Bench"), nullptr);
+    ASSERT_TRUE(check);
     family->removeDevice(shown("Bench"));
     EXPECT_EQ(family->pendingUpdateDevice(), nullptr);
     emit check->firmwareUpdated(true);

@@ -5,11 +5,15 @@
 
 #include "connection/VorlantMiniUSBConnection.h"
 #include "family/VisibleVorlantMini.h"
+#include "VorlantMiniEmulation.h"
 
 #include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
 
 using namespace VorlantMini;
 using MiniUsbTesting::EmulatedMiniBox;
@@ -189,6 +193,72 @@ TEST_F(UsbConnection, TheConnectionKeepsItsBoxWhenTheEntryGoes)
     connection->close();
     connection.release()->deleteLater();
     QTest::qWait(50);
+}
+
+// A box whose network reads can be held back until the test lets them go.
+class HeldNetworkBox : public VorlantMiniEmulation
+{
+public:
+    HeldNetworkBox() : VorlantMiniEmulation(0xBDAC, "held") { setReady(true); }
+    bool getNetwork(NetworkSettings &network) override
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (m_hold) {
+            m_waiting = true;
+            m_changed.notify_all();
+            m_changed.wait(lock, [this] { return !m_hold; });
+        }
+        return VorlantMiniEmulation::getNetwork(network);
+    }
+    void hold()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_hold = true;
+    }
+    bool waitHeld()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::seconds(10), [this] { return m_waiting; });
+    }
+    void release()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_hold = false;
+        m_changed.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_hold = false, m_waiting = false;
+};
+
+TEST_F(UsbConnection, APollThatStartedBeforeAnEditNeverUndoesIt)
+{
+    BoxWorker::setDefaultMode(BoxWorker::Mode::Thread);
+    auto *box = new HeldNetworkBox;
+    auto usbEntry = std::make_unique<VisibleUSBVorlantMini>(box);
+    usbEntry->checkReady();
+    VorlantMiniUSBConnection connection(usbEntry.get());
+    QSignalSpy opened(&connection, &VorlantMiniConnection::connectionOpened);
+    ASSERT_TRUE(opened.wait(10000));
+    // The poll reads the old output while the user edits it.
+    box->hold();
+    connection.onPollTimeout();
+    ASSERT_TRUE(box->waitHeld());
+    VideoOutputSettings edited = connection.videoOutput();
+    edited.downConversion = 3;
+    connection.setVideoOutput(edited);
+    box->release();
+    QSignalSpy flushed(&connection, &VorlantMiniConnection::settingsFlushed);
+    connection.flush();
+    ASSERT_TRUE(flushed.wait(10000));
+    EXPECT_EQ(connection.videoOutput().downConversion, 3);
+    VideoOutputSettings onBox;
+    box->getVideoOutput(onBox);
+    EXPECT_EQ(onBox.downConversion, 3);
+    usbEntry.reset();
+    box->Release();
 }
 
 } // namespace
