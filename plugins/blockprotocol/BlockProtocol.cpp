@@ -276,6 +276,120 @@ void EncoderBase::writeLine(int32_t estimate, std::initializer_list<std::string_
     advance(static_cast<int32_t>(out - m_position));
 }
 
+// ---- BlockEncoder ----
+
+void BlockEncoder::sendAck()
+{
+    bareBlock("ACK");
+}
+
+void BlockEncoder::sendNak()
+{
+    bareBlock("NAK");
+}
+
+void BlockEncoder::sendPing()
+{
+    bareBlock("PING:");
+}
+
+void BlockEncoder::beginNamedBlock(const char *name)
+{
+    beginBlock();
+    if (!name) {
+        failBlock();
+        return;
+    }
+    writeLine(static_cast<int32_t>(std::strlen(name)), {name});
+}
+
+void BlockEncoder::bareBlock(const char *name)
+{
+    beginNamedBlock(name);
+    endNamedBlock();
+}
+
+void BlockEncoder::textLine(int32_t key, const std::string &text)
+{
+    if (!isSendableText(text)) {
+        failBlock();
+        return;
+    }
+    writeLine(keyword(key).length + static_cast<int32_t>(text.size()), {keyView(key), " ", text});
+}
+
+void BlockEncoder::tableLine(int32_t key, int32_t value)
+{
+    const char *text = m_valueText(key, value);
+    if (!text) {
+        failBlock();
+        return;
+    }
+    writeLine(keyword(key).length + static_cast<int32_t>(std::strlen(text)), {keyView(key), " ", text});
+}
+
+void BlockEncoder::numberLine(int32_t key, uint32_t value)
+{
+    const DecimalText number(value);
+    writeLine(keyword(key).length + 10, {keyView(key), " ", number.view()});
+}
+
+void BlockEncoder::versionLine(int32_t key, uint32_t major, uint32_t minor)
+{
+    const DecimalText a(major), b(minor);
+    writeLine(keyword(key).length + 20, {keyView(key), " ", a.view(), ".", b.view()});
+}
+
+// ---- BlockDecoder ----
+
+BlockDecoder::BlockDecoder(const Keyword *blockNames, int32_t count, int32_t unknownBlock)
+    : m_blockNames(blockNames), m_blockNameCount(count), m_unknownBlock(unknownBlock)
+{
+}
+
+void BlockDecoder::processLine()
+{
+    if (!hasSink())
+        return;
+    if (lineEmpty()) {
+        if (m_openBlock != 0) {
+            m_openBlock = 0;
+            blockEnds();
+        }
+        return;
+    }
+    if (m_openBlock == 0) {
+        m_openBlock = lookupExact(m_blockNames, m_blockNameCount) ? m_matchValue : m_unknownBlock;
+        blockBegins(m_openBlock);
+        return;
+    }
+    fieldLine();
+}
+
+bool BlockDecoder::textValue(std::string *out)
+{
+    if (lineEmpty())
+        return false;
+    std::string value(m_line, m_length);
+    if (!isSendableText(value))
+        return false;
+    *out = std::move(value);
+    return true;
+}
+
+bool BlockDecoder::tableValue(const Keyword *table, int32_t count, int32_t *value)
+{
+    if (!lookupWord(table, count))
+        return false;
+    *value = m_matchValue;
+    return true;
+}
+
+bool isSendableText(std::string_view text)
+{
+    return !text.empty() && text.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
+}
+
 DecimalText::DecimalText(uint32_t value)
 {
     const auto result = std::to_chars(digits, digits + sizeof(digits), value);

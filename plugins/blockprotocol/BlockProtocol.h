@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 #include <string_view>
 
 namespace BlockProtocol {
@@ -145,6 +146,94 @@ private:
     bool m_flushedInBlock = false;
     bool m_inBlock = false;
 };
+
+// The line forms every block protocol writes, on top of the encoder: blocks
+// opened by their name line, and field lines of a key (by its position in
+// the protocol's key table) and a text, a table text, a number or a
+// version. A line whose value cannot travel (a text that is empty or holds
+// CR, LF or NUL; a value in no table) fails its block, which is then not
+// written at all.
+class BlockEncoder : public EncoderBase
+{
+public:
+    // The table text of a key's value, or null.
+    using ValueText = const char *(*)(int32_t key, int32_t value);
+
+    BlockEncoder(const Keyword *keys, ValueText valueText) : m_keys(keys), m_valueText(valueText) {}
+
+    // Blocks of a name line alone; a client never sends them.
+    virtual void sendAck();
+    virtual void sendNak();
+    virtual void sendPing();
+    // Whether the last block ended was handed to the sink whole.
+    bool lastBlockSent() const { return m_lastBlockSent; }
+
+protected:
+    // A block of that name; a null name fails it.
+    void beginNamedBlock(const char *name);
+    void endNamedBlock() { m_lastBlockSent = endBlock(); }
+    void bareBlock(const char *name);
+    void textLine(int32_t key, const std::string &text);
+    void tableLine(int32_t key, int32_t value);
+    void boolLine(int32_t key, bool on) { tableLine(key, on ? 1 : 0); }
+    // Decimal, "%u".
+    void numberLine(int32_t key, uint32_t value);
+    // Major, dot, minor ("%u.%u").
+    void versionLine(int32_t key, uint32_t major, uint32_t minor);
+
+    const Keyword &keyword(int32_t key) const { return m_keys[key]; }
+    std::string_view keyView(int32_t key) const
+    {
+        return std::string_view(m_keys[key].text, static_cast<size_t>(m_keys[key].length));
+    }
+
+private:
+    const Keyword *m_keys;
+    ValueText m_valueText;
+    bool m_lastBlockSent = false;
+};
+
+// The block structure every block protocol reads, on top of the decoder: a
+// non-empty line with no block open names a block (matched whole against
+// the block table; an unknown name opens the protocol's unknown block), the
+// following lines are its fields, and an empty line ends it.
+class BlockDecoder : public DecoderBase
+{
+public:
+    // Forgets the open block (a new connection starts with none).
+    void reset() { m_openBlock = 0; }
+    int32_t openBlock() const { return m_openBlock; }
+
+protected:
+    // blockNames: the name table; unknownBlock: the id of a name not in it.
+    BlockDecoder(const Keyword *blockNames, int32_t count, int32_t unknownBlock);
+
+    // Whether anyone listens (lines are ignored otherwise).
+    virtual bool hasSink() const = 0;
+    virtual void blockBegins(int32_t id) = 0;
+    virtual void blockEnds() = 0;
+    // One line of the open block (never an empty one).
+    virtual void fieldLine() = 0;
+
+    // The rest of the line as a text value: not empty, without CR, LF or NUL.
+    bool textValue(std::string *out);
+    // One entry of a value table, as a whole word (lookupWord).
+    bool tableValue(const Keyword *table, int32_t count, int32_t *value);
+
+    int32_t m_openBlock = 0;
+
+private:
+    void processLine() final;
+
+    const Keyword *m_blockNames;
+    int32_t m_blockNameCount;
+    int32_t m_unknownBlock;
+};
+
+// Whether a text value may travel in a line: not empty, and without CR, LF
+// or NUL (which would end the line early and let the rest pass as lines or
+// blocks of its own).
+bool isSendableText(std::string_view text);
 
 // Decimal text of an unsigned number, locale-independent.
 struct DecimalText

@@ -39,6 +39,35 @@ public:
     virtual void messageStarted() = 0;
 };
 
+// The ids a protocol gives the flow blocks every block protocol has.
+struct FlowBlocks
+{
+    int32_t preamble;
+    int32_t endPrelude;
+    int32_t ack;
+    int32_t nak;
+};
+
+// What a receiver does at the end of a flow block: a preamble whose major
+// version is not 1 is a mismatch, END PRELUDE ends the prelude, ACK and NAK
+// answer the block in flight. False for any other block.
+inline bool endFlowBlock(IInputHandshake *handshake, const FlowBlocks &ids, int32_t id, uint32_t versionMajor)
+{
+    if (id != ids.preamble && id != ids.endPrelude && id != ids.ack && id != ids.nak)
+        return false;
+    if (!handshake)
+        return true;
+    if (id == ids.preamble) {
+        if (versionMajor != 1)
+            handshake->versionMismatch(versionMajor < 1);
+    } else if (id == ids.endPrelude) {
+        handshake->preludeEnded();
+    } else {
+        handshake->ackReceived(id == ids.nak);
+    }
+    return true;
+}
+
 // Every wait of the transport, in milliseconds; tests shorten them.
 struct TransportTiming
 {
@@ -80,6 +109,9 @@ public:
     // Connected and the device's prelude has arrived on this connection.
     bool isLinkUp() const { return m_linkUp; }
     TimerState timerState() const { return m_timerState; }
+    // Changes are pending or wait for their acknowledgement (the protocol's
+    // client knows them).
+    virtual bool hasUnconfirmedChanges() const = 0;
 
     // Sends the next pending block unless one waits for its acknowledgement
     // or received text is being processed.
@@ -98,6 +130,9 @@ signals:
     // acknowledgement; the transport reconnects.
     void linkLost();
     void protocolVersionMismatch(bool deviceIsOlder);
+    // Changes of these groups (the protocol's own group bits) did not reach
+    // the device: refused by it, or holding a value that cannot be sent.
+    void changesRefused(uint32_t groups, const QString &reason);
 
 protected:
     // Hooks of the protocol's client.

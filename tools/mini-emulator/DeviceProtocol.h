@@ -58,5 +58,6 @@ public:
 };
 
 std::unique_ptr<DeviceProtocol> makeMiniProtocol();
+std::unique_ptr<DeviceProtocol> makeQuessaProtocol();
 
 } // namespace BlockEmulator

@@ -2,12 +2,10 @@
 // device's side: the blocks and keys it reports, what it accepts from a
 // client, and how a change is applied and reported back.
 
-#include "DeviceProtocol.h"
+#include "TableDevice.h"
 
 #include <algorithm>
 #include <cstring>
-#include <map>
-#include <set>
 
 namespace BlockEmulator {
 
@@ -44,36 +42,28 @@ enum BlockBit : unsigned {
     Engineering = 1 << 7,
 };
 
-const struct
-{
-    const char *name;
-    unsigned bit;
-} kBlocks[] = {
-    {"VORLANT MINI DEVICE:", Device}, {"NETWORK:", Network},     {"AUDIO INPUT:", AudioIn},
-    {"AUDIO OUTPUT:", AudioOut},      {"VIDEO INPUT:", VideoIn}, {"VIDEO OUTPUT:", VideoOut},
-    {"LUT 0:", LutName},              {"LUT 1:", LutName},       {"ENGINEERING:", Engineering},
+// A list key ("<source> <rest>") is checked by the device itself.
+constexpr Kind SourceList = Kind::Custom;
+
+const std::vector<BlockName> kBlocks = {
+    {"VORLANT MINI DEVICE:", Device, true}, {"NETWORK:", Network, true},     {"AUDIO INPUT:", AudioIn, true},
+    {"AUDIO OUTPUT:", AudioOut, true},      {"VIDEO INPUT:", VideoIn, true}, {"VIDEO OUTPUT:", VideoOut, true},
+    {"LUT 0:", LutName, true},              {"LUT 1:", LutName, true},       {"ENGINEERING:", Engineering, false},
 };
 
-enum class Kind { Text, Label, Address, Table, Flag, Count, Byte, One, Integer, SourceSource, SourceTable, SourceByte };
+// The rest after the source of a list key: another source (nullptr table),
+// a table text, or a byte (kByte).
+const char *const kByte[] = {nullptr};
 
-struct Key
-{
-    const char *key;
-    unsigned blocks;
-    Kind kind;
-    const char *const *table;
-    bool writable; // a client may set it
-};
-
-const Key kKeys[] = {
+const std::vector<Key> kKeys = {
     {"Model:", Device, Kind::Text, nullptr, false},
     {"Hostname:", Device, Kind::Text, nullptr, false},
     {"Label:", Device, Kind::Label, nullptr, true},
     {"Smart Panel:", Device, Kind::Table, kBool, false},
     {"Unique ID:", Device, Kind::Text, nullptr, false},
-    {"Number of LUTs:", Device, Kind::Count, nullptr, false},
+    {"Number of LUTs:", Device, Kind::Number, nullptr, false, 0xFFFFFFFFull},
     {"Identify Device:", Device, Kind::One, nullptr, true},
-    {"Dynamic IP:", Network, Kind::Flag, nullptr, true},
+    {"Dynamic IP:", Network, Kind::Number, nullptr, true, 1},
     {"Static address:", Network, Kind::Address, nullptr, true},
     {"Static subnet:", Network, Kind::Address, nullptr, true},
     {"Static gateway:", Network, Kind::Address, nullptr, true},
@@ -81,12 +71,12 @@ const Key kKeys[] = {
     {"Current subnet:", Network, Kind::Address, nullptr, false},
     {"Current gateway:", Network, Kind::Address, nullptr, false},
     {"Sample rate conversion:", AudioIn, Kind::Table, kBool, true},
-    {"Bypass:", AudioIn, Kind::SourceTable, kBypass, true},
+    {"Bypass:", AudioIn, SourceList, kBypass, true},
     {"XLR format:", AudioIn | AudioOut, Kind::Table, kXlr, true},
     {"Timecode enabled:", AudioIn | AudioOut, Kind::Table, kBool, true},
-    {"Routing:", AudioIn | AudioOut, Kind::SourceSource, nullptr, true},
-    {"Gain:", AudioIn | AudioOut, Kind::SourceByte, nullptr, true},
-    {"Assign:", AudioIn | AudioOut, Kind::SourceSource, nullptr, true},
+    {"Routing:", AudioIn | AudioOut, SourceList, nullptr, true},
+    {"Gain:", AudioIn | AudioOut, SourceList, kByte, true},
+    {"Assign:", AudioIn | AudioOut, SourceList, nullptr, true},
     {"Source:", VideoIn, Kind::Table, kAnalog, true},
     {"Digital Input:", VideoIn, Kind::Table, kDigitalInput, true},
     {"Up conversion mode:", VideoIn, Kind::Table, kUpConversion, true},
@@ -103,9 +93,9 @@ const Key kKeys[] = {
     {"Lut on loop:", VideoOut, Kind::Table, kBool, true},
     {"Black level:", VideoIn | VideoOut, Kind::Table, kBlack, true},
     {"Component level:", VideoIn | VideoOut, Kind::Table, kComponent, true},
-    {"Luma gain:", VideoIn | VideoOut, Kind::Byte, nullptr, true},
-    {"Chroma B-Y gain:", VideoIn | VideoOut, Kind::Byte, nullptr, true},
-    {"Chroma R-Y gain:", VideoIn | VideoOut, Kind::Byte, nullptr, true},
+    {"Luma gain:", VideoIn | VideoOut, Kind::Number, nullptr, true, 255},
+    {"Chroma B-Y gain:", VideoIn | VideoOut, Kind::Number, nullptr, true, 255},
+    {"Chroma R-Y gain:", VideoIn | VideoOut, Kind::Number, nullptr, true, 255},
     {"Force to dual:", VideoIn | VideoOut, Kind::Table, kBool, true},
     {"Force to quad:", VideoIn | VideoOut, Kind::Table, kBool, true},
     {"Multiplex level:", VideoIn | VideoOut, Kind::Table, kMultiplex, true},
@@ -117,53 +107,6 @@ const Key kKeys[] = {
 };
 
 constexpr int kLutLines = 33 * 33 * 33;
-constexpr size_t kMaxLabel = 63; // the device keeps at most 63 bytes
-
-bool inTable(const char *const *table, const std::string &v)
-{
-    for (; *table; ++table)
-        if (v == *table)
-            return true;
-    return false;
-}
-
-// A decimal number without sign or leading zeros, at most `max`.
-bool number(const std::string &v, unsigned long long max)
-{
-    if (v.empty() || v.size() > 20 || (v.size() > 1 && v[0] == '0'))
-        return false;
-    unsigned long long n = 0;
-    for (char c : v) {
-        if (c < '0' || c > '9')
-            return false;
-        n = n * 10 + static_cast<unsigned>(c - '0');
-        if (n > max)
-            return false;
-    }
-    return true;
-}
-
-bool plainText(const std::string &v, size_t max)
-{
-    if (v.empty() || v.size() > max || v.front() == ' ' || v.back() == ' ')
-        return false;
-    for (unsigned char c : v)
-        if (c < 0x20 || c == 0x7F)
-            return false;
-    return true;
-}
-
-bool address(const std::string &v)
-{
-    size_t start = 0;
-    for (int part = 0; part < 4; ++part) {
-        const size_t end = part < 3 ? v.find('.', start) : v.size();
-        if (end == std::string::npos || !number(v.substr(start, end - start), 255))
-            return false;
-        start = end + 1;
-    }
-    return true;
-}
 
 // "<source> <rest>": the source text and the rest, or false.
 bool splitSource(const std::string &v, std::string *source, std::string *rest)
@@ -179,113 +122,11 @@ bool splitSource(const std::string &v, std::string *source, std::string *rest)
     return false;
 }
 
-bool validValue(const Key &k, const std::string &v)
-{
-    std::string source, rest;
-    switch (k.kind) {
-    case Kind::Text:
-        return plainText(v, 255);
-    case Kind::Label:
-        return plainText(v, kMaxLabel);
-    case Kind::Address:
-        return address(v);
-    case Kind::Table:
-        return inTable(k.table, v);
-    case Kind::Flag:
-        return v == "0" || v == "1";
-    case Kind::Count:
-        return number(v, 0xFFFFFFFFull);
-    case Kind::Byte:
-        return number(v, 255);
-    case Kind::One:
-        return v == "1";
-    case Kind::Integer:
-        return number(v[0] == '-' ? v.substr(1) : v, 0x7FFFFFFFull);
-    case Kind::SourceSource:
-        return splitSource(v, &source, &rest) && inTable(kSources, rest);
-    case Kind::SourceTable:
-        return splitSource(v, &source, &rest) && inTable(k.table, rest);
-    case Kind::SourceByte:
-        return splitSource(v, &source, &rest) && number(rest, 255);
-    }
-    return false;
-}
-
-bool isListKind(Kind kind)
-{
-    return kind == Kind::SourceSource || kind == Kind::SourceTable || kind == Kind::SourceByte;
-}
-
-const Key *findKey(const std::string &key)
-{
-    for (const Key &k : kKeys)
-        if (key == k.key)
-            return &k;
-    return nullptr;
-}
-
-unsigned blockBit(const std::string &name)
-{
-    for (const auto &b : kBlocks)
-        if (name == b.name)
-            return b.bit;
-    return 0;
-}
-
-// "Key: value" with exactly one blank after the colon.
-bool splitLine(const std::string &line, std::string *key, std::string *value)
-{
-    const size_t colon = line.find(": ");
-    if (colon == std::string::npos)
-        return false;
-    *key = line.substr(0, colon + 1);
-    *value = line.substr(colon + 2);
-    return true;
-}
-
-// A stored line is identified by its key, and for list keys also by its
-// first value (the source).
-std::string identity(const Key &k, const std::string &value)
-{
-    std::string source, rest;
-    if (isListKind(k.kind) && splitSource(value, &source, &rest))
-        return std::string(k.key) + source;
-    return k.key;
-}
-
-struct StoredLine
-{
-    std::string key;
-    std::string value;
-};
-
-struct StoredBlock
-{
-    std::string name;
-    std::vector<StoredLine> lines;
-
-    std::string text() const
-    {
-        std::string t = name + "\n";
-        for (const StoredLine &l : lines)
-            t += l.key + " " + l.value + "\n";
-        return t + "\n";
-    }
-    StoredLine *find(const std::string &id)
-    {
-        for (StoredLine &l : lines) {
-            const Key *k = findKey(l.key);
-            if (k && identity(*k, l.value) == id)
-                return &l;
-        }
-        return nullptr;
-    }
-    const StoredLine *find(const std::string &id) const { return const_cast<StoredBlock *>(this)->find(id); }
-};
-
-class MiniDevice : public DeviceProtocol
+class MiniDevice : public TableDevice
 {
 public:
+    MiniDevice() : TableDevice("model-%02d.txt", kKeys, kBlocks, {"VORLANT MINI DEVICE:", "NETWORK:"}) {}
+
     const char *name() const override { return "mini"; }
     uint16_t defaultPort() const override { return 9995; }
 
@@ -314,131 +155,10 @@ public:
                "    request is answered with the device block\n";
     }
 
-    std::string fixtureFor(int model) const override
-    {
-        char name[32];
-        std::snprintf(name, sizeof(name), "/model-%02d.txt", model);
-        return std::string(MINI_EMULATOR_FIXTURES) + name;
-    }
-
-    bool load(const std::string &fixture, std::string *error) override
-    {
-        m_blocks.clear();
-        StoredBlock *open = nullptr;
-        size_t lineNumber = 0;
-        size_t start = 0;
-        while (start < fixture.size()) {
-            size_t end = fixture.find('\n', start);
-            if (end == std::string::npos)
-                end = fixture.size();
-            const std::string line = fixture.substr(start, end - start);
-            start = end + 1;
-            ++lineNumber;
-            auto fail = [&](const std::string &why) {
-                *error = "line " + std::to_string(lineNumber) + ": " + why;
-                return false;
-            };
-            if (!line.empty() && line[0] == '#')
-                continue;
-            if (line.empty()) {
-                open = nullptr;
-                continue;
-            }
-            if (!open) {
-                if (!blockBit(line))
-                    return fail("not a state block: " + line);
-                m_blocks.push_back(StoredBlock{line, {}});
-                open = &m_blocks.back();
-                continue;
-            }
-            std::string key, value;
-            const Key *k = nullptr;
-            if (!splitLine(line, &key, &value) || !(k = findKey(key)) || !(k->blocks & blockBit(open->name)) ||
-                k->kind == Kind::One || !validValue(*k, value))
-                return fail("not a valid field of " + open->name + ": " + line);
-            if (open->find(identity(*k, value)))
-                return fail("a second " + key + " " + value);
-            open->lines.push_back(StoredLine{key, value});
-        }
-        if (!block("VORLANT MINI DEVICE:") || !block("NETWORK:")) {
-            *error = "a device block and a network block are needed";
-            return false;
-        }
-        m_lutTables.assign(static_cast<size_t>(lutCount()), std::vector<std::string>());
-        return true;
-    }
-
-    std::vector<std::string> prelude(const PreludeFaults &f) const override
-    {
-        std::vector<std::string> blocks;
-        blocks.push_back("PROTOCOL PREAMBLE:\nVersion: " + (f.version.empty() ? std::string("1.0") : f.version) +
-                         "\n\n");
-        for (const StoredBlock &b : m_blocks) {
-            StoredBlock copy = b;
-            for (StoredLine &l : copy.lines) {
-                if (l.key == "Number of LUTs:" && !f.lutCount.empty())
-                    l.value = f.lutCount;
-                if (f.outOfRange)
-                    outOfRange(l);
-            }
-            std::string text = copy.text();
-            if (f.longLine && b.name == "VORLANT MINI DEVICE:")
-                text.insert(text.find('\n') + 1, "Hostname: " + std::string(f.longLine, 'h') + "\n");
-            blocks.push_back(text);
-        }
-        if (f.lutData)
-            for (int i = 0; i < lutCount(); ++i)
-                blocks.push_back(lutDataText(i));
-        blocks.push_back("END PRELUDE:\n\n");
-        return blocks;
-    }
-
-    Answer handle(const Block &b, std::string *reports) override
-    {
-        if (b.bad)
-            return Answer::Nak;
-        if (b.name == "PING:")
-            return b.lines.empty() ? Answer::Ack : Answer::Nak;
-        if (b.name == "LUT DATA 0:" || b.name == "LUT DATA 1:")
-            return lutData(b.name[9] - '0', b);
-        const unsigned bit = blockBit(b.name);
-        StoredBlock *stored = block(b.name);
-        if (!bit || bit == Engineering || !stored || b.lines.empty())
-            return Answer::Nak;
-        // Check every line first: the block is taken whole or not at all.
-        std::vector<std::pair<StoredLine *, std::string>> changes;
-        std::set<std::string> seen;
-        bool identify = false;
-        for (const std::string &line : b.lines) {
-            std::string key, value;
-            const Key *k = nullptr;
-            if (!splitLine(line, &key, &value) || !(k = findKey(key)) || !(k->blocks & bit) || !k->writable ||
-                !validValue(*k, value))
-                return Answer::Nak;
-            const std::string id = identity(*k, value);
-            if (!seen.insert(id).second)
-                return Answer::Nak;
-            if (k->kind == Kind::One) {
-                identify = true;
-                continue;
-            }
-            StoredLine *target = stored->find(id);
-            if (!target)
-                return Answer::Nak;
-            changes.emplace_back(target, value);
-        }
-        for (auto &change : changes)
-            change.first->value = change.second;
-        (void)identify; // the device blinks; its answer is the device block
-        *reports = stored->text();
-        return Answer::Ack;
-    }
 
     std::string stateText() const override
     {
-        std::string text;
-        for (const StoredBlock &b : m_blocks)
-            text += b.text();
+        std::string text = TableDevice::stateText();
         for (size_t i = 0; i < m_lutTables.size(); ++i) {
             const std::vector<std::string> &t = m_lutTables[i];
             text += "LUT DATA " + std::to_string(i) + ":\nLines: " + std::to_string(t.size()) + "\n";
@@ -449,26 +169,33 @@ public:
         return text;
     }
 
-private:
-    StoredBlock *block(const std::string &name)
+protected:
+    bool validCustom(const Key &k, const std::string &v) const override
     {
-        for (StoredBlock &b : m_blocks)
-            if (b.name == name)
-                return &b;
-        return nullptr;
+        std::string source, rest;
+        if (!splitSource(v, &source, &rest))
+            return false;
+        if (k.table == kByte)
+            return number(rest, 255);
+        return inTable(k.table ? k.table : kSources, rest);
     }
 
-    int lutCount() const
+    std::string identity(const Key &k, const std::string &value) const override
     {
-        for (const StoredBlock &b : m_blocks)
-            if (b.name == "VORLANT MINI DEVICE:")
-                if (const StoredLine *l = b.find("Number of LUTs:"))
-                    return std::min(std::atoi(l->value.c_str()), 2);
-        return 0;
+        std::string source, rest;
+        if (k.kind == SourceList && splitSource(value, &source, &rest))
+            return std::string(k.key) + source;
+        return k.key;
     }
 
-    static void outOfRange(StoredLine &l)
+    void loaded() override { m_lutTables.assign(static_cast<size_t>(lutCount()), std::vector<std::string>()); }
+
+    void alterLine(StoredLine &l, const PreludeFaults &f) const override
     {
+        if (l.key == "Number of LUTs:" && !f.lutCount.empty())
+            l.value = f.lutCount;
+        if (!f.outOfRange)
+            return;
         if (l.key == "Luma gain:" || l.key == "Chroma B-Y gain:")
             l.value = "300";
         else if (l.key == "Gain:")
@@ -477,6 +204,31 @@ private:
             l.value = "4294967296";
         else if (l.key == "Dynamic IP:")
             l.value = "99999999999";
+    }
+
+    std::vector<std::string> extraPrelude(const PreludeFaults &f) const override
+    {
+        std::vector<std::string> blocks;
+        if (f.lutData)
+            for (int i = 0; i < lutCount(); ++i)
+                blocks.push_back(lutDataText(i));
+        return blocks;
+    }
+
+    Answer handleUnlisted(const Block &b, std::string *) override
+    {
+        if (b.name == "LUT DATA 0:" || b.name == "LUT DATA 1:")
+            return lutData(b.name[9] - '0', b);
+        return Answer::Nak;
+    }
+
+private:
+    int lutCount() const
+    {
+        if (const StoredBlock *b = block("VORLANT MINI DEVICE:"))
+            if (const StoredLine *l = find(*b, "Number of LUTs:"))
+                return std::min(std::atoi(l->value.c_str()), 2);
+        return 0;
     }
 
     Answer lutData(int index, const Block &b)
@@ -511,7 +263,6 @@ private:
         return t + "\n";
     }
 
-    std::vector<StoredBlock> m_blocks;
     std::vector<std::vector<std::string>> m_lutTables;
 };
 

@@ -1,6 +1,6 @@
 // mini-emulator: plays a device on a block text control protocol (the mini
-// family's on TCP 9995 by default), from the device's side, for tests and by
-// hand. On a connection it sends its prelude (preamble, its state blocks,
+// family's on TCP 9995 by default, the video-over-IP family's on 9996), from
+// the device's side, for tests and by hand. On a connection it sends its prelude (preamble, its state blocks,
 // END PRELUDE), then answers every block: ACK and the changed block reported
 // back, or NAK with nothing applied. Faults can be injected: NAK, silence,
 // a close in the middle of a block, split writes, an over-long line, a huge
@@ -35,6 +35,7 @@ const struct
     std::unique_ptr<DeviceProtocol> (*make)();
 } kProtocols[] = {
     {"mini", makeMiniProtocol},
+    {"quessa", makeQuessaProtocol},
 };
 
 constexpr size_t kMaxLine = 4096;
@@ -65,10 +66,10 @@ void usage(FILE *out, const DeviceProtocol *protocol)
     std::fprintf(out,
                  "Usage: mini-emulator [options]\n"
                  "Plays a device on a block text control protocol, from the device's side.\n\n"
-                 "  --protocol NAME      the protocol played: mini (default)\n"
+                 "  --protocol NAME      the protocol played: mini (default) or quessa\n"
                  "  --address A          address to listen on (default 0.0.0.0)\n"
-                 "  --port P             TCP port (default: the protocol's, 9995 for mini; 0 picks a\n"
-                 "                       free one)\n"
+                 "  --port P             TCP port (default: the protocol's, 9995 for mini, 9996 for\n"
+                 "                       quessa; 0 picks a free one)\n"
                  "  --model N            the model whose fixture is the initial state (default 2)\n"
                  "  --fixture FILE       the initial state from this file instead\n"
                  "  --version M.N        the protocol version the preamble announces (default 1.0)\n"
@@ -83,8 +84,9 @@ void usage(FILE *out, const DeviceProtocol *protocol)
                  "  --seed S             seed of the random pieces (default 1)\n"
                  "  --long-line N        put a line of N characters into the device block\n"
                  "  --lut-count TEXT     report this LUT count (for example 4294967295)\n"
-                 "  --out-of-range       report values outside their fields' ranges (gains 300 and\n"
-                 "                       256, LUT count 4294967296, Dynamic IP 99999999999)\n"
+                 "  --out-of-range       report values outside their fields' ranges (mini: gains 300\n"
+                 "                       and 256, LUT count 4294967296, Dynamic IP 99999999999;\n"
+                 "                       quessa: VLAN ID 70000, PTP Priority 300, Base port -2)\n"
                  "  --lut-data           also send the LUT tables (35,937 lines each) in the prelude\n"
                  "  --ack-delay-ms MS    wait this long before each answer\n"
                  "  --once               end after the first connection\n"

@@ -157,7 +157,7 @@ VorlantMiniConnection *VisibleBonjourVorlantMini::createConnection()
     // The looked-up address and the announced port stay with the entry for
     // later connections, while the entry exists.
     std::weak_ptr<VisibleVorlantMini *> alive = liveness();
-    QObject::connect(connection, &VorlantMiniBonjourConnection::addressResolved, connection,
+    QObject::connect(connection->link(), &BlockProtocol::DeviceLink::addressResolved, connection,
                      [alive](const QString &address, uint16_t port) {
                          if (auto entry = alive.lock()) {
                              auto *self = static_cast<VisibleBonjourVorlantMini *>(*entry);

@@ -67,56 +67,14 @@ NetworkClientSender::~NetworkClientSender() = default;
 
 void NetworkClientSender::addChanges(const Changes &changes)
 {
-    m_pending.merge(changes);
+    ChangeLedger::addChanges(changes);
     // The reserved device bit names nothing that could be sent.
     m_pending.flags &= ~uint32_t(Changes::DeviceReserved);
 }
 
-Changes NetworkClientSender::unconfirmed() const
+uint32_t NetworkClientSender::groupsOf(const Changes &changes)
 {
-    Changes all = m_pending;
-    all.merge(m_inFlight);
-    return all;
-}
-
-void NetworkClientSender::confirm()
-{
-    m_inFlight = Changes();
-}
-
-Changes NetworkClientSender::refuse()
-{
-    const Changes refused = m_inFlight;
-    m_inFlight = Changes();
-    return refused;
-}
-
-void NetworkClientSender::requeue()
-{
-    m_pending.merge(m_inFlight);
-    m_inFlight = Changes();
-}
-
-Changes NetworkClientSender::takeUnsendable()
-{
-    const Changes dropped = m_unsendable;
-    m_unsendable = Changes();
-    return dropped;
-}
-
-bool NetworkClientSender::sendNextMessage()
-{
-    while (!m_pending.isEmpty()) {
-        Changes written;
-        if (!writeBlock(written))
-            return false; // only flags that no block covers are left
-        if (m_encoder.lastBlockSent()) {
-            m_inFlight = written;
-            return true;
-        }
-        m_unsendable.merge(written);
-    }
-    return false;
+    return changedGroups(changes);
 }
 
 // Writes the first pending block in the fixed order and moves its bits from
@@ -276,20 +234,8 @@ bool NetworkClientSender::writeBlock(Changes &written)
 NetworkClientReceiver::NetworkClientReceiver(VorlantMiniConnection *connection,
                                              BlockProtocol::IInputHandshake *handshake,
                                              const NetworkClientSender *sender)
-    : m_connection(connection), m_handshake(handshake), m_sender(sender)
+    : BlockReceiver(handshake), m_connection(connection), m_sender(sender)
 {
-    m_decoder.setMessageSink(this);
-}
-
-int32_t NetworkClientReceiver::write(const char *text, uint32_t length)
-{
-    return m_decoder.write(text, length);
-}
-
-void NetworkClientReceiver::reset()
-{
-    m_decoder.reset();
-    m_openBlock = NoMessage;
 }
 
 Changes NetworkClientReceiver::unconfirmed() const
@@ -299,9 +245,7 @@ Changes NetworkClientReceiver::unconfirmed() const
 
 void NetworkClientReceiver::beginMessage(int32_t id)
 {
-    m_openBlock = id;
-    if (m_handshake)
-        m_handshake->messageStarted();
+    blockBegins(id);
     switch (id) {
     case Device:
         m_scratchModel = unknownModel;
@@ -338,14 +282,9 @@ void NetworkClientReceiver::beginMessage(int32_t id)
 
 void NetworkClientReceiver::endMessage()
 {
-    const int32_t id = m_openBlock;
-    m_openBlock = NoMessage;
+    const int32_t id = blockEnds({ProtocolPreamble, EndPrelude, Ack, Nak});
     const Changes mine = unconfirmed();
     switch (id) {
-    case ProtocolPreamble:
-        if (m_versionMajor != 1 && m_handshake)
-            m_handshake->versionMismatch(m_versionMajor < 1);
-        break;
     case Device:
         if (m_scratchModel != unknownModel)
             m_connection->updateModel(m_scratchModel);
@@ -406,15 +345,6 @@ void NetworkClientReceiver::endMessage()
             m_connection->updateLutName(index, m_scratchLutName[index]);
         break;
     }
-    case EndPrelude:
-        if (m_handshake)
-            m_handshake->preludeEnded();
-        break;
-    case Ack:
-    case Nak:
-        if (m_handshake)
-            m_handshake->ackReceived(id == Nak);
-        break;
     default:
         break;
     }
@@ -457,12 +387,6 @@ void NetworkClientReceiver::restoreReported(const Changes &refused)
         if ((refused.flags & flag) && m_reportedLutName[index])
             c.updateLutName(index, m_reported.luts[index].name);
     }
-}
-
-void NetworkClientReceiver::version(uint32_t major, uint32_t minor)
-{
-    m_versionMajor = major;
-    m_versionMinor = minor;
 }
 
 void NetworkClientReceiver::model(int32_t index)
@@ -694,43 +618,8 @@ void NetworkClientReceiver::lutName(const std::string &text)
 // ---- Transport ----
 
 NetworkConnection::NetworkConnection(VorlantMiniConnection *connection, QObject *parent)
-    : BlockProtocol::NetworkTransport(defaultPort, parent), m_sender(connection, this),
-      m_receiver(connection, this, &m_sender)
+    : BlockClient(defaultPort, connection, parent)
 {
 }
 
 NetworkConnection::~NetworkConnection() = default;
-
-void NetworkConnection::sendChanges(const Changes &changes)
-{
-    m_sender.addChanges(changes);
-    sendPending();
-}
-
-bool NetworkConnection::sendNextBlock()
-{
-    const bool sent = m_sender.sendNextMessage();
-    const Changes dropped = m_sender.takeUnsendable();
-    if (!dropped.isEmpty()) {
-        m_receiver.restoreReported(dropped);
-        emit changesRefused(changedGroups(dropped), tr("The change holds a value that cannot be sent."));
-    }
-    return sent;
-}
-
-void NetworkConnection::blockAcknowledged()
-{
-    m_sender.confirm();
-}
-
-void NetworkConnection::blockRefusedByDevice()
-{
-    const Changes refused = m_sender.refuse();
-    m_receiver.restoreReported(refused);
-    emit changesRefused(changedGroups(refused), tr("The device refused the change."));
-}
-
-void NetworkConnection::blockNotDelivered()
-{
-    m_sender.requeue();
-}

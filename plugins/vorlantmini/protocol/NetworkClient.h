@@ -5,7 +5,7 @@
 // to the connection's record, each as a whole at its empty line; the
 // NetworkConnection joins both to the shared TCP transport.
 
-#include "NetworkTransport.h"
+#include "BlockClient.h"
 #include "Settings.h"
 #include "VorlantMiniProtocol.h"
 
@@ -16,38 +16,26 @@ class VorlantMiniConnection;
 // Writes pending changes as blocks, reading the values from the connection
 // at the moment of writing. A written block stays "in flight" until the
 // device acknowledges it; unconfirmed() is what is pending or in flight.
-class NetworkClientSender
+class NetworkClientSender : public BlockProtocol::ChangeLedger<VorlantMini::Changes>
 {
 public:
+    using ChangeSet = VorlantMini::Changes;
     static constexpr int bufferSize = 2048;
 
     NetworkClientSender(VorlantMiniConnection *connection, BlockProtocol::TextSink *sink);
-    virtual ~NetworkClientSender();
+    ~NetworkClientSender() override;
 
     void addChanges(const VorlantMini::Changes &changes);
-    // Writes the next block; true when the device received one. Blocks whose
-    // values cannot be written are dropped and collected in takeUnsendable.
-    bool sendNextMessage();
+    // The SettingsMask groups that a change set touches.
+    static uint32_t groupsOf(const VorlantMini::Changes &changes);
 
-    VorlantMini::Changes pending() const { return m_pending; }
-    VorlantMini::Changes unconfirmed() const;
-    // The block in flight was acknowledged.
-    void confirm();
-    // The block in flight was refused; returns what it carried.
-    VorlantMini::Changes refuse();
-    // The block in flight was lost with the link: it is sent again.
-    void requeue();
-    // Changes dropped because their values could not be written.
-    VorlantMini::Changes takeUnsendable();
+protected:
+    bool writeBlock(VorlantMini::Changes &written) override;
+    bool lastBlockSent() const override { return m_encoder.lastBlockSent(); }
 
 private:
-    bool writeBlock(VorlantMini::Changes &written);
-
     VorlantMiniConnection *m_connection;
     VorlantMiniProtocol::Encoder m_encoder;
-    VorlantMini::Changes m_pending;
-    VorlantMini::Changes m_inFlight;
-    VorlantMini::Changes m_unsendable;
     char m_buffer[bufferSize];
 };
 
@@ -55,25 +43,19 @@ private:
 // copy of the connection's part, is changed line by line and handed back at
 // its end. Fields the user changed and the device has not yet confirmed keep
 // the user's value.
-class NetworkClientReceiver : public BlockProtocol::TextSink, public VorlantMiniProtocol::IMessageSink
+class NetworkClientReceiver
+    : public BlockProtocol::BlockReceiver<VorlantMiniProtocol::Decoder, VorlantMiniProtocol::IMessageSink>
 {
 public:
     NetworkClientReceiver(VorlantMiniConnection *connection, BlockProtocol::IInputHandshake *handshake,
                           const NetworkClientSender *sender);
 
-    int32_t write(const char *text, uint32_t length) override;
-    // A new connection: no block is open.
-    void reset();
     // Shows the device's last reported values again for the fields of a
     // refused change.
     void restoreReported(const VorlantMini::Changes &refused);
 
-    uint32_t versionMajor() const { return m_versionMajor; }
-    uint32_t versionMinor() const { return m_versionMinor; }
-
     void beginMessage(int32_t id) override;
     void endMessage() override;
-    void version(uint32_t major, uint32_t minor) override;
     void model(int32_t index) override;
     void hostname(const std::string &) override {}
     void label(const std::string &text) override;
@@ -133,18 +115,13 @@ private:
     VorlantMini::Changes unconfirmed() const;
 
     VorlantMiniConnection *m_connection;
-    BlockProtocol::IInputHandshake *m_handshake;
     const NetworkClientSender *m_sender;
-    VorlantMiniProtocol::Decoder m_decoder;
     int32_t m_scratchModel = VorlantMini::unknownModel;
     VorlantMini::Settings m_scratch; // its LUT list stays empty: only names travel
     int m_scratchLutCount = 0;
     std::string m_scratchLutName[VorlantMini::maxLutCount];
     bool m_labelReceived = false;
     bool m_routingReset = false;
-    int32_t m_openBlock = VorlantMiniProtocol::NoMessage;
-    uint32_t m_versionMajor = 1;
-    uint32_t m_versionMinor = 0;
     // What the device itself last reported, to show again after a refusal.
     VorlantMini::Settings m_reported;
     uint32_t m_reportedParts = 0; // SettingsMask bits of the parts reported
@@ -152,36 +129,11 @@ private:
 };
 
 // The transport of one mini device: port 9995 unless set otherwise.
-class NetworkConnection : public BlockProtocol::NetworkTransport
+class NetworkConnection : public BlockProtocol::BlockClient<NetworkClientSender, NetworkClientReceiver>
 {
-    Q_OBJECT
 public:
     static constexpr uint16_t defaultPort = 9995;
 
     explicit NetworkConnection(VorlantMiniConnection *connection, QObject *parent = nullptr);
     ~NetworkConnection() override;
-
-    // Adds the changes to the pending set and sends at once when nothing
-    // waits for an acknowledgement.
-    void sendChanges(const VorlantMini::Changes &changes);
-    // Pending or in flight: not yet confirmed by the device.
-    VorlantMini::Changes unconfirmed() const { return m_sender.unconfirmed(); }
-
-    const NetworkClientReceiver &receiverState() const { return m_receiver; }
-
-signals:
-    // Changes of these parts (SettingsMask bits) were refused.
-    void changesRefused(uint32_t groups, const QString &reason);
-
-protected:
-    BlockProtocol::TextSink &receiver() override { return m_receiver; }
-    void resetReceiver() override { m_receiver.reset(); }
-    bool sendNextBlock() override;
-    void blockAcknowledged() override;
-    void blockRefusedByDevice() override;
-    void blockNotDelivered() override;
-
-private:
-    NetworkClientSender m_sender;
-    NetworkClientReceiver m_receiver;
 };

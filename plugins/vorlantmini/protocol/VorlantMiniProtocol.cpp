@@ -188,7 +188,7 @@ IMessageSink::~IMessageSink() = default;
 
 bool isSendableText(const std::string &text)
 {
-    return !text.empty() && text.find_first_of(std::string("\r\n\0", 3)) == std::string::npos;
+    return BlockProtocol::isSendableText(text);
 }
 
 const char *valueText(FieldId key, int32_t value)
@@ -213,80 +213,30 @@ const char *audioSourceText(int32_t source)
 
 // ---- Encoder ----
 
+namespace {
+
+const char *valueTextOfKey(int32_t key, int32_t value)
+{
+    return valueText(static_cast<FieldId>(key), value);
+}
+
+} // namespace
+
+Encoder::Encoder() : BlockEncoder(kKeys, valueTextOfKey) {}
+
 void Encoder::beginMessage(int32_t id)
 {
-    beginBlock();
-    const char *name = messageName(id);
-    if (!name || id == Ack || id == Nak) {
-        failBlock();
-        return;
-    }
-    writeLine(static_cast<int32_t>(std::strlen(name)), {name});
+    beginNamedBlock(id == Ack || id == Nak ? nullptr : messageName(id));
 }
 
 void Encoder::endMessage()
 {
-    m_lastBlockSent = endBlock();
-}
-
-void Encoder::bareBlock(const char *name)
-{
-    beginBlock();
-    writeLine(static_cast<int32_t>(std::strlen(name)), {name});
-    m_lastBlockSent = endBlock();
-}
-
-void Encoder::sendAck()
-{
-    bareBlock("ACK");
-}
-
-void Encoder::sendNak()
-{
-    bareBlock("NAK");
-}
-
-void Encoder::sendPing()
-{
-    bareBlock("PING:");
-}
-
-void Encoder::textLine(FieldId key, const std::string &text)
-{
-    if (!isSendableText(text)) {
-        failBlock();
-        return;
-    }
-    const Keyword &k = kKeys[key];
-    writeLine(k.length + static_cast<int32_t>(text.size()), {view(k), " ", text});
-}
-
-void Encoder::tableLine(FieldId key, int32_t value)
-{
-    const char *text = valueText(key, value);
-    if (!text) {
-        failBlock();
-        return;
-    }
-    const Keyword &k = kKeys[key];
-    writeLine(k.length + static_cast<int32_t>(std::strlen(text)), {view(k), " ", text});
-}
-
-void Encoder::numberLine(FieldId key, uint32_t value)
-{
-    const Keyword &k = kKeys[key];
-    const DecimalText number(value);
-    writeLine(k.length + 10, {view(k), " ", number.view()});
+    endNamedBlock();
 }
 
 void Encoder::byteLine(FieldId key, uint8_t value)
 {
     numberLine(key, value);
-}
-
-void Encoder::boolLine(FieldId key, bool on)
-{
-    tableLine(key, on ? 1 : 0);
 }
 
 void Encoder::pairLine(FieldId key, int32_t source, int32_t second, bool secondIsSource)
@@ -304,9 +254,7 @@ void Encoder::pairLine(FieldId key, int32_t source, int32_t second, bool secondI
 
 void Encoder::version(uint32_t major, uint32_t minor)
 {
-    const Keyword &k = kKeys[VersionKey];
-    const DecimalText a(major), b(minor);
-    writeLine(k.length + 20, {view(k), " ", a.view(), ".", b.view()});
+    versionLine(VersionKey, major, minor);
 }
 
 void Encoder::model(int32_t index)
@@ -522,29 +470,17 @@ void Encoder::firmwareChecksum(const std::string &text)
 
 // ---- Decoder ----
 
-void Decoder::processLine()
+Decoder::Decoder() : BlockDecoder(kBlockNames, kBlockNameCount, UnknownMessage) {}
+
+void Decoder::fieldLine()
 {
-    if (!m_sink)
-        return;
-    if (lineEmpty()) {
-        if (m_openBlock != NoMessage) {
-            m_openBlock = NoMessage;
-            m_sink->endMessage();
-        }
-        return;
-    }
-    if (m_openBlock == NoMessage) {
-        m_openBlock = lookupExact(kBlockNames, kBlockNameCount) ? m_matchValue : UnknownMessage;
-        m_sink->beginMessage(m_openBlock);
-        return;
-    }
     switch (m_openBlock) {
     case ProtocolPreamble:
         preambleLine();
         break;
     case Device: case Network: case AudioInput: case AudioOutput: case VideoInput: case VideoOutput:
     case Lut0: case Lut1: case Engineering:
-        fieldLine();
+        keyLine();
         break;
     case LutData0: case LutData1:
         lutDataLine();
@@ -570,32 +506,15 @@ void Decoder::lutDataLine()
     m_sink->lutEntry(v[0], v[1], v[2]);
 }
 
-bool Decoder::text(std::string *out)
-{
-    if (lineEmpty())
-        return false;
-    std::string value(m_line, m_length);
-    if (!isSendableText(value))
-        return false;
-    *out = std::move(value);
-    return true;
-}
-
 bool Decoder::table(FieldId key, int32_t *value)
 {
     const Table t = valueTable(key);
-    if (!lookupWord(t.entries, t.count))
-        return false;
-    *value = m_matchValue;
-    return true;
+    return tableValue(t.entries, t.count, value);
 }
 
 bool Decoder::source(int32_t *value)
 {
-    if (!lookupWord(kAudioSources, sizeof(kAudioSources) / sizeof(kAudioSources[0])))
-        return false;
-    *value = m_matchValue;
-    return true;
+    return tableValue(kAudioSources, sizeof(kAudioSources) / sizeof(kAudioSources[0]), value);
 }
 
 bool Decoder::boolean(bool *value)
@@ -615,7 +534,7 @@ bool Decoder::byte(uint8_t *value)
     return true;
 }
 
-void Decoder::fieldLine()
+void Decoder::keyLine()
 {
     if (!lookupPrefix(kKeys, FieldCount))
         return;
@@ -634,11 +553,11 @@ void Decoder::fieldLine()
             s.model(a);
         break;
     case HostnameKey:
-        if (text(&t))
+        if (textValue(&t))
             s.hostname(t);
         break;
     case LabelKey:
-        if (text(&t))
+        if (textValue(&t))
             s.label(t);
         break;
     case SmartPanelKey:
@@ -646,7 +565,7 @@ void Decoder::fieldLine()
             s.smartPanel(on);
         break;
     case UniqueIdKey:
-        if (text(&t))
+        if (textValue(&t))
             s.uniqueId(t);
         break;
     case LutCountKey:
@@ -662,27 +581,27 @@ void Decoder::fieldLine()
             s.dynamicIp(a != 0);
         break;
     case StaticAddressKey:
-        if (text(&t))
+        if (textValue(&t))
             s.staticAddress(t);
         break;
     case StaticSubnetKey:
-        if (text(&t))
+        if (textValue(&t))
             s.staticSubnet(t);
         break;
     case StaticGatewayKey:
-        if (text(&t))
+        if (textValue(&t))
             s.staticGateway(t);
         break;
     case CurrentAddressKey:
-        if (text(&t))
+        if (textValue(&t))
             s.currentAddress(t);
         break;
     case CurrentSubnetKey:
-        if (text(&t))
+        if (textValue(&t))
             s.currentSubnet(t);
         break;
     case CurrentGatewayKey:
-        if (text(&t))
+        if (textValue(&t))
             s.currentGateway(t);
         break;
     case SampleRateConversionKey:
@@ -806,7 +725,7 @@ void Decoder::fieldLine()
             s.lutKind(a);
         break;
     case LutNameKey:
-        if (text(&t))
+        if (textValue(&t))
             s.lutName(t);
         break;
     case DebugKey:
@@ -814,11 +733,11 @@ void Decoder::fieldLine()
             s.debug(a);
         break;
     case FirmwareVersionKey:
-        if (text(&t))
+        if (textValue(&t))
             s.firmwareVersion(t);
         break;
     case FirmwareChecksumKey:
-        if (text(&t))
+        if (textValue(&t))
             s.firmwareChecksum(t);
         break;
     case VersionKey:

@@ -118,13 +118,10 @@ bool isSendableText(const std::string &text);
 // not sendable (a text with CR, LF or NUL, an empty text, a value that is in
 // no table) is refused whole: nothing of it leaves. lastBlockSent tells
 // whether the last endMessage handed a block to the sink.
-class Encoder : public BlockProtocol::EncoderBase, public IMessageSink
+class Encoder : public BlockProtocol::BlockEncoder, public IMessageSink
 {
 public:
-    virtual void sendAck();
-    virtual void sendNak();
-    virtual void sendPing();
-    bool lastBlockSent() const { return m_lastBlockSent; }
+    Encoder();
 
     void beginMessage(int32_t id) override;
     void endMessage() override;
@@ -180,44 +177,36 @@ public:
     void firmwareChecksum(const std::string &text) override;
 
 private:
-    void bareBlock(const char *name);
-    void textLine(FieldId key, const std::string &text);
-    void tableLine(FieldId key, int32_t value);
-    void numberLine(FieldId key, uint32_t value);
     void byteLine(FieldId key, uint8_t value);
-    void boolLine(FieldId key, bool on);
     void pairLine(FieldId key, int32_t source, int32_t second, bool secondIsSource);
-
-    bool m_lastBlockSent = false;
 };
 
 // Turns received lines into message-sink calls. A field line that does not
 // decode (unknown key, key not allowed in the open block, value that does
 // not parse or is out of its field's range) has no effect; the block's
 // other lines still do.
-class Decoder : public BlockProtocol::DecoderBase
+class Decoder : public BlockProtocol::BlockDecoder
 {
 public:
+    Decoder();
     virtual void setMessageSink(IMessageSink *sink) { m_sink = sink; }
-    // Forgets the open block (a new connection starts with none).
-    void reset() { m_openBlock = NoMessage; }
-    int32_t openBlock() const { return m_openBlock; }
 
 protected:
-    void processLine() override;
+    bool hasSink() const override { return m_sink != nullptr; }
+    void blockBegins(int32_t id) override { m_sink->beginMessage(id); }
+    void blockEnds() override { m_sink->endMessage(); }
+    void fieldLine() override;
 
 private:
-    void fieldLine();
+    void keyLine();
     void preambleLine();
     void lutDataLine();
-    bool text(std::string *out);
     bool table(FieldId key, int32_t *value);
     bool source(int32_t *value);
     bool boolean(bool *value);
     bool byte(uint8_t *value);
 
     IMessageSink *m_sink = nullptr;
-    int32_t m_openBlock = NoMessage;
 };
 
 // The text of a table value of a key, or null when the value is in no

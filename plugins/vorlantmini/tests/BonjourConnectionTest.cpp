@@ -22,9 +22,12 @@ protected:
     void SetUp() override
     {
         app();
-        VorlantMiniNetworkConnection::setDefaultTiming(testTiming());
+        VorlantMiniNetworkConnection::defaults().setTiming(testTiming());
     }
-    void TearDown() override { VorlantMiniNetworkConnection::setControlPort(NetworkConnection::defaultPort); }
+    void TearDown() override
+    {
+        VorlantMiniNetworkConnection::defaults().setControlPort(NetworkConnection::defaultPort);
+    }
 
     static bool opens(VorlantMiniConnection &c, int ms = 5000)
     {
@@ -50,7 +53,7 @@ TEST_F(BonjourConnectionTest, AFoundDeviceIsReachedOnTheAnnouncedPortAndLaterThe
     uint16_t knownPort = 0;
     {
         VorlantMiniBonjourConnection c(nullptr, 3);
-        QSignalSpy resolved(&c, &VorlantMiniBonjourConnection::addressResolved);
+        QSignalSpy resolved(c.link(), &BlockProtocol::DeviceLink::addressResolved);
         QSignalSpy opened(&c, &VorlantMiniConnection::connectionOpened);
         c.connectToBonjourDevice(BonjourInfo(kDevice, QString()));
         ASSERT_TRUE(waitFor([&] { return engine.operationCount() == 1; }));
@@ -76,7 +79,7 @@ TEST_F(BonjourConnectionTest, AFoundDeviceIsReachedOnTheAnnouncedPortAndLaterThe
 TEST_F(BonjourConnectionTest, ADeviceAddedByAddressIsReachedOnTheControlPort)
 {
     MiniEmulator emulator({"--model", "14"}, "127.0.0.42");
-    VorlantMiniNetworkConnection::setControlPort(static_cast<uint16_t>(emulator.port()));
+    VorlantMiniNetworkConnection::defaults().setControlPort(static_cast<uint16_t>(emulator.port()));
     FakeBonjourEngine engine;
     VorlantMiniBonjourConnection c(nullptr, 14);
     c.connectToBonjourDevice(BonjourInfo(kDevice, QStringLiteral("127.0.0.42")));
@@ -125,7 +128,7 @@ TEST_F(BonjourConnectionTest, RealDaemonsFindTheDeviceAndTheConnectionOpens)
         InHostNamespace inHost(namespaces.values.value("PM_NETNS_HOST"));
         ASSERT_TRUE(inHost.entered()) << "cannot enter the host namespace";
         VorlantMiniBonjourConnection c(nullptr, 3);
-        QSignalSpy resolved(&c, &VorlantMiniBonjourConnection::addressResolved);
+        QSignalSpy resolved(c.link(), &BlockProtocol::DeviceLink::addressResolved);
         QSignalSpy opened(&c, &VorlantMiniConnection::connectionOpened);
         c.connectToBonjourDevice(BonjourInfo(kDevice, QString()));
         EXPECT_TRUE(waitFor([&] { return opened.count() == 1; }, 20000)) << "no prelude through real DNS-SD";

@@ -1,5 +1,6 @@
 // The mini protocol's encoder and decoder: what is written, what received
 // lines become, and that text split anywhere decodes the same.
+#include "BlockCodecTesting.h"
 #include "RecordingMessageSink.h"
 #include "Settings.h"
 #include "VorlantMiniProtocol.h"
@@ -13,62 +14,12 @@ using namespace VorlantMiniProtocol;
 
 namespace {
 
-class TextCollector : public BlockProtocol::TextSink
-{
-public:
-    std::vector<std::string> writes;
-    std::string all() const
-    {
-        std::string text;
-        for (const std::string &w : writes)
-            text += w;
-        return text;
-    }
-    int32_t write(const char *text, uint32_t length) override
-    {
-        writes.emplace_back(text, length);
-        return static_cast<int32_t>(length);
-    }
-};
+using BlockCodecTesting::joined;
+using TestEncoder = BlockCodecTesting::TestEncoder<Encoder>;
 
-struct TestEncoder
-{
-    char buffer[2048];
-    TextCollector sink;
-    Encoder encoder;
-    TestEncoder()
-    {
-        encoder.setBuffer(buffer, sizeof(buffer));
-        encoder.setTextSink(&sink);
-    }
-};
-
-// Feeds text to a decoder the way the protocol client does: the bytes after
-// the last newline are kept and passed again in front of the next piece.
 std::vector<std::string> decode(const std::string &text, const std::vector<size_t> &cuts = {})
 {
-    RecordingMessageSink sink;
-    Decoder decoder;
-    decoder.setMessageSink(&sink);
-    std::string kept;
-    size_t from = 0;
-    std::vector<size_t> ends = cuts;
-    ends.push_back(text.size());
-    for (size_t end : ends) {
-        kept += text.substr(from, end - from);
-        from = end;
-        const int32_t used = decoder.write(kept.data(), static_cast<uint32_t>(kept.size()));
-        kept.erase(0, static_cast<size_t>(used));
-    }
-    return sink.calls;
-}
-
-std::string joined(const std::vector<std::string> &calls)
-{
-    std::string all;
-    for (const std::string &c : calls)
-        all += c + "\n";
-    return all;
+    return BlockCodecTesting::decode<Decoder, RecordingMessageSink>(text, cuts);
 }
 
 // Every field a block can carry, with values from the tables.

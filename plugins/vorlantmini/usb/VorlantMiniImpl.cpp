@@ -9,6 +9,8 @@
 
 namespace VorlantMini {
 
+using BlockProtocol::dottedAddress;
+using BlockProtocol::parseDottedAddress;
 using QZN::USB::XmegaUSBDevice;
 
 namespace {

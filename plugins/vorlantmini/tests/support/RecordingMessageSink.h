@@ -3,44 +3,16 @@
 // A message sink that writes every call it receives as one line of text
 // ("gain 8 200", "begin 4", "end"), for tests and the decoder's fuzz harness.
 
+#include "BlockCodecTesting.h"
 #include "VorlantMiniProtocol.h"
 
 #include <string>
 #include <vector>
 
-class RecordingMessageSink : public VorlantMiniProtocol::IMessageSink
+class RecordingMessageSink : public BlockCodecTesting::RecordingSink<VorlantMiniProtocol::IMessageSink>
 {
 public:
-    std::vector<std::string> calls;
-
-    std::string joined() const
-    {
-        std::string all;
-        for (const std::string &c : calls)
-            all += c + "\n";
-        return all;
-    }
-
-    void beginMessage(int32_t id) override { add("begin", id); }
-    void endMessage() override { calls.push_back("end"); }
-    void version(uint32_t major, uint32_t minor) override
-    {
-        calls.push_back("version " + std::to_string(major) + "." + std::to_string(minor));
-    }
-    void model(int32_t v) override { add("model", v); }
-    void hostname(const std::string &t) override { add("hostname", t); }
-    void label(const std::string &t) override { add("label", t); }
-    void smartPanel(bool v) override { add("smartPanel", v); }
-    void uniqueId(const std::string &t) override { add("uniqueId", t); }
     void lutCount(uint32_t v) override { calls.push_back("lutCount " + std::to_string(v)); }
-    void identifyDevice() override { calls.push_back("identify"); }
-    void dynamicIp(bool v) override { add("dynamicIp", v); }
-    void staticAddress(const std::string &t) override { add("staticAddress", t); }
-    void staticSubnet(const std::string &t) override { add("staticSubnet", t); }
-    void staticGateway(const std::string &t) override { add("staticGateway", t); }
-    void currentAddress(const std::string &t) override { add("currentAddress", t); }
-    void currentSubnet(const std::string &t) override { add("currentSubnet", t); }
-    void currentGateway(const std::string &t) override { add("currentGateway", t); }
     void sampleRateConversion(bool v) override { add("sampleRateConversion", v); }
     void bypass(int32_t s, int32_t m) override { add("bypass", s, m); }
     void xlrFormat(int32_t v) override { add("xlrFormat", v); }
@@ -73,20 +45,5 @@ public:
     void lutKind(int32_t v) override { add("lutKind", v); }
     void lutName(const std::string &t) override { add("lutName", t); }
     void lutEntry(int32_t a, int32_t b, int32_t c) override { add("lutEntry", a, b, c); }
-    void debug(int32_t v) override { add("debug", v); }
-    void firmwareVersion(const std::string &t) override { add("firmwareVersion", t); }
-    void firmwareChecksum(const std::string &t) override { add("firmwareChecksum", t); }
 
-private:
-    static std::string text(const std::string &t) { return t; }
-    static std::string text(bool v) { return v ? "true" : "false"; }
-    static std::string text(int32_t v) { return std::to_string(v); }
-    static std::string text(uint8_t v) { return std::to_string(static_cast<int>(v)); }
-    template <typename... T>
-    void add(const char *name, const T &...values)
-    {
-        std::string line = name;
-        ((line += " " + text(values)), ...);
-        calls.push_back(line);
-    }
 };

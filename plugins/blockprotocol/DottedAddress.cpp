@@ -1,6 +1,6 @@
 #include "DottedAddress.h"
 
-namespace VorlantMini {
+namespace BlockProtocol {
 
 bool parseDottedAddress(const std::string &text, uint8_t out[4])
 {
@@ -42,4 +42,4 @@ std::string dottedAddress(const uint8_t bytes[4])
     return text;
 }
 
-} // namespace VorlantMini
+} // namespace BlockProtocol

@@ -1,0 +1,108 @@
+#include "QuessaConnection.h"
+
+#include "BlockProtocol.h"
+#include "contract/VisibleDevice.h"
+
+using namespace Quessa;
+
+QuessaConnection::QuessaConnection(int modelIndex, VisibleDevice *device, QObject *parent)
+    : QObject(parent), m_modelIndex(modelIndex), m_device(device)
+{
+    registerMetaTypes();
+}
+
+QuessaConnection::~QuessaConnection() = default;
+
+void QuessaConnection::registerMetaTypes()
+{
+    // The tabs connect settingsChanged by this name, also queued.
+    qRegisterMetaType<Quessa::Changes>("Quessa::Changes");
+    qRegisterMetaType<uint32_t>("uint32_t");
+}
+
+void QuessaConnection::identify()
+{
+    write(Changes::of(Changes::Identify));
+}
+
+template <typename Record>
+void QuessaConnection::set(Record &stored, const Record &record, Changes::Bit bit, bool sendable,
+                           const QString &reason)
+{
+    if (record == stored)
+        return;
+    if (!sendable) {
+        emit changesRefused(Changes::of(bit).bits, reason);
+        return;
+    }
+    stored = record;
+    write(Changes::of(bit));
+}
+
+template <typename Record>
+void QuessaConnection::update(Record &stored, const Record &record, Changes::Bit bit)
+{
+    if (record == stored)
+        return;
+    stored = record;
+    emit settingsChanged(Changes::of(bit));
+}
+
+void QuessaConnection::setName(const std::string &label)
+{
+    set(m_settings.label, label, Changes::Label, BlockProtocol::isSendableText(label),
+        tr("The name must not be empty or hold a line break."));
+}
+
+void QuessaConnection::setNetwork(const NetworkSettings &record)
+{
+    set(m_settings.network, record, Changes::Network, isSendable(record),
+        tr("The network settings hold an empty address, a line break or a VLAN ID over 4095."));
+}
+
+void QuessaConnection::setTxSettings(const VoipStreamSettings &record)
+{
+    set(m_settings.tx, record, Changes::Tx, isSendable(record),
+        tr("The stream settings hold an empty address, a line break or an unknown compression."));
+}
+
+void QuessaConnection::setRxSettings(const VoipStreamSettings &record)
+{
+    set(m_settings.rx, record, Changes::Rx, isSendable(record),
+        tr("The stream settings hold an empty address, a line break or an unknown compression."));
+}
+
+void QuessaConnection::setVoipDeviceSettings(const VoipDeviceSettings &record)
+{
+    set(m_settings.device, record, Changes::Device, isSendable(record), tr("The direction is not known."));
+}
+
+void QuessaConnection::updateModel(int modelIndex)
+{
+    m_modelIndex = modelIndex;
+}
+
+void QuessaConnection::updateName(const std::string &label)
+{
+    update(m_settings.label, label, Changes::Label);
+}
+
+void QuessaConnection::updateNetwork(const NetworkSettings &record)
+{
+    update(m_settings.network, record, Changes::Network);
+}
+
+void QuessaConnection::updateTxSettings(const VoipStreamSettings &record)
+{
+    update(m_settings.tx, record, Changes::Tx);
+}
+
+void QuessaConnection::updateRxSettings(const VoipStreamSettings &record)
+{
+    update(m_settings.rx, record, Changes::Rx);
+}
+
+void QuessaConnection::updateVoipDeviceSettings(const VoipDeviceSettings &record)
+{
+    update(m_settings.device, record, Changes::Device);
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+// The settings model of one video-over-IP device while its product card is
+// open. The tabs read copies of the record's parts and hand edited copies
+// back; a setter compares the copy with the record, stores it when it
+// differs and passes the group's change bit to the transport (network or
+// USB subclass). The transport reports the device's state through the update
+// operations, which store it and emit settingsChanged with the group's bit.
+
+#include "QuessaSettings.h"
+
+#include <QMetaType>
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <string>
+
+class VisibleDevice;
+
+class QuessaConnection : public QObject
+{
+    Q_OBJECT
+public:
+    // modelIndex: the model the gallery entry was made for (1 unknown);
+    // device: the gallery entry (may be null).
+    QuessaConnection(int modelIndex, VisibleDevice *device, QObject *parent = nullptr);
+    ~QuessaConnection() override;
+
+    virtual bool isOpen() const { return m_open; }
+    // Transport: close the link and emit connectionClosed.
+    virtual void close() = 0;
+    // Asks the device to identify itself.
+    virtual void identify();
+    // Transport: emit settingsFlushed once every change written has been
+    // confirmed, or flushFailed when that cannot be.
+    virtual void flush() = 0;
+    virtual bool isUSB() const = 0;
+    virtual bool isNetwork() const = 0;
+    virtual bool isFirmwareCurrent() = 0;
+
+    int modelIndex() const { return m_modelIndex; }
+    VisibleDevice *visibleDevice() const { return m_device; }
+
+    virtual std::string name() const { return m_settings.label; }
+    virtual Quessa::NetworkSettings network() const { return m_settings.network; }
+    virtual uint8_t ptpPriority() const { return m_settings.device.ptpPriority; }
+    virtual int32_t direction() const { return m_settings.device.direction; }
+    virtual Quessa::VoipStreamSettings txSettings() const { return m_settings.tx; }
+    virtual Quessa::VoipStreamSettings rxSettings() const { return m_settings.rx; }
+    virtual Quessa::VoipDeviceSettings voipDeviceSettings() const { return m_settings.device; }
+
+    // Setters. A record that cannot travel as it is (an empty text, or one
+    // holding CR, LF or NUL; a number outside its range) is refused: the
+    // record keeps its value, nothing is written, and changesRefused says why.
+    virtual void setName(const std::string &label);
+    virtual void setNetwork(const Quessa::NetworkSettings &record);
+    virtual void setTxSettings(const Quessa::VoipStreamSettings &record);
+    virtual void setRxSettings(const Quessa::VoipStreamSettings &record);
+    virtual void setVoipDeviceSettings(const Quessa::VoipDeviceSettings &record);
+
+    // Device-side updates, called by the transport.
+    virtual void updateModel(int modelIndex);
+    virtual void updateName(const std::string &label);
+    virtual void updateNetwork(const Quessa::NetworkSettings &record);
+    virtual void updateTxSettings(const Quessa::VoipStreamSettings &record);
+    virtual void updateRxSettings(const Quessa::VoipStreamSettings &record);
+    virtual void updateVoipDeviceSettings(const Quessa::VoipDeviceSettings &record);
+
+    // Transport: deliver the changed groups of the record to the device.
+    virtual void write(Quessa::Changes changes) = 0;
+
+    static void registerMetaTypes();
+
+signals:
+    void settingsFlushed();
+    void settingsChanged(Quessa::Changes changes);
+    void connectionOpened();
+    void connectionClosed();
+    void connectionLost();
+    // Changes of these groups (bits of Quessa::Changes) did not reach the
+    // device: refused by it, or not sendable; the record shows the device's
+    // value again.
+    void changesRefused(uint32_t groups, const QString &reason);
+    // A flush found changes that were not saved; the reason is for the user.
+    void flushFailed(const QString &reason);
+
+protected:
+    int m_modelIndex;
+    VisibleDevice *m_device; // not owned: the card ends the connection when the device goes
+    bool m_open = false;
+    Quessa::Settings m_settings;
+
+private:
+    template <typename Record>
+    void set(Record &stored, const Record &record, Quessa::Changes::Bit bit, bool sendable, const QString &reason);
+    template <typename Record>
+    void update(Record &stored, const Record &record, Quessa::Changes::Bit bit);
+};
+
+Q_DECLARE_METATYPE(Quessa::Changes)
