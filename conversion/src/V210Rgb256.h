@@ -7,6 +7,7 @@
 
 #include "SimdConstants.h"
 #include "SimdLevel.h"
+#include "YuvDecodeStage.h"
 
 #include <immintrin.h>
 
@@ -108,6 +109,26 @@ PM_AVX2_INLINE void unpackUnit(const uint8_t *unit, Set (&sets)[3])
 inline uint32_t unitPixels(uint32_t width)
 {
     return width == 0 ? 0 : (width - 1) / 48 * 48;
+}
+
+// The leading `pixels` (a multiple of 48) of a row: each set through the decoding stage with shift
+// S (16 for 8-bit output, 14 for 10-bit), the luma offset taken off first, and stored by Pack
+// (PixelPackers.h) with PixelBytes destination bytes a pixel.
+template <int S, int LumaOffset, class Pack, size_t PixelBytes, const DecodeCoefficients16 &K>
+PM_AVX2_INLINE void convertUnits(const uint8_t *s, uint8_t *d, uint32_t pixels)
+{
+    const __m256i lumaOffset = _mm256_set1_epi16(LumaOffset), chromaOffset = _mm256_set1_epi16(512);
+    const __m256i alpha = _mm256_set1_epi16(255);
+    for (uint32_t x = 0; x < pixels; x += 48) {
+        Set sets[3];
+        unpackUnit(s + size_t(x) / 6 * 16, sets);
+#pragma GCC unroll 3
+        for (int k = 0; k < 3; ++k) {
+            const Rgb256 p =
+                decodeStage256<S>(_mm256_sub_epi16(sets[k].y, lumaOffset), sets[k].c, sets[k].cNext, chromaOffset, K);
+            Pack::store256(d + PixelBytes * (x + 16 * size_t(k)), p.r, p.g, p.b, alpha);
+        }
+    }
 }
 
 } // namespace v210rgb

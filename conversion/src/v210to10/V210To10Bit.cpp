@@ -134,18 +134,7 @@ template <Layout L, const DecodeCoefficients16 &K, int LumaOffset>
 PM_AVX2 uint32_t convertRowAvx2(const uint8_t *s, uint8_t *d, uint32_t width)
 {
     const uint32_t pixels = v210rgb::unitPixels(width);
-    const __m256i lumaOffset = _mm256_set1_epi16(LumaOffset), chromaOffset = _mm256_set1_epi16(512);
-    for (uint32_t x = 0; x < pixels; x += 48) {
-        const uint8_t *unit = s + size_t(x) / 6 * 16;
-        v210rgb::Set sets[3];
-        v210rgb::unpackUnit(unit, sets);
-        #pragma GCC unroll 3
-        for (int k = 0; k < 3; ++k) {
-            const Rgb256 p =
-                decodeStage256<14>(_mm256_sub_epi16(sets[k].y, lumaOffset), sets[k].c, sets[k].cNext, chromaOffset, K);
-            Avx2Packer<L>::store256(d + 4 * (x + 16 * size_t(k)), p.r, p.g, p.b, p.b);
-        }
-    }
+    v210rgb::convertUnits<14, LumaOffset, Avx2Packer<L>, 4, K>(s, d, pixels);
     return pixels / 12;
 }
 
