@@ -34,7 +34,7 @@ template <WordLayout L, const RgbToYuvCoefficients &W, int LumaOffset> struct To
     static void block(const uint8_t *source, uint8_t *destination, State &state, bool firstOfRow)
     {
         __m128i lo[3], hi[3];
-        #pragma GCC unroll 3
+#pragma GCC unroll 3
         for (int k = 0; k < 3; ++k)
             unpackPixels<L>(source + 16 * k, lo[k], hi[k]);
         if (firstOfRow)
@@ -59,14 +59,14 @@ template <WordLayout L, const RgbToYuvCoefficients &W, int LumaOffset> struct To
     PM_AVX2_INLINE static void block(const uint8_t *source, uint8_t *destination, State &state, bool firstOfRow)
     {
         __m256i lo[3], hi[3];
-        #pragma GCC unroll 3
+#pragma GCC unroll 3
         for (int k = 0; k < 3; ++k)
             unpackPixels8<L>(source + 32 * k, lo[k], hi[k]);
         if (firstOfRow)
             state.left = lo[0]; // the row's first pixel is its own left neighbour
         const __m256i lumaOffset = _mm256_set1_epi32(LumaOffset), chromaOffset = broadcast(kDword512);
         __m256i w[3]; // samples 16k..16k+15 of the 24 pixels
-        #pragma GCC unroll 3
+#pragma GCC unroll 3
         for (int k = 0; k < 3; ++k)
             w[k] = rgbyuv::clamp10x16(rgbyuv::samples8<15>(lo[k], hi[k], state.left, W, lumaOffset, chromaOffset));
         v210pack::storeSamples48(destination, w);

@@ -146,7 +146,7 @@ PM_AVX2 void convertUnitsAvx2(const uint8_t *s, uint8_t *d, uint32_t units, int3
     __m256i cbTruncated = _mm256_setzero_si256(), crTruncated = _mm256_setzero_si256();
     for (uint32_t u = 0; u < units; ++u) {
         __m256i stream[6];
-        #pragma GCC unroll 3
+#pragma GCC unroll 3
         for (int k = 0; k < 3; ++k) {
             const uint8_t *groups = s + 2 * k * kGroupBytes;
             const YCbCr8 a = toYCbCr8<M>(unpackComponents8<Order>(groups));

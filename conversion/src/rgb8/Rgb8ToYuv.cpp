@@ -193,7 +193,7 @@ template <class Source, const RgbToYuvCoefficients &W, size_t Block, size_t Pref
         const __m256i lumaOffset = broadcast(kDword64), chromaOffset = broadcast(kDword512);
         for (size_t i = 0; i < Block / 8; i += 3) {
             __m256i w[3]; // samples 16k..16k+15 of the 24 pixels
-            #pragma GCC unroll 3
+#pragma GCC unroll 3
             for (size_t k = 0; k < 3; ++k)
                 w[k] = rgbyuv::clamp10x16(samples8<13>(v[i + k], state.left, W, lumaOffset, chromaOffset));
             v210pack::storeSamples48(destination + i / 3 * 64, w);
