@@ -7,7 +7,7 @@
 #include "family/VisibleVorlant.h"
 #include "family/VorlantFamily.h"
 #include "family/VorlantModels.h"
-#include "usb/IVorlant.h"
+#include "FakeVorlantUnit.h"
 
 #include <gtest/gtest.h>
 
@@ -20,20 +20,17 @@
 namespace {
 
 // A USB unit as the family's notifier hands it over.
-class FakeUnit : public QZN::VorlantAPI::IVorlant
+class FakeUnit : public FakeVorlantUnit
 {
 public:
     explicit FakeUnit(uint32_t productId, bool answers = true) : m_productId(productId), m_answers(answers) {}
     ~FakeUnit() override = default;
-    uint32_t AddRef() override { return ++refs; }
-    uint32_t Release() override { return --refs; }
     bool GetProductId(uint32_t *productId) override
     {
         if (m_answers)
             *productId = m_productId;
         return m_answers;
     }
-    uint32_t refs = 1;
 
 private:
     uint32_t m_productId;
