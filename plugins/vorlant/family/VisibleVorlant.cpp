@@ -4,6 +4,8 @@
 #include "connection/VorlantUSBConnection.h"
 #include "family/VorlantModels.h"
 #include "family/VorlantResources.h"
+#include "update/NetworkFirmwareUpdater.h"
+#include "update/UsbFirmwareUpdater.h"
 #include "usb/IVorlant.h"
 
 #include <QLabel>
@@ -120,12 +122,22 @@ VisibleUSBVorlant::VisibleUSBVorlant(QZN::VorlantAPI::IVorlant *device) : m_devi
             setModel(vorlantModelIndexFromProductId(productId));
     }
     setUniqueId(modelName().toStdString() + " (Local USB)");
+    m_updater = new VisibleUSBFirmwareUpdater(m_device);
 }
 
 VisibleUSBVorlant::~VisibleUSBVorlant()
 {
+    if (m_updater) {
+        m_updater->reportUpdateFailed();
+        m_updater->deleteLater();
+    }
     if (m_device)
         m_device->Release();
+}
+
+DeviceFirmwareUpdater *VisibleUSBVorlant::firmwareUpdater()
+{
+    return m_updater;
 }
 
 QString VisibleUSBVorlant::displayName()
@@ -168,6 +180,20 @@ VisibleBonjourVorlant::VisibleBonjourVorlant(const BonjourInfo &info) : m_info(i
     setModel(vorlantModelIndexFromName(info.name()));
     setUniqueId(info.txtValue(QLatin1String(uniqueIdKey)).toStdString());
     setDisplayName(info.device().serviceName());
+    m_updater = new VisibleNetworkFirmwareUpdater(productId(), m_info);
+}
+
+VisibleBonjourVorlant::~VisibleBonjourVorlant()
+{
+    if (m_updater) {
+        m_updater->abortTransfer();
+        m_updater->deleteLater();
+    }
+}
+
+DeviceFirmwareUpdater *VisibleBonjourVorlant::firmwareUpdater()
+{
+    return m_updater;
 }
 
 QString VisibleBonjourVorlant::addressText()
@@ -188,6 +214,8 @@ bool VisibleBonjourVorlant::matchesBonjourInfo(const BonjourInfo &info)
 void VisibleBonjourVorlant::setAddress(const QString &address)
 {
     m_info.setAddressText(address);
+    if (m_updater)
+        m_updater->setDeviceAddress(address);
 }
 
 VorlantConnection *VisibleBonjourVorlant::createConnection()

@@ -11,6 +11,8 @@
 #include <string>
 
 class QLabel;
+class VisibleNetworkFirmwareUpdater;
+class VisibleUSBFirmwareUpdater;
 class VorlantConnection;
 
 namespace QZN::VorlantAPI {
@@ -88,14 +90,16 @@ private:
 class VisibleUSBVorlant : public VisibleVorlant
 {
 public:
-    // Takes a reference of its own on the unit.
+    // Takes a reference of its own on the unit and makes its updater.
     explicit VisibleUSBVorlant(QZN::VorlantAPI::IVorlant *device);
+    // An update in progress ends as failed; the updater goes later.
     ~VisibleUSBVorlant() override;
 
     QString displayName() override;
     QPixmap launcherConnectionIcon() override;
     QPixmap cardConnectionIcon() override;
     bool isUSB() override;
+    DeviceFirmwareUpdater *firmwareUpdater() override;
     bool matchesUSBDevice(QZN::VorlantAPI::IVorlant *device) override;
     VorlantConnection *createConnection() override;
     bool isLocal() override;
@@ -104,6 +108,7 @@ public:
 
 private:
     QZN::VorlantAPI::IVorlant *m_device;
+    QPointer<VisibleUSBFirmwareUpdater> m_updater;
 };
 
 // A unit found by DNS-SD or added by address. Its unique id is its TXT
@@ -112,9 +117,12 @@ class VisibleBonjourVorlant : public VisibleVorlant
 {
 public:
     explicit VisibleBonjourVorlant(const BonjourInfo &info);
+    // A transfer in progress ends as disconnected; the updater goes later.
+    ~VisibleBonjourVorlant() override;
 
     QString addressText() override;
     QString softwareVersion() override;
+    DeviceFirmwareUpdater *firmwareUpdater() override;
     bool matchesBonjourInfo(const BonjourInfo &info) override;
     void setAddress(const QString &address) override;
     // A connection that resolves the device's address first when it is not
@@ -126,4 +134,5 @@ public:
 
 private:
     BonjourInfo m_info;
+    QPointer<VisibleNetworkFirmwareUpdater> m_updater;
 };

@@ -3,7 +3,9 @@
 #include "com/VorlantComAccess.h"
 #include "family/VisibleVorlant.h"
 #include "family/VorlantModels.h"
+#include "update/FirmwareUpdateController.h"
 #include "usb/IVorlant.h"
+#include "usb/VorlantNotifier.h"
 
 namespace {
 
@@ -20,7 +22,41 @@ VorlantFamily::VorlantFamily(QObject *parent) : ProductFamilyBase(parent) {}
 
 VorlantFamily::~VorlantFamily()
 {
+    stopUsb(false);
+    for (const ShownUnit &shown : qAsConst(m_shown))
+        delete shown.controller;
     qDeleteAll(m_entries);
+}
+
+void VorlantFamily::startUsb()
+{
+    if (m_notifier)
+        return;
+    m_notifier = QZN::VorlantAPI::CreateVorlantNotifier();
+    if (!m_notifier)
+        return; // another family of this process watches the bus
+    m_recipient = std::make_unique<QZN::USB::FunctionRecipient>(
+        [this](const DeviceChangeMessage &message) { deliverDeviceChange(message); });
+    m_notifier->Start(
+        [](QZN::VorlantAPI::IVorlant *device, void *family) {
+            static_cast<VorlantFamily *>(family)->usbDeviceArrived(device);
+        },
+        this,
+        [](QZN::VorlantAPI::IVorlant *device, void *family) {
+            static_cast<VorlantFamily *>(family)->usbDeviceRemoved(device);
+        },
+        this, m_recipient.get());
+}
+
+void VorlantFamily::stopUsb(bool reportRemovals)
+{
+    if (!m_notifier)
+        return;
+    m_reportUsbRemovals = reportRemovals;
+    m_notifier->Release();
+    m_notifier = nullptr;
+    m_recipient.reset();
+    m_reportUsbRemovals = true;
 }
 
 QString VorlantFamily::familyName()
@@ -28,13 +64,18 @@ QString VorlantFamily::familyName()
     return QLatin1String(familyWord);
 }
 
-void VorlantFamily::shutdown() {}
+void VorlantFamily::shutdown()
+{
+    // The units leave the gallery while the host's device list still exists.
+    stopUsb(true);
+}
 
 void VorlantFamily::start()
 {
     if (m_started)
         return;
     m_started = true;
+    startUsb();
     const HRESULT library = probeControlLibrary();
     if (library != S_OK) {
         m_libraryProblem = controlLibraryProblemText(library);
@@ -93,10 +134,49 @@ QString VorlantFamily::versionReport()
     return report + QStringLiteral("\n");
 }
 
-bool VorlantFamily::handleNativeEvent(const DeviceChangeMessage &)
+bool VorlantFamily::handleNativeEvent(const DeviceChangeMessage &message)
 {
-    // USB units reach the family through its notifier only.
-    return false;
+    return m_notifier && m_notifier->HandleDeviceChangeMessage(message);
+}
+
+void VorlantFamily::showDevice(VisibleDevice *device, QWidget *parent)
+{
+    auto *entry = dynamic_cast<VisibleVorlant *>(device);
+    if (!entry || !m_entries.contains(entry) || !entry->isUSB())
+        return;
+    for (const ShownUnit &shown : qAsConst(m_shown)) {
+        if (shown.controller && shown.entry.lock() && *shown.entry.lock() == entry)
+            return; // its dialog is open
+    }
+    // Each unit has a controller of its own: showing a second unit never
+    // replaces or deletes the first one's.
+    auto *controller = new FirmwareUpdateController(parent, entry);
+    m_shown.append({controller, entry->handle()});
+    connect(controller, &FirmwareUpdateController::firmwareUpdated, this, &VorlantFamily::onFirmwareUpdated);
+    controller->showUpdate(false, true, false);
+}
+
+QList<FirmwareUpdateController *> VorlantFamily::updateControllers() const
+{
+    QList<FirmwareUpdateController *> controllers;
+    for (const ShownUnit &shown : m_shown) {
+        if (shown.controller)
+            controllers.append(shown.controller);
+    }
+    return controllers;
+}
+
+void VorlantFamily::onFirmwareUpdated(bool)
+{
+    auto *controller = qobject_cast<FirmwareUpdateController *>(sender());
+    for (int i = m_shown.size() - 1; i >= 0; --i) {
+        if (!m_shown[i].controller || m_shown[i].controller == controller)
+            m_shown.removeAt(i);
+    }
+    if (!controller)
+        return;
+    disconnect(controller, &FirmwareUpdateController::firmwareUpdated, this, &VorlantFamily::onFirmwareUpdated);
+    controller->deleteLater();
 }
 
 void VorlantFamily::usbDeviceArrived(QZN::VorlantAPI::IVorlant *device)
@@ -110,6 +190,8 @@ void VorlantFamily::usbDeviceArrived(QZN::VorlantAPI::IVorlant *device)
 
 void VorlantFamily::usbDeviceRemoved(QZN::VorlantAPI::IVorlant *device)
 {
+    if (!m_reportUsbRemovals)
+        return;
     uint32_t productId = 0;
     if (!device || !device->GetProductId(&productId) ||
         vorlantModelIndexFromProductId(productId) == vorlantUnknownModel)

@@ -3,14 +3,22 @@
 #include "contract/ProductFamilyBase.h"
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 
+#include <memory>
 #include <string>
 
+class FirmwareUpdateController;
 class VisibleVorlant;
+
+namespace QZN::USB {
+class FunctionRecipient;
+}
 
 namespace QZN::VorlantAPI {
 class IVorlant;
+class IVorlantNotifier;
 }
 
 // The large family: claims the DNS-SD devices whose TXT "class" is
@@ -36,7 +44,12 @@ public:
     bool bonjourDeviceRemoved(const BonjourInfo &info) override;
     bool bonjourDeviceUpdated(const BonjourInfo &info) override;
     QString versionReport() override;
+    // Hands a USB arrival or removal to the family's notifier; false before
+    // start. The notifier's own watch delivers every message here.
     bool handleNativeEvent(const DeviceChangeMessage &message) override;
+    // A USB unit: its firmware is checked and its update offered, in a
+    // dialog of its own (a unit already being shown is not shown twice).
+    void showDevice(VisibleDevice *device, QWidget *parent) override;
 
     // A USB unit arrived or is about to leave (called by the family's USB
     // notifier on the GUI thread). Units of other models are ignored.
@@ -51,12 +64,21 @@ public:
     // Every entry whose unique id equals the given one byte for byte.
     QList<VisibleVorlant *> entriesWithUniqueId(const std::string &uniqueId) const;
     const QList<VisibleVorlant *> &entries() const { return m_entries; }
+    // The update controllers of the USB units being shown.
+    QList<FirmwareUpdateController *> updateControllers() const;
+
+public slots:
+    // The end of a USB unit's update flow: that unit's controller goes.
+    void onFirmwareUpdated(bool succeeded);
 
     // Empty while the control library can be used (or before start); else
     // the cause and the fix.
     QString controlLibraryProblem() const { return m_libraryProblem; }
 
 private:
+    void startUsb();
+    void stopUsb(bool reportRemovals);
+
     // The entries that stand for the same device as the given one.
     QList<VisibleVorlant *> entriesOfSameDevice(VisibleVorlant *entry) const;
 
@@ -64,4 +86,13 @@ private:
     QString m_libraryProblem;
     QString m_libraryProblemSummary;
     bool m_started = false;
+    QZN::VorlantAPI::IVorlantNotifier *m_notifier = nullptr;
+    std::unique_ptr<QZN::USB::FunctionRecipient> m_recipient;
+    bool m_reportUsbRemovals = true;
+    struct ShownUnit
+    {
+        QPointer<FirmwareUpdateController> controller;
+        std::weak_ptr<VisibleVorlant *> entry;
+    };
+    QList<ShownUnit> m_shown;
 };

@@ -191,7 +191,8 @@ TEST(Family, ClaimsOnlyItsOwnClassAndKnownModels)
     EXPECT_TRUE(seen.events.isEmpty());
 
     family.usbDeviceArrived(&tovel);
-    EXPECT_EQ(tovel.refs, 2u);
+    EXPECT_EQ(tovel.refs, 3u); // the entry's reference and its updater's
+    EXPECT_NE(family.entries().at(0)->firmwareUpdater(), nullptr);
     // A removal of a unit it does not hold, or of another class, finds nothing.
     family.usbDeviceRemoved(&other);
     EXPECT_FALSE(family.bonjourDeviceRemoved(networkInfo("Bay", "b")));
@@ -253,7 +254,7 @@ TEST(VisibleDevices, UsbEntryAndItsConnection)
     FakeUnit odrin(0xBDD8);
     {
         VisibleUSBVorlant entry(&odrin);
-        EXPECT_EQ(odrin.refs, 2u);
+        EXPECT_EQ(odrin.refs, 3u); // the entry's reference and its updater's
         EXPECT_EQ(entry.uniqueId(), "Vorlant Odrin (Local USB)");
         EXPECT_EQ(entry.displayName(), "Vorlant Odrin (Local USB)");
         EXPECT_TRUE(entry.isUSB());

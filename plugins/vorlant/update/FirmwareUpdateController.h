@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+class DeviceFirmwareUpdater;
+class FirmwareUpdate;
+class FirmwareUpdateDialog;
+class VisibleDevice;
+class QWidget;
+
+// The user's road through a firmware update or a still-frame transfer of one
+// large-family unit: it opens the update dialog over the parent window, asks
+// the unit's updater whether the firmware is current (off the GUI thread for
+// the family's own updaters), offers the update, runs it with its progress
+// and reports the end. The family makes one for a USB unit it shows; the
+// product card makes one for an update offer or a still frame. The maker
+// deletes it after firmwareUpdated or updateDeclined.
+class FirmwareUpdateController : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum Flow { UpdateFlow = 0, StillLoadFlow = 1, StillSaveFlow = 2 };
+
+    // Opens the dialog in its checking state. The device's updater is taken
+    // now; the device itself is not kept.
+    FirmwareUpdateController(QWidget *parent, VisibleDevice *device);
+    ~FirmwareUpdateController() override;
+
+    // Checks the firmware and offers the update: at once when `updateNow`,
+    // as required or optional otherwise. With `networkUpdateImpossible` only
+    // tells that the update needs USB.
+    void showUpdate(bool updateNow, bool required, bool networkUpdateImpossible);
+    // Loads the picture file into the unit as the still frame of the video
+    // mode, or saves the unit's still frame of that mode to the file.
+    void showStillFrameLoad(int videoMode, const QString &file);
+    void showStillFrameSave(int videoMode, const QString &file);
+
+    // The last progress value in percent (−1 while unknown).
+    int lastProgress() const { return m_lastProgress; }
+    int flow() const { return m_flow; }
+    FirmwareUpdateDialog *dialog() const;
+
+signals:
+    void updateDeclined();
+    void firmwareUpdated(bool succeeded);
+
+public slots:
+    void onAcceptClicked();
+    void onDeclineClicked();
+    void onCloseClicked();
+    void onFirmwareUpdateTermination(int status);
+    void onProgressUpdate(int value);
+
+private:
+    enum Phase { Idle, Checking, Offered, Running, Ended };
+    void setDialogState(int state);
+    void onFirmwareChecked(bool current);
+    void onUpdaterGone();
+    void connectProgress();
+    void disconnectUpdater();
+    void startStillFrame(Flow flow, int videoMode, const QString &file);
+    bool updaterBusy() const;
+    QString updaterFailureReason() const;
+    void closeDialog();
+    void closeDeclines();
+
+    QPointer<DeviceFirmwareUpdater> m_updater;
+    QPointer<FirmwareUpdateDialog> m_dialog;
+    QPointer<QWidget> m_parent;
+    FirmwareUpdate *m_update = nullptr;
+    bool m_succeeded = false;
+    int m_flow = UpdateFlow;
+    int m_lastProgress = 0;
+    Phase m_phase = Idle;
+    bool m_updateNow = false;
+    bool m_required = false;
+    bool m_reported = false;
+};
