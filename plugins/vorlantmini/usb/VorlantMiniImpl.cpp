@@ -142,8 +142,9 @@ bool VorlantMiniImpl::getBit(uint8_t reg, int bit, bool *value)
 
 bool VorlantMiniImpl::getModelName(std::string *name)
 {
-    const int index = m_productId == smartPanelProductId ? modelIndexFromProductId(m_productId) : m_modelIndex;
-    const char *text = modelName(index);
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    // The model table has no name for the smart panel's own product id.
+    const char *text = modelName(m_modelIndex);
     if (!text || !name)
         return false;
     *name = text;
@@ -312,6 +313,7 @@ bool VorlantMiniImpl::setNetwork(const NetworkSettings &network)
 
 bool VorlantMiniImpl::getCapabilities(uint32_t *mask)
 {
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
     if (!mask)
         return false;
     *mask = m_capabilities;

@@ -39,7 +39,6 @@ constexpr uint8_t audioFlags = 190, audioBypass = 191;
 
 constexpr uint8_t firmwareInfoReadyValue = 0x54;
 constexpr uint8_t readyValue = 0x96;
-constexpr uint16_t smartPanelProductId = 0xBDBC;
 
 // Registers of one audio source; 0 where the source has none.
 struct AudioSourceRegisters
