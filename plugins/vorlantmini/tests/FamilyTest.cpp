@@ -101,6 +101,92 @@ protected:
     QStringList events;
 };
 
+// Whether the picture is the resource's (and not a null picture).
+bool isPicture(const QPixmap &picture, const char *resource)
+{
+    return !picture.isNull() && picture.toImage() == QPixmap(QString::fromLatin1(resource)).toImage();
+}
+
+TEST_F(Family, EntriesNameAndPictureTheirDevice)
+{
+    struct Case
+    {
+        const char *what;
+        std::string instance;
+        std::map<std::string, std::string> txt;
+        QString displayName;
+        const char *image, *thumbnail;
+    };
+    const std::string model2 = "Vorlant Mini SDI to HDMI";
+    const Case cases[] = {
+        {"smart panel", "Studio", {{"name", model2}, {"smart panel", "yes"}}, "Studio",
+         ":/VorlantMini/PremiumPanel", ":/VorlantMini/PremiumPanelThumb"},
+        {"the word capitalised", "Studio", {{"name", model2}, {"smart panel", "Yes"}}, "Studio",
+         ":/VorlantMini/SdiToHdmiPanel", ":/VorlantMini/SdiToHdmiPanelThumb"},
+        {"no instance name", "", {{"name", model2}}, "SDI to HDMI", ":/VorlantMini/SdiToHdmiPanel",
+         ":/VorlantMini/SdiToHdmiPanelThumb"},
+        {"no model either", "", {{"name", "Teapot"}}, "", nullptr, nullptr},
+    };
+    for (const Case &c : cases) {
+        std::map<std::string, std::string> txt = c.txt;
+        txt["class"] = "VorlantMini";
+        txt["internal version"] = "01:02:00710000:00000003";
+        txt["release version"] = "6.1";
+        VisibleBonjourVorlantMini entry(info(c.instance, txt));
+        EXPECT_EQ(entry.displayName(), c.displayName) << c.what;
+        if (c.image) {
+            EXPECT_EQ(entry.modelName(), QString::fromStdString(model2)) << c.what;
+            EXPECT_TRUE(isPicture(entry.image(), c.image)) << c.what;
+            EXPECT_TRUE(isPicture(entry.thumbnail(), c.thumbnail)) << c.what;
+        } else {
+            EXPECT_TRUE(entry.modelName().isEmpty()) << c.what;
+            EXPECT_TRUE(entry.image().isNull()) << c.what;
+        }
+        EXPECT_EQ(entry.softwareVersion(), "01:02:00710000:00000003") << c.what;
+        EXPECT_EQ(entry.releaseVersion(), "6.1") << c.what;
+        EXPECT_EQ(entry.familyName(), "VorlantMini") << c.what;
+    }
+
+    // A DNS-SD entry matches announcements of its instance, whatever they
+    // carry; its address is stored once looked up.
+    VisibleBonjourVorlantMini network(mini("Studio", "aa"));
+    EXPECT_TRUE(network.matchesBonjourInfo(info("Studio", {{"class", "Other"}})));
+    EXPECT_FALSE(network.matchesBonjourInfo(mini("Studio 2", "aa")));
+    EXPECT_FALSE(network.isUSB());
+    EXPECT_TRUE(network.launcherConnectionIcon().isNull());
+    EXPECT_TRUE(network.addressText().isEmpty());
+    network.setAddress("198.18.0.2");
+    EXPECT_EQ(network.addressText(), "198.18.0.2");
+    EXPECT_EQ(network.info().addressText(), "198.18.0.2");
+
+    // A USB entry: connecting until its box answers, then named by its
+    // label; it matches its own box only.
+    auto *box = new VorlantMiniEmulation(0xBDAE, "0a0b0c0d0e0f");
+    box->setLabel("Bench");
+    VisibleUSBVorlantMini usbEntry(box);
+    EXPECT_FALSE(usbEntry.isReady());
+    EXPECT_EQ(usbEntry.displayName(), "Connecting, please wait...");
+    EXPECT_FALSE(usbEntry.checkReady()); // the box is not ready yet
+    EXPECT_EQ(usbEntry.displayName(), "Connecting, please wait...");
+    EXPECT_TRUE(usbEntry.uniqueId().empty());
+    box->setReady(true);
+    EXPECT_TRUE(usbEntry.checkReady());
+    EXPECT_EQ(usbEntry.displayName(), "Bench");
+    EXPECT_EQ(usbEntry.uniqueId(), "0a0b0c0d0e0f");
+    EXPECT_EQ(usbEntry.modelName(), QString::fromStdString(model2));
+    EXPECT_TRUE(usbEntry.isUSB());
+    EXPECT_TRUE(isPicture(usbEntry.launcherConnectionIcon(), ":/Launcher_Connection_USB"));
+    EXPECT_TRUE(isPicture(usbEntry.cardConnectionIcon(), ":/Card_Connection_USB"));
+    EXPECT_TRUE(usbEntry.softwareVersion().isEmpty());
+    EXPECT_TRUE(usbEntry.addressText().isEmpty());
+    EXPECT_TRUE(usbEntry.matchesUSBDevice(box));
+    auto *other = new VorlantMiniEmulation(0xBDAE, "0a0b0c0d0e0f");
+    EXPECT_FALSE(usbEntry.matchesUSBDevice(other));
+    EXPECT_FALSE(usbEntry.matchesBonjourInfo(mini("Bench", "0a0b0c0d0e0f")));
+    other->Release();
+    box->Release();
+}
+
 TEST_F(Family, ClaimsItsClassWithAModelOfTheTable)
 {
     struct Case
@@ -356,6 +442,64 @@ TEST_F(Family, TheTestDialogsBoxesComeAndGoInTheGallery)
     dialog.rows()[3]->emulation()->setLabel("Renamed");
     dialog.rows()[3]->emulation()->getModelName(&name);
     EXPECT_EQ(name, "Renamed");
+}
+
+TEST(MiniEmulation, AnInMemoryBoxNamedByItsModelThatKeepsWholeRecords)
+{
+    struct Case
+    {
+        uint16_t productId;
+        const char *name;
+    };
+    const Case cases[] = {{0xBDAC, "Vorlant Mini SDI to Analog"},
+                          {0xBDB7, "Vorlant Mini Audio to SDI 4K"},
+                          {0xBDC0, "Unknown"}, // a model, but not one of the first twelve ids
+                          {0xBDBC, "Unknown"}};
+    for (const Case &c : cases) {
+        auto *box = new VorlantMiniEmulation(c.productId, "0123456789abcdef0123");
+        std::string name, id;
+        EXPECT_TRUE(box->getModelName(&name));
+        EXPECT_EQ(name, c.name);
+        EXPECT_TRUE(box->getUniqueId(&id));
+        EXPECT_EQ(id, "0123456789abcde"); // what its 16-byte text holds
+        uint32_t caps = 0;
+        EXPECT_TRUE(box->getCapabilities(&caps));
+        EXPECT_EQ(caps, modelCapabilities(modelIndexFromProductId(c.productId)));
+        box->Release();
+    }
+
+    auto *box = new VorlantMiniEmulation(0xBDAE, "aa");
+    // Firmware is always current and never programmed.
+    bool current = false;
+    uint32_t checksum = 0;
+    struct NoItems : XmegaFirmwareItems
+    {
+        int itemCount(bool) const override { return 0; }
+        const uint8_t *itemData(int) const override { return nullptr; }
+        uint32_t itemSize(int) const override { return 0; }
+        uint8_t itemChip(int) const override { return 0; }
+        uint32_t itemAddress(int) const override { return 0; }
+        uint8_t itemId(int) const override { return 0; }
+        bool containsItem(uint8_t, uint32_t, uint8_t, uint32_t) const override { return false; }
+    } package;
+    EXPECT_TRUE(box->isFirmwareCurrent(package, &current));
+    EXPECT_FALSE(box->programFirmware(package, nullptr));
+    EXPECT_TRUE(current);
+    EXPECT_FALSE(box->getFirmwareChecksum(&checksum));
+    // A set replaces the whole record, whatever the change set names.
+    VideoOutputSettings output;
+    output.lumaGain = 7;
+    output.videoDisplay = 1;
+    output.lutSelection = 2;
+    output.digitalInput = 1;
+    EXPECT_TRUE(box->setVideoOutput(output, Changes()));
+    VideoOutputSettings back;
+    EXPECT_TRUE(box->getVideoOutput(back));
+    EXPECT_EQ(back, output);
+    AudioOutputSettings audio;
+    EXPECT_TRUE(box->getAudioOutput(audio));
+    EXPECT_FALSE(audio.gains.empty()); // the model's own audio lists
+    box->Release();
 }
 
 } // namespace

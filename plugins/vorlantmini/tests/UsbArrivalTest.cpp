@@ -18,6 +18,7 @@
 
 #include <condition_variable>
 #include <future>
+#include <map>
 
 using namespace VorlantMini;
 using MiniUsbTesting::EmulatedMiniBox;
@@ -237,6 +238,160 @@ TEST_F(UsbArrival, ReadinessIsAskedOffTheGuiThread)
     EXPECT_TRUE(QTest::qWaitFor([this] { return arrived->size() == 1; }, 10000));
     EXPECT_EQ(nameOf(arrived->at(0).at(0)), "Vorlant Mini SDI to Analog");
     box->Release();
+}
+
+// ---- The notifier on its own -------------------------------------------------------
+
+class RecordingDelegate : public IVorlantMiniNotifier::NotificationDelegate
+{
+public:
+    std::vector<IVorlantMini *> arrivals, removals;
+    void deviceArrived(IVorlantMini *box) override { arrivals.push_back(box); }
+    void deviceRemoved(IVorlantMini *box) override { removals.push_back(box); }
+};
+
+class RecordingCompletion : public IVorlantMiniNotifier::BinaryLoadCompletion
+{
+public:
+    int calls = 0;
+    IVorlantMini *box = nullptr;
+    bool cameBack = false;
+    void binaryLoaded(IVorlantMini *loaded, bool back) override
+    {
+        ++calls;
+        box = loaded;
+        cameBack = back;
+    }
+};
+
+class MiniNotifier : public MiniUsbTesting::MiniBusTest
+{
+protected:
+    void start()
+    {
+        notifier = createNotifier();
+        ASSERT_NE(notifier, nullptr);
+        recipient.handlers.push_back(
+            [this](const DeviceChangeMessage &m) { return notifier->HandleDeviceChangeMessage(m); });
+        ASSERT_TRUE(notifier->Start(&delegate, &recipient));
+    }
+    void TearDown() override
+    {
+        if (notifier)
+            notifier->Release();
+        MiniBusTest::TearDown();
+    }
+    std::shared_ptr<EmulatedMiniBox> plug(uint8_t id)
+    {
+        EmulatedMiniBox::Config c;
+        c.uniqueId = {{0, 0, 0, 0, 0, id}};
+        c.label = "Box " + std::to_string(id);
+        return plugBox(c);
+    }
+    static std::string labelOf(IVorlantMini *box)
+    {
+        std::string label;
+        return box->getLabel(&label) ? label : std::string("(unread)");
+    }
+
+    UsbTest::Recipient recipient;
+    RecordingDelegate delegate;
+    IVorlantMiniNotifier *notifier = nullptr;
+};
+
+TEST_F(MiniNotifier, EachBoxArrivesAsItsOwnObjectAndOnlyTheUnpluggedOneLeaves)
+{
+    auto first = plug(1);
+    auto second = plug(2);
+    start();
+    ASSERT_EQ(delegate.arrivals.size(), 2u); // present boxes arrive during the start
+    EXPECT_NE(delegate.arrivals[0], delegate.arrivals[1]);
+    EXPECT_EQ(createNotifier(), nullptr); // one notifier per process
+    EXPECT_FALSE(notifier->Start(&delegate, &recipient));
+    EXPECT_EQ(delegate.arrivals.size(), 2u);
+
+    IVorlantMini *firstBox = labelOf(delegate.arrivals[0]) == "Box 1" ? delegate.arrivals[0] : delegate.arrivals[1];
+    IVorlantMini *secondBox = firstBox == delegate.arrivals[0] ? delegate.arrivals[1] : delegate.arrivals[0];
+    ASSERT_EQ(labelOf(secondBox), "Box 2");
+    first->unplug();
+    UsbTest::pumpEvents();
+    EXPECT_EQ(delegate.removals, std::vector<IVorlantMini *>{firstBox});
+    EXPECT_EQ(labelOf(secondBox), "Box 2");
+
+    // A box plugged in later arrives through the recipient.
+    plug(3);
+    UsbTest::pumpEvents();
+    ASSERT_EQ(delegate.arrivals.size(), 3u);
+    EXPECT_EQ(labelOf(delegate.arrivals[2]), "Box 3");
+
+    // Released, the notifier can be made again.
+    notifier->Release();
+    notifier = createNotifier();
+    EXPECT_NE(notifier, nullptr);
+}
+
+TEST_F(MiniNotifier, ABinaryReloadKeepsTheBoxAcrossItsRestarts)
+{
+    auto reloaded = plug(1);
+    auto current = plug(2);
+    auto lost = plug(3);
+    std::vector<uint8_t> binary(5000);
+    for (size_t i = 0; i < binary.size(); ++i)
+        binary[i] = static_cast<uint8_t>(i * 7 + 3);
+    const uint32_t size = static_cast<uint32_t>(binary.size());
+    const uint32_t expected = UsbEmulation::EmulatedXmega::checksum(binary.data(), binary.size(), 128 * 256);
+    current->xmega().setApplication(binary);
+    start();
+    ASSERT_EQ(delegate.arrivals.size(), 3u);
+    std::map<std::string, IVorlantMini *> boxes;
+    for (IVorlantMini *box : delegate.arrivals)
+        boxes[labelOf(box)] = box;
+    RecordingCompletion completion;
+
+    // Refused: a box the notifier does not hold, and one that runs the binary already.
+    auto *stranger = new VorlantMiniEmulation(0xBDAC, "stranger");
+    EXPECT_FALSE(notifier->willLoadXmegaBinary(stranger, binary.data(), size, expected, &completion));
+    stranger->Release();
+    EXPECT_FALSE(notifier->willLoadXmegaBinary(boxes["Box 2"], binary.data(), size, expected, &completion));
+    EXPECT_EQ(current->xmega().restartCount(), 0);
+
+    // Reloaded: the same box object comes back on the new device; the
+    // delegate hears of neither the restarts nor a new box.
+    IVorlantMini *box = boxes["Box 1"];
+    auto *impl = static_cast<VorlantMiniImpl *>(box);
+    QZN::USB::XmegaUSBDevice *before = impl->device();
+    ASSERT_TRUE(notifier->willLoadXmegaBinary(box, binary.data(), size, expected, &completion));
+    EXPECT_FALSE(notifier->willLoadXmegaBinary(boxes["Box 3"], binary.data(), size, expected, &completion));
+    ASSERT_TRUE(UsbTest::pumpUntil([&] { return completion.calls > 0; }, 20000));
+    EXPECT_EQ(completion.calls, 1);
+    EXPECT_EQ(completion.box, box);
+    EXPECT_TRUE(completion.cameBack);
+    EXPECT_EQ(reloaded->xmega().restartCount(), 2);
+    EXPECT_TRUE(std::equal(binary.begin(), binary.end(), reloaded->xmega().application().begin()));
+    EXPECT_NE(impl->device(), before);
+    EXPECT_EQ(delegate.arrivals.size(), 3u);
+    EXPECT_TRUE(delegate.removals.empty());
+    EXPECT_EQ(labelOf(box), "Box 1"); // its registers through the new device
+    // Its removal now names the same box.
+    reloaded->unplug();
+    UsbTest::pumpEvents();
+    EXPECT_EQ(delegate.removals, std::vector<IVorlantMini *>{box});
+
+    // A box that does not come back (the binary fails its check): the
+    // completion says so; the delegate is not told of a removal, and a
+    // later unplug reports nothing.
+    box = boxes["Box 3"];
+    box->AddRef(); // the notifier lets go of it
+    RecordingCompletion failed;
+    ASSERT_TRUE(notifier->willLoadXmegaBinary(box, binary.data(), size, expected ^ 1, &failed));
+    ASSERT_TRUE(UsbTest::pumpUntil([&] { return failed.calls > 0; }, 20000));
+    EXPECT_EQ(failed.box, box);
+    EXPECT_FALSE(failed.cameBack);
+    EXPECT_EQ(delegate.removals.size(), 1u);
+    EXPECT_EQ(box->Release(), 0u);
+    lost->unplug();
+    UsbTest::pumpEvents();
+    EXPECT_EQ(delegate.removals.size(), 1u);
 }
 
 } // namespace
