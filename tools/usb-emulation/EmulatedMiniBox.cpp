@@ -66,7 +66,7 @@ public:
         if (reg == kInfoEcho)
             return caughtUp ? index : previousIndex;
         if (reg == kInfoStatus)
-            return infoReadable ? 0x54 : 0;
+            return infoReadable ? infoMarker : 0;
         if (reg == kReady)
             return ready ? 0x96 : 0;
         return file[reg];
@@ -74,7 +74,8 @@ public:
 
     mutable std::mutex mutex;
     std::array<std::uint8_t, kRegisterCount> file{};
-    std::array<std::uint8_t, 84> info{};
+    std::vector<std::uint8_t> info;
+    std::uint8_t infoMarker = 0x54;
     bool infoReadable = true;
     bool ready = true;
     int echoDelay = 0;
@@ -101,6 +102,7 @@ std::shared_ptr<EmulatedMiniBox> EmulatedMiniBox::create(FakeUsbBus &bus, Config
     r.echoDelay = config.echoDelay;
     r.infoReadable = config.firmwareInfoReadable;
     r.info = config.firmwareInfo;
+    r.infoMarker = config.firmwareInfoMarker;
     box->m_xmega->setMemoryHandler(box->m_registers);
     return box;
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace UsbEmulation {
 
@@ -25,7 +26,7 @@ namespace UsbEmulation {
 //   the byte and the index it belongs to. The box needs a few reads to
 //   catch up: the first `echoDelay` reads after each index show the
 //   previous index in 169 (and a byte that is not the record's).
-// - Register 167 reads 0x54 only while the record is readable.
+// - Register 167 reads its marker (0x54) only while the record is readable.
 // - Writing bit 1 of register 170 (identify) is counted; the box clears
 //   the bit again at once.
 class EmulatedMiniBox
@@ -40,7 +41,10 @@ public:
         bool smartPanel = false;
         int echoDelay = 0;
         bool firmwareInfoReadable = true;
-        std::array<std::uint8_t, 84> firmwareInfo{};
+        // Register 167 while the record is readable (0x54 on a mini box;
+        // a video-over-IP box reads 96 and carries a 96-byte record).
+        std::uint8_t firmwareInfoMarker = 0x54;
+        std::vector<std::uint8_t> firmwareInfo = std::vector<std::uint8_t>(84, 0);
     };
 
     static std::shared_ptr<EmulatedMiniBox> create(PlatformUsb::FakeUsbBus &bus, Config config);

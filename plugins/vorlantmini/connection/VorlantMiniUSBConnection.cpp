@@ -4,6 +4,7 @@
 #include "family/VisibleVorlantMini.h"
 
 using namespace VorlantMini;
+using XmegaBox::BoxWorker;
 
 namespace {
 

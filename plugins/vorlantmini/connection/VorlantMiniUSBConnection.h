@@ -17,7 +17,7 @@
 class VisibleUSBVorlantMini;
 class VisibleVorlantMini;
 
-namespace VorlantMini {
+namespace XmegaBox {
 class BoxWorker;
 }
 
@@ -59,7 +59,7 @@ private:
     uint16_t m_productId = 0;
     uint32_t m_deviceCapabilities = 0;
     QTimer m_pollTimer;
-    std::shared_ptr<VorlantMini::BoxWorker> m_worker;
+    std::shared_ptr<XmegaBox::BoxWorker> m_worker;
     std::weak_ptr<VisibleVorlantMini *> m_device;
     // Counts the writes handed to the worker; a poll that started before
     // the latest one is dropped, so that it never undoes an edit.

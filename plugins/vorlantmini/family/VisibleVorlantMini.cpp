@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 
 using namespace VorlantMini;
+using XmegaBox::BoxWorker;
 
 namespace {
 

@@ -20,7 +20,7 @@
 
 class VorlantMiniConnection;
 
-namespace VorlantMini {
+namespace XmegaBox {
 class BoxWorker;
 }
 
@@ -109,7 +109,7 @@ public:
     // Takes a reference on the box. Box operations that wait for the box
     // run on the worker (a worker of its own when none is given).
     explicit VisibleUSBVorlantMini(VorlantMini::IVorlantMini *box,
-                                   std::shared_ptr<VorlantMini::BoxWorker> worker = nullptr);
+                                   std::shared_ptr<XmegaBox::BoxWorker> worker = nullptr);
     ~VisibleUSBVorlantMini() override;
 
     QPixmap launcherConnectionIcon() override;
@@ -151,11 +151,11 @@ public:
     void applyLabel(const std::string &label);
 
     VorlantMini::IVorlantMini *box() const { return m_box.get(); }
-    const std::shared_ptr<VorlantMini::BoxWorker> &worker() const { return m_worker; }
+    const std::shared_ptr<XmegaBox::BoxWorker> &worker() const { return m_worker; }
 
 private:
     VorlantMini::BoxReference m_box;
-    std::shared_ptr<VorlantMini::BoxWorker> m_worker;
+    std::shared_ptr<XmegaBox::BoxWorker> m_worker;
     bool m_ready = false;
     bool m_smartPanel = false;
 };

@@ -423,7 +423,7 @@ TEST_F(RegisterMap, FirmwareInfoRecordIsReadByteByByteWithItsEcho)
         EmulatedMiniBox::Config config;
         config.echoDelay = c.echoDelay;
         config.firmwareInfoReadable = c.readable;
-        config.firmwareInfo = c.info;
+        config.firmwareInfo.assign(c.info.begin(), c.info.end());
         if (impl)
             impl->Release();
         attach(config);

@@ -21,6 +21,7 @@
 #include <map>
 
 using namespace VorlantMini;
+using XmegaBox::BoxWorker;
 using MiniUsbTesting::EmulatedMiniBox;
 
 namespace {

@@ -16,6 +16,7 @@
 #include <mutex>
 
 using namespace VorlantMini;
+using XmegaBox::BoxWorker;
 using MiniUsbTesting::EmulatedMiniBox;
 
 namespace {

@@ -7,6 +7,8 @@
 // threads (the GUI's worker and a firmware update) never interleave their
 // transfers inside one operation.
 
+#include "BoxReference.h"
+#include "FirmwareItems.h"
 #include "Settings.h"
 
 #include <cstdint>
@@ -14,44 +16,15 @@
 
 namespace VorlantMini {
 
-// What the firmware check and programming ask of a firmware package (the
-// family's package class derives from it). Items are numbered from 0 in
-// package order; with the record, the firmware-info record is the last item.
-class XmegaFirmwareItems
-{
-public:
-    virtual ~XmegaFirmwareItems() = default;
-    virtual int itemCount(bool withRecord) const = 0;
-    virtual const uint8_t *itemData(int index) const = 0;
-    virtual uint32_t itemSize(int index) const = 0;
-    virtual uint8_t itemChip(int index) const = 0;
-    virtual uint32_t itemAddress(int index) const = 0;
-    virtual uint8_t itemId(int index) const = 0;
-    // Whether the package holds an item with all of these values.
-    virtual bool containsItem(uint8_t chip, uint32_t version, uint8_t id, uint32_t address) const = 0;
-};
+// The package items a box is compared with and programmed from, and the
+// programming interface, are those the video-over-IP boxes share.
+using XmegaFirmwareItems = XmegaBox::FirmwareItems;
+using IVorlantMiniXmegaProgramming = XmegaBox::IXmegaProgramming;
 
 // The firmware-info record that a box and a package both carry.
 constexpr int firmwareInfoSize = 84;
-constexpr uint32_t firmwareInfoMagic = 0xABEDABED;
+using XmegaBox::firmwareInfoMagic;
 constexpr int firmwareInfoMaxEntries = 5;
-
-class IVorlantMiniXmegaProgramming
-{
-public:
-    class ProgrammingDelegate
-    {
-    public:
-        virtual ~ProgrammingDelegate() = default;
-        virtual void firmwareProgress(int percent) = 0;
-    };
-
-    virtual ~IVorlantMiniXmegaProgramming() = default;
-    virtual bool getFirmwareChecksum(uint32_t *checksum) = 0;
-    // Succeeds when the box could tell; *current then answers.
-    virtual bool isFirmwareCurrent(const XmegaFirmwareItems &package, bool *current) = 0;
-    virtual bool programFirmware(const XmegaFirmwareItems &package, ProgrammingDelegate *delegate) = 0;
-};
 
 // The size of the label buffer (63 characters and the terminating zero) and
 // of the unique-id buffer (12 hexadecimal digits, room for 15 and a zero).
@@ -99,37 +72,6 @@ protected:
 };
 
 // Holds one reference on a box for its own lifetime.
-class BoxReference
-{
-public:
-    BoxReference() = default;
-    explicit BoxReference(IVorlantMini *box) : m_box(box)
-    {
-        if (m_box)
-            m_box->AddRef();
-    }
-    BoxReference(const BoxReference &other) : BoxReference(other.m_box) {}
-    BoxReference &operator=(const BoxReference &other)
-    {
-        if (other.m_box)
-            other.m_box->AddRef();
-        reset();
-        m_box = other.m_box;
-        return *this;
-    }
-    ~BoxReference() { reset(); }
-    void reset()
-    {
-        if (m_box)
-            m_box->Release();
-        m_box = nullptr;
-    }
-    IVorlantMini *get() const { return m_box; }
-    IVorlantMini *operator->() const { return m_box; }
-    explicit operator bool() const { return m_box != nullptr; }
-
-private:
-    IVorlantMini *m_box = nullptr;
-};
+using BoxReference = XmegaBox::Reference<IVorlantMini>;
 
 } // namespace VorlantMini

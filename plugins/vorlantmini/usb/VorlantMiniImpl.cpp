@@ -9,8 +9,6 @@
 
 namespace VorlantMini {
 
-using BlockProtocol::dottedAddress;
-using BlockProtocol::parseDottedAddress;
 using QZN::USB::XmegaUSBDevice;
 
 namespace {
@@ -23,11 +21,6 @@ bool usesWideRouting(int modelIndex)
 }
 
 constexpr uint8_t maxAudioValue = 26;
-
-uint32_t le32(const uint8_t *p)
-{
-    return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
 
 } // namespace
 
@@ -62,43 +55,37 @@ AudioSourceRegisters audioSourceRegisters(int source, int modelIndex)
     return r;
 }
 
-VorlantMiniImpl::VorlantMiniImpl(XmegaUSBDevice *device) : m_device(device)
+namespace {
+
+constexpr XmegaBox::FirmwareRecordFormat miniRecord{firmwareInfoSize, firmwareInfoReadyValue, firmwareInfoMaxEntries,
+                                                    "GetFirmwareInfoData", 4};
+
+} // namespace
+
+VorlantMiniImpl::VorlantMiniImpl(XmegaUSBDevice *device) : RegisterBox(device, miniRecord)
 {
-    if (m_device)
-        m_device->addRef();
     readIdentity();
 }
 
-VorlantMiniImpl::~VorlantMiniImpl()
-{
-    if (m_device)
-        m_device->release();
-}
+VorlantMiniImpl::~VorlantMiniImpl() = default;
 
 void VorlantMiniImpl::readIdentity()
 {
-    m_productId = 0;
-    if (m_device)
-        m_device->getProductId(&m_productId);
-    m_modelIndex = modelIndexFromProductId(m_productId);
+    m_modelIndex = modelIndexFromProductId(productId());
     m_capabilities = modelCapabilities(m_modelIndex);
 }
 
 void VorlantMiniImpl::setDevice(XmegaUSBDevice *device)
 {
     std::lock_guard<std::recursive_mutex> lock(m_lock);
-    if (device)
-        device->addRef();
-    if (m_device)
-        m_device->release();
-    m_device = device;
+    RegisterBox::setDevice(device);
     readIdentity();
 }
 
-XmegaUSBDevice *VorlantMiniImpl::device() const
+int VorlantMiniImpl::modelIndex() const
 {
     std::lock_guard<std::recursive_mutex> lock(m_lock);
-    return m_device;
+    return m_modelIndex;
 }
 
 uint32_t VorlantMiniImpl::AddRef()
@@ -114,32 +101,6 @@ uint32_t VorlantMiniImpl::Release()
     return left;
 }
 
-bool VorlantMiniImpl::read(uint8_t reg, uint8_t *value, uint32_t count)
-{
-    return m_device && m_device->readMemory(reg, count, value);
-}
-
-bool VorlantMiniImpl::write(uint8_t reg, uint8_t value)
-{
-    return m_device && m_device->writeMemory(reg, 1, &value);
-}
-
-bool VorlantMiniImpl::setBit(uint8_t reg, int bit)
-{
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
-    uint8_t value = 0;
-    return read(reg, &value) && write(reg, static_cast<uint8_t>(value | (1u << bit)));
-}
-
-bool VorlantMiniImpl::getBit(uint8_t reg, int bit, bool *value)
-{
-    uint8_t v = 0;
-    if (!read(reg, &v))
-        return false;
-    *value = (v >> bit) & 1;
-    return true;
-}
-
 bool VorlantMiniImpl::getModelName(std::string *name)
 {
     std::lock_guard<std::recursive_mutex> lock(m_lock);
@@ -151,46 +112,29 @@ bool VorlantMiniImpl::getModelName(std::string *name)
     return true;
 }
 
-bool VorlantMiniImpl::getProductId(uint16_t *productId)
+bool VorlantMiniImpl::getProductId(uint16_t *id)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
-    if (!m_device || !productId)
-        return false;
-    *productId = m_productId;
-    return true;
+    return readProductId(id);
 }
 
 bool VorlantMiniImpl::isReady(bool *ready)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
-    uint8_t value = 0;
-    if (!ready || !read(Register::ready, &value))
-        return false;
-    *ready = value == readyValue;
-    return true;
+    return readReady(ready);
 }
 
 bool VorlantMiniImpl::getVersion(uint16_t *version)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
-    uint8_t high = 0, low = 0;
-    if (!version || !read(Register::versionHigh, &high) || !read(Register::versionLow, &low))
-        return false;
-    *version = static_cast<uint16_t>(high << 8 | low);
-    return true;
+    return readVersion(version);
 }
 
 bool VorlantMiniImpl::hasSmartPanel()
 {
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
-    bool panel = false;
-    return getBit(Register::control, 0, &panel) && panel;
+    return readSmartPanel();
 }
 
 bool VorlantMiniImpl::getRegister174(uint8_t *value)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
-    return value && read(Register::reg174, value);
+    return readRegister174(value);
 }
 
 bool VorlantMiniImpl::getControlBit2()
@@ -209,7 +153,7 @@ bool VorlantMiniImpl::getControlBit5()
 
 bool VorlantMiniImpl::identify()
 {
-    return setBit(Register::control, 1);
+    return setIdentify();
 }
 
 bool VorlantMiniImpl::setControlBit3()
@@ -219,96 +163,32 @@ bool VorlantMiniImpl::setControlBit3()
 
 bool VorlantMiniImpl::getLabel(std::string *label)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
-    if (!label)
-        return false;
-    std::string text;
-    for (int i = 0; i < Register::labelLength; ++i) {
-        uint8_t c = 0;
-        if (!read(static_cast<uint8_t>(Register::label + i), &c))
-            return false;
-        if (c == 0)
-            break;
-        text += static_cast<char>(c);
-    }
-    if (text.empty())
-        return false;
-    *label = text;
-    return true;
+    return readLabel(label);
 }
 
 bool VorlantMiniImpl::setLabel(const std::string &label)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
-    // At most 63 bytes, up to an embedded zero.
-    const std::string text = label.substr(0, std::min(label.find('\0'), size_t(Register::labelLength)));
-    if (text.empty())
-        return false;
-    for (size_t i = 0; i < text.size(); ++i)
-        if (!write(static_cast<uint8_t>(Register::label + i), static_cast<uint8_t>(text[i])))
-            return false;
-    if (text.size() < size_t(Register::labelLength))
-        return write(static_cast<uint8_t>(Register::label + text.size()), 0);
-    return true;
+    return writeLabel(label);
 }
 
 bool VorlantMiniImpl::getUniqueId(std::string *uniqueId)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
-    uint8_t bytes[6];
-    if (!uniqueId || !read(Register::uniqueId, bytes, sizeof bytes))
-        return false;
-    static const char digits[] = "0123456789abcdef";
-    std::string text;
-    for (uint8_t b : bytes) {
-        text += digits[b >> 4];
-        text += digits[b & 15];
-    }
-    *uniqueId = text;
-    return true;
-}
-
-bool VorlantMiniImpl::readAddress(uint8_t reg, std::string *text)
-{
-    uint8_t bytes[4];
-    if (!read(reg, bytes, sizeof bytes))
-        return false;
-    *text = dottedAddress(bytes);
-    return true;
-}
-
-bool VorlantMiniImpl::writeAddress(uint8_t reg, const uint8_t bytes[4])
-{
-    return m_device && m_device->writeMemory(reg, 4, bytes);
+    return readUniqueId(uniqueId);
 }
 
 bool VorlantMiniImpl::getNetwork(NetworkSettings &network)
 {
     std::lock_guard<std::recursive_mutex> lock(m_lock);
     uint8_t dynamic = 0;
-    if (!read(Register::dynamicIp, &dynamic))
+    if (!read(Register::network, &dynamic))
         return false;
     network.dynamicIp = dynamic != 0 ? 1 : 0;
-    return readAddress(Register::staticAddress, &network.staticAddress) &&
-           readAddress(Register::staticSubnet, &network.staticSubnet) &&
-           readAddress(Register::staticGateway, &network.staticGateway) &&
-           readAddress(Register::currentAddress, &network.currentAddress) &&
-           readAddress(Register::currentSubnet, &network.currentSubnet) &&
-           readAddress(Register::currentGateway, &network.currentGateway);
+    return readAddresses(network);
 }
 
 bool VorlantMiniImpl::setNetwork(const NetworkSettings &network)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
-    // The configured fields only: the current address, subnet and gateway
-    // are the box's status and are never written back. Every address is
-    // checked before anything is written, so a bad one changes nothing.
-    uint8_t address[4], subnet[4], gateway[4];
-    if (!parseDottedAddress(network.staticAddress, address) || !parseDottedAddress(network.staticSubnet, subnet) ||
-        !parseDottedAddress(network.staticGateway, gateway))
-        return false;
-    return write(Register::dynamicIp, network.dynamicIp ? 1 : 0) && writeAddress(Register::staticAddress, address) &&
-           writeAddress(Register::staticSubnet, subnet) && writeAddress(Register::staticGateway, gateway);
+    return writeConfiguredNetwork(network.dynamicIp ? 1 : 0, network);
 }
 
 bool VorlantMiniImpl::getCapabilities(uint32_t *mask)
@@ -622,8 +502,7 @@ bool VorlantMiniImpl::setVideoOutput(const VideoOutputSettings &record, const Ch
 
 bool VorlantMiniImpl::setRegister166(uint8_t value)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
-    return write(Register::reg166, value);
+    return writeRegister166(value);
 }
 
 bool VorlantMiniImpl::setRegister184Field(uint8_t value)
@@ -645,96 +524,19 @@ bool VorlantMiniImpl::getRegister184Field(uint8_t *value)
     return true;
 }
 
-bool VorlantMiniImpl::GetFirmwareInfoData(uint8_t record[firmwareInfoSize])
-{
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
-    for (int i = 0; i < firmwareInfoSize; ++i) {
-        if (!write(Register::firmwareInfoIndex, static_cast<uint8_t>(i)))
-            return false;
-        // The box answers with the byte in 168 and the index it belongs to
-        // in 169; up to four reads may show an older index.
-        for (int attempt = 1;; ++attempt) {
-            uint8_t pair[2] = {0, 0};
-            if (!read(Register::firmwareInfoIndex, pair, 2))
-                return false;
-            if (attempt >= 5) {
-                std::printf("--- GetFirmwareInfoData: readRegisters not ready\n");
-                std::fflush(stdout);
-                return false;
-            }
-            if (pair[1] == i) {
-                record[i] = pair[0];
-                break;
-            }
-        }
-    }
-    return true;
-}
-
 bool VorlantMiniImpl::isFirmwareCurrent(const XmegaFirmwareItems &package, bool *current)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
-    if (!current)
-        return false;
-    *current = false;
-    uint8_t ready = 0;
-    if (!read(Register::firmwareInfoReady, &ready) || ready != firmwareInfoReadyValue)
-        return false;
-    uint8_t record[firmwareInfoSize];
-    if (!GetFirmwareInfoData(record))
-        return false;
-    if (le32(record) != firmwareInfoMagic)
-        return true;
-    // The count comes from the box: more entries than the record holds
-    // cannot describe the package.
-    const int count = record[4];
-    if (count > firmwareInfoMaxEntries || count + 1 != package.itemCount(true))
-        return true;
-    for (int e = 0; e < count; ++e) {
-        const uint8_t *entry = record + 24 + 12 * e;
-        if (!package.containsItem(entry[1], le32(entry + 8), entry[0], le32(entry + 4)))
-            return true;
-    }
-    *current = true;
-    return true;
+    return firmwareCurrent(package, current);
 }
 
 bool VorlantMiniImpl::getFirmwareChecksum(uint32_t *checksum)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
-    uint32_t stored = 0, running = 0;
-    if (!checksum || !m_device || !m_device->readChecksums(&stored, &running) || stored != running)
-        return false;
-    *checksum = stored;
-    return true;
+    return firmwareChecksum(checksum);
 }
 
 bool VorlantMiniImpl::programFirmware(const XmegaFirmwareItems &package, ProgrammingDelegate *delegate)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
-    if (!m_device)
-        return false;
-    m_delegate = delegate;
-    std::vector<QZN::USB::XmegaLoaderStage *> stages;
-    stages.push_back(new QZN::USB::XmegaBeginEepromStage);
-    for (int i = 0; i < package.itemCount(true); ++i)
-        stages.push_back(new QZN::USB::XmegaFirmwareStage(package.itemSize(i), package.itemData(i),
-                                                          package.itemChip(i), package.itemAddress(i)));
-    stages.push_back(new QZN::USB::XmegaEndEepromStage);
-    auto *loader = new QZN::USB::XmegaStagedLoader(m_device, stages);
-    loader->setDelegate(this);
-    const bool ok = loader->program();
-    loader->Release();
-    for (QZN::USB::XmegaLoaderStage *stage : stages)
-        delete stage;
-    m_delegate = nullptr;
-    return ok;
-}
-
-void VorlantMiniImpl::statusChanged(QZN::USB::DeviceLoader *loader)
-{
-    if (m_delegate && loader)
-        m_delegate->firmwareProgress(loader->progress());
+    return program(package, delegate);
 }
 
 } // namespace VorlantMini

@@ -17,7 +17,7 @@
 #include <mutex>
 #include <thread>
 
-namespace VorlantMini {
+namespace XmegaBox {
 
 class BoxWorker
 {
@@ -58,4 +58,4 @@ private:
     std::unique_ptr<QObject> m_relay;
 };
 
-} // namespace VorlantMini
+} // namespace XmegaBox

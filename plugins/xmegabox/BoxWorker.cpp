@@ -4,7 +4,7 @@
 
 #include <atomic>
 
-namespace VorlantMini {
+namespace XmegaBox {
 
 namespace {
 
@@ -93,4 +93,4 @@ void BoxWorker::run()
     }
 }
 
-} // namespace VorlantMini
+} // namespace XmegaBox
