@@ -2,6 +2,7 @@
 // USB bus (every transfer goes through the Xmega device as on hardware, and
 // the bus logs each one), the in-memory box, and the USB connection over it.
 #include "BoxBusTesting.h"
+#include "LoggingQuessaBox.h"
 #include "QuessaEmulation.h"
 #include "QuessaImpl.h"
 #include "QuessaUSBConnection.h"
@@ -10,8 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <set>
 
 using namespace Quessa;
 using BoxBusTesting::EmulatedMiniBox;
@@ -293,50 +292,10 @@ TEST(QuessaEmulation, NamesItselfAndKeepsItsRecords)
 
 namespace {
 
-// The in-memory box that logs each record operation by name and fails the
-// ones named in `failing`.
-class LoggingBox : public QuessaEmulation
-{
-public:
-    LoggingBox() : QuessaEmulation(0xBDD6, "00aa11bb22cc") {}
-
-    std::vector<std::string> calls;
-    std::set<std::string> failing;
-
-#define QUESSA_LOGGED(name, Record, constness)                                                                  \
-    bool name(constness Record &record) override                                                                \
-    {                                                                                                           \
-        calls.push_back(#name);                                                                                 \
-        return !failing.count(#name) && QuessaEmulation::name(record);                                          \
-    }
-    QUESSA_LOGGED(getNetwork, NetworkSettings, )
-    QUESSA_LOGGED(setNetwork, NetworkSettings, const)
-    QUESSA_LOGGED(getTxSettings, VoipStreamSettings, )
-    QUESSA_LOGGED(setTxSettings, VoipStreamSettings, const)
-    QUESSA_LOGGED(getRxSettings, VoipStreamSettings, )
-    QUESSA_LOGGED(setRxSettings, VoipStreamSettings, const)
-    QUESSA_LOGGED(getVoipDeviceSettings, VoipDeviceSettings, )
-    QUESSA_LOGGED(setVoipDeviceSettings, VoipDeviceSettings, const)
-#undef QUESSA_LOGGED
-    bool setLabel(const std::string &label) override
-    {
-        calls.push_back("setLabel");
-        return !failing.count("setLabel") && QuessaEmulation::setLabel(label);
-    }
-    bool identify() override
-    {
-        calls.push_back("identify");
-        return QuessaEmulation::identify();
-    }
-
-protected:
-    ~LoggingBox() override = default;
-};
-
 class QuessaUsbConnectionTest : public testing::Test
 {
 protected:
-    void SetUp() override { box = new LoggingBox; }
+    void SetUp() override { box = new LoggingQuessaBox; }
     void TearDown() override
     {
         delete connection;
@@ -349,7 +308,7 @@ protected:
     }
 
     BoxBusTesting::InlineBoxWorkers inlineWorkers;
-    LoggingBox *box = nullptr;
+    LoggingQuessaBox *box = nullptr;
     QuessaUSBConnection *connection = nullptr;
 };
 

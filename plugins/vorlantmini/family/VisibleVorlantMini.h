@@ -6,6 +6,7 @@
 // per device (unique id, hidden flag, matching), and makes the device's
 // connection when its product card opens. GUI thread only.
 
+#include "DeviceText.h"
 #include "IVorlantMini.h"
 
 #include "contract/VisibleDevice.h"
@@ -159,7 +160,3 @@ private:
     bool m_ready = false;
     bool m_smartPanel = false;
 };
-
-// A copy of a device-supplied text for the gallery: at most `maxBytes`
-// bytes of UTF-8, cut before a partial character and at the first zero.
-QString boundedDeviceText(const std::string &text, size_t maxBytes);

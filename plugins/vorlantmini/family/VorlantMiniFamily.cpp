@@ -53,7 +53,6 @@ VorlantMiniFamily::VorlantMiniFamily(QObject *parent) : ProductFamilyBase(parent
 
 VorlantMiniFamily::~VorlantMiniFamily()
 {
-    delete m_updateController;
     delete m_usbController;
     m_usbController = nullptr;
     qDeleteAll(m_devices);
@@ -233,47 +232,23 @@ void VorlantMiniFamily::showDevice(VisibleDevice *device, QWidget *parent)
         return;
     }
     // A USB device opens after its firmware check.
-    if (m_updateController)
-        m_updateController->deleteLater();
-    m_updateController = nullptr;
     m_pendingUpdateDevice = entry;
     m_updateParent = parent;
-    if (!m_firmwareCheckMaker) {
-        onFirmwareUpdated(true);
-        return;
-    }
-    const unsigned serial = ++m_checkSerial;
-    QPointer<VorlantMiniFamily> self(this);
-    QObject *check = m_firmwareCheckMaker(entry, parent, [self, serial](bool ok) {
-        // Only the outcome of the check that runs now counts.
-        if (self && serial == self->m_checkSerial && self->m_checkDone != serial) {
-            self->m_checkDone = serial;
-            self->onFirmwareUpdated(ok);
-        }
-    });
-    if (!check) {
-        if (m_checkDone != serial) {
-            m_checkDone = serial;
-            onFirmwareUpdated(true);
-        }
-        return;
-    }
-    if (m_checkDone == serial)
-        check->deleteLater(); // told before the maker returned
-    else
-        m_updateController = check;
+    XmegaBox::FirmwareCheckGate::Maker maker;
+    if (m_firmwareCheckMaker)
+        maker = [this, entry, parent](XmegaBox::FirmwareCheckGate::Done done) {
+            return m_firmwareCheckMaker(entry, parent, std::move(done));
+        };
+    m_firmwareCheck.start(this, maker, [this](bool ok) { onFirmwareUpdated(ok); });
 }
 
 void VorlantMiniFamily::onFirmwareUpdated(bool ok)
 {
     VisibleVorlantMini *device = m_pendingUpdateDevice;
     QWidget *parent = m_updateParent;
-    if (m_updateController)
-        m_updateController->deleteLater();
-    m_updateController = nullptr;
+    m_firmwareCheck.end();
     m_pendingUpdateDevice = nullptr;
     m_updateParent = nullptr;
-    m_checkDone = m_checkSerial;
     if (ok && device)
         openCard(device, parent);
 }

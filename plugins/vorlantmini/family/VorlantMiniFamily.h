@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FirmwareCheckGate.h"
+
 #include "contract/ProductFamilyBase.h"
 
 #include <QList>
@@ -75,7 +77,7 @@ public:
     void setFirmwareCheckMaker(FirmwareCheckMaker maker) { m_firmwareCheckMaker = std::move(maker); }
     void setPackageDescriber(PackageDescriber describer) { m_packageDescriber = std::move(describer); }
     VisibleVorlantMini *pendingUpdateDevice() const { return m_pendingUpdateDevice; }
-    QObject *updateController() const { return m_updateController; }
+    QObject *updateController() const { return m_firmwareCheck.check(); }
 
     // The version report's default package text: whether the model's
     // package file ("data-xxxx.bin") is in the resource directory.
@@ -90,14 +92,10 @@ private:
     void openCard(VisibleVorlantMini *device, QWidget *parent);
 
     USBConnectionController *m_usbController = nullptr;
-    QPointer<QObject> m_updateController;
+    XmegaBox::FirmwareCheckGate m_firmwareCheck;
     QList<VisibleVorlantMini *> m_devices;
     VisibleVorlantMini *m_pendingUpdateDevice = nullptr;
     QPointer<QWidget> m_updateParent;
-    // Counts the checks started, so that an outcome of an earlier one
-    // (or one told before its maker returned) is told apart.
-    unsigned m_checkSerial = 0;
-    unsigned m_checkDone = 0;
     CardOpener m_cardOpener;
     FirmwareCheckMaker m_firmwareCheckMaker;
     PackageDescriber m_packageDescriber;

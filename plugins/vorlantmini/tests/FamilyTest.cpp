@@ -1,6 +1,7 @@
 // The mini family: which DNS-SD devices it claims, one gallery entry per
 // unique id across network and USB, showing a device, the version report,
 // and the USB test dialog's emulated boxes reaching the gallery.
+#include "AnnouncedDevices.h"
 #include "MiniUsbTesting.h"
 
 #include "emulation/USBDeviceTestDialog.h"
@@ -24,15 +25,7 @@ namespace {
 
 BonjourInfo info(const std::string &instance, const std::map<std::string, std::string> &txt)
 {
-    BonjourInfo i(BonjourDevice(instance, "_pellomaris._tcp", "local."), QString());
-    std::string data;
-    for (const auto &pair : txt) {
-        const std::string item = pair.first + "=" + pair.second;
-        data += char(item.size());
-        data += item;
-    }
-    i.parseTxtRecord(data.data(), int(data.size()));
-    return i;
+    return announcedDevice(instance, txt);
 }
 
 BonjourInfo mini(const std::string &instance, const std::string &uniqueId,

@@ -1,0 +1,162 @@
+#include "family/QuessaFamily.h"
+
+#include "family/VisibleQuessa.h"
+
+#include "QuessaModel.h"
+
+#include <QWidget>
+
+// The pictures are compiled into the static library; its resources are
+// registered by hand, as static linking drops the automatic registration.
+static void registerQuessaResources()
+{
+    Q_INIT_RESOURCE(quessa_artwork);
+}
+
+using namespace Quessa;
+
+namespace {
+
+const char familyWord[] = "Quessa";
+
+} // namespace
+
+QuessaFamily::QuessaFamily(QObject *parent) : ProductFamilyBase(parent)
+{
+    registerQuessaResources();
+}
+
+QuessaFamily::~QuessaFamily()
+{
+    qDeleteAll(m_devices);
+}
+
+QString QuessaFamily::familyName()
+{
+    return tr("Quessa");
+}
+
+bool QuessaFamily::bonjourDeviceAdded(const BonjourInfo &info)
+{
+    if (info.deviceClass() != QLatin1String(familyWord))
+        return false;
+    if (modelIndexFromName(info.name().toUtf8().toStdString()) != 0)
+        return false;
+    addDevice(new VisibleBonjourQuessa(info));
+    return true;
+}
+
+bool QuessaFamily::bonjourDeviceRemoved(const BonjourInfo &info)
+{
+    if (info.deviceClass() != QLatin1String(familyWord))
+        return false;
+    VisibleQuessa *entry = findByBonjourInfo(info);
+    if (!entry)
+        return false;
+    removeDevice(entry);
+    return true;
+}
+
+void QuessaFamily::addDevice(VisibleQuessa *entry)
+{
+    if (!entry || m_devices.contains(entry))
+        return;
+    // A new announcement of the same DNS-SD instance replaces the old entry.
+    if (auto *network = dynamic_cast<VisibleBonjourQuessa *>(entry)) {
+        if (VisibleQuessa *old = findByBonjourInfo(network->info()))
+            removeDevice(old);
+    }
+    m_devices.append(entry);
+    emit deviceArrived(entry);
+}
+
+void QuessaFamily::removeDevice(VisibleQuessa *entry)
+{
+    if (!entry || !m_devices.contains(entry))
+        return;
+    if (entry == m_pendingUpdateDevice)
+        m_pendingUpdateDevice = nullptr;
+    m_devices.removeOne(entry);
+    emit deviceRemoved(entry);
+    delete entry;
+}
+
+VisibleQuessa *QuessaFamily::findByBonjourInfo(const BonjourInfo &info) const
+{
+    for (VisibleQuessa *entry : m_devices)
+        if (entry->matchesBonjourInfo(info))
+            return entry;
+    return nullptr;
+}
+
+VisibleQuessa *QuessaFamily::findByUSBDevice(IQuessa *box) const
+{
+    for (VisibleQuessa *entry : m_devices)
+        if (entry->matchesUSBDevice(box))
+            return entry;
+    return nullptr;
+}
+
+void QuessaFamily::announceDeviceInfoChanged(VisibleQuessa *entry)
+{
+    if (entry && m_devices.contains(entry))
+        emit deviceInfoChanged(entry);
+}
+
+void QuessaFamily::showDevice(VisibleDevice *device, QWidget *parent)
+{
+    auto *entry = dynamic_cast<VisibleQuessa *>(device);
+    if (!entry || !m_devices.contains(entry) || !entry->isReady())
+        return;
+    if (!entry->isLocal()) {
+        openCard(entry, parent);
+        return;
+    }
+    // A USB device opens after its firmware check.
+    m_pendingUpdateDevice = entry;
+    m_updateParent = parent;
+    XmegaBox::FirmwareCheckGate::Maker maker;
+    if (m_firmwareCheckMaker)
+        maker = [this, entry, parent](XmegaBox::FirmwareCheckGate::Done done) {
+            return m_firmwareCheckMaker(entry, parent, std::move(done));
+        };
+    m_firmwareCheck.start(this, maker, [this](bool ok) { onFirmwareUpdated(ok); });
+}
+
+void QuessaFamily::onFirmwareUpdated(bool ok)
+{
+    VisibleQuessa *device = m_pendingUpdateDevice;
+    QWidget *parent = m_updateParent;
+    m_firmwareCheck.end();
+    m_pendingUpdateDevice = nullptr;
+    m_updateParent = nullptr;
+    if (ok && device)
+        openCard(device, parent);
+}
+
+void QuessaFamily::openCard(VisibleQuessa *device, QWidget *parent)
+{
+    if (m_cardOpener)
+        m_cardOpener(device, this, parent);
+}
+
+void QuessaFamily::onSettingsSaved(VisibleQuessa *device)
+{
+    if (device && m_devices.contains(device) && device->pollReady())
+        emit deviceInfoChanged(device);
+}
+
+QString QuessaFamily::versionReport()
+{
+    QString report = QStringLiteral("\n");
+    const int index = 0;
+    const uint16_t productId = modelProductId(index);
+    report += QStringLiteral("%1 [Id: 0x%2]")
+                  .arg(QString::fromUtf8(modelName(index)))
+                  .arg(productId, 4, 16, QLatin1Char('0'));
+    const PackageReport package = m_packageDescriber ? m_packageDescriber(productId) : PackageReport();
+    report += QStringLiteral(" [Rev: 0x%1]").arg(package.revision, 2, 16, QLatin1Char('0'));
+    report += package.description;
+    report += QLatin1Char('\n');
+    return report;
+}

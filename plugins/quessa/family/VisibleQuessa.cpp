@@ -1,0 +1,198 @@
+#include "family/VisibleQuessa.h"
+
+#include "BoxWorker.h"
+#include "DeviceText.h"
+#include "QuessaNetworkConnection.h"
+#include "QuessaUSBConnection.h"
+
+#include <QCoreApplication>
+
+using namespace Quessa;
+using XmegaBox::BoxWorker;
+
+namespace {
+
+QString widgetText(const char *text)
+{
+    return QCoreApplication::translate("QWidget", text);
+}
+
+constexpr size_t labelBytes = 63;
+constexpr size_t uniqueIdBytes = 15;
+
+} // namespace
+
+// ---- VisibleQuessa ------------------------------------------------------------------
+
+VisibleQuessa::VisibleQuessa() : m_alive(std::make_shared<VisibleQuessa *>(this)) {}
+
+VisibleQuessa::~VisibleQuessa() = default;
+
+QString VisibleQuessa::familyName()
+{
+    return QStringLiteral("Quessa");
+}
+
+QString VisibleQuessa::modelName()
+{
+    return m_modelName;
+}
+
+QPixmap VisibleQuessa::image()
+{
+    return m_image;
+}
+
+QPixmap VisibleQuessa::thumbnail()
+{
+    return m_thumbnail;
+}
+
+QString VisibleQuessa::displayName()
+{
+    if (!m_displayName.isEmpty())
+        return m_displayName;
+    return QString::fromStdString(modelShortName(m_modelIndex));
+}
+
+void VisibleQuessa::setModel(int modelIndex)
+{
+    m_modelIndex = modelIndex;
+    const char *name = Quessa::modelName(modelIndex);
+    m_modelName = name ? QString::fromUtf8(name) : QString();
+    if (hasSmartPanel()) {
+        m_image = QPixmap(QStringLiteral(":/Quessa/PremiumPanel"));
+        m_thumbnail = QPixmap(QStringLiteral(":/Quessa/PremiumPanelThumb"));
+    } else if (modelIndex == 0) {
+        m_image = QPixmap(QStringLiteral(":/Quessa/QuessaPanel"));
+        m_thumbnail = QPixmap(QStringLiteral(":/Quessa/QuessaPanelThumb"));
+    } else {
+        m_image = QPixmap();
+        m_thumbnail = QPixmap();
+    }
+}
+
+// ---- DNS-SD entry ----------------------------------------------------------------
+
+VisibleBonjourQuessa::VisibleBonjourQuessa(const BonjourInfo &info) : m_info(info)
+{
+    setModel(modelIndexFromName(m_info.name().toUtf8().toStdString()));
+    m_displayName = m_info.device().serviceName();
+    m_softwareVersion = m_info.internalVersion();
+    m_releaseVersion = m_info.releaseVersion();
+}
+
+VisibleBonjourQuessa::~VisibleBonjourQuessa() = default;
+
+QString VisibleBonjourQuessa::addressText()
+{
+    return m_info.addressText();
+}
+
+QuessaConnection *VisibleBonjourQuessa::createConnection()
+{
+    auto *connection = new QuessaBonjourConnection(this, m_modelIndex);
+    // The looked-up address and the announced port stay with the entry for
+    // later connections, while the entry exists.
+    std::weak_ptr<VisibleQuessa *> alive = liveness();
+    QObject::connect(connection->link(), &BlockProtocol::DeviceLink::addressResolved, connection,
+                     [alive](const QString &address, uint16_t port) {
+                         if (auto entry = alive.lock()) {
+                             auto *self = static_cast<VisibleBonjourQuessa *>(*entry);
+                             self->setAddress(address);
+                             self->m_knownPort = port;
+                         }
+                     });
+    connection->connectToBonjourDevice(m_info, m_knownPort);
+    return connection;
+}
+
+void VisibleBonjourQuessa::setAddress(const QString &address)
+{
+    m_info.setAddressText(address);
+}
+
+bool VisibleBonjourQuessa::hasSmartPanel()
+{
+    return m_info.txtValue(QStringLiteral("smart panel")) == QLatin1String("yes");
+}
+
+bool VisibleBonjourQuessa::matchesBonjourInfo(const BonjourInfo &info)
+{
+    return info.device().name() == m_info.device().name();
+}
+
+void VisibleBonjourQuessa::refreshFromBonjourInfo()
+{
+    m_releaseVersion = m_info.releaseVersion();
+}
+
+// ---- USB entry -------------------------------------------------------------------
+
+VisibleUSBQuessa::VisibleUSBQuessa(IQuessa *box, std::shared_ptr<BoxWorker> worker)
+    : m_box(box), m_worker(worker ? std::move(worker) : std::make_shared<BoxWorker>())
+{
+    uint16_t productId = 0;
+    if (m_box)
+        m_box->getProductId(&productId);
+    setModel(modelIndexFromProductId(productId));
+    m_displayName = widgetText("Connecting, please wait...");
+}
+
+VisibleUSBQuessa::~VisibleUSBQuessa() = default;
+
+QPixmap VisibleUSBQuessa::launcherConnectionIcon()
+{
+    return QPixmap(QStringLiteral(":/Launcher_Connection_USB"));
+}
+
+QPixmap VisibleUSBQuessa::cardConnectionIcon()
+{
+    return QPixmap(QStringLiteral(":/Card_Connection_USB"));
+}
+
+QuessaConnection *VisibleUSBQuessa::createConnection()
+{
+    return new QuessaUSBConnection(this, m_box.get(), m_worker);
+}
+
+void VisibleUSBQuessa::refreshFromDevice()
+{
+    std::string label;
+    if (m_box && m_box->getLabel(&label)) {
+        const QString name = boundedDeviceText(label, labelBytes);
+        if (!name.isEmpty())
+            m_displayName = name;
+    }
+}
+
+bool VisibleUSBQuessa::hasSmartPanel()
+{
+    return m_box && m_box->hasSmartPanel();
+}
+
+bool VisibleUSBQuessa::pollReady()
+{
+    bool ready = false;
+    m_ready = m_box && m_box->isReady(&ready) && ready;
+    if (!m_ready)
+        return false;
+    std::string id;
+    if (m_box->getUniqueId(&id))
+        m_uniqueId = id.substr(0, std::min(id.find('\0'), uniqueIdBytes));
+    std::string label;
+    const QString name = m_box->getLabel(&label) ? boundedDeviceText(label, labelBytes) : QString();
+    m_displayName = name.isEmpty() ? widgetText("Local USB device") : name;
+    return true;
+}
+
+bool VisibleUSBQuessa::matchesUSBDevice(IQuessa *box)
+{
+    return box && box == m_box.get();
+}
+
+void VisibleUSBQuessa::markReady()
+{
+    m_displayName = widgetText(modelShortName(m_modelIndex).c_str());
+    m_ready = true;
+}

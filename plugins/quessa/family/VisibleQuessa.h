@@ -1,0 +1,146 @@
+#pragma once
+
+// The video-over-IP family's gallery entries: one for a device found by
+// DNS-SD (or added by address), one for a box on USB. An entry names and
+// pictures the device for the gallery and makes the device's connection
+// when its product card opens. A USB entry is ready once its box answers
+// ready; after a firmware update the entry is made not ready again until the
+// box has restarted. GUI thread only.
+
+#include "IQuessa.h"
+
+#include "contract/VisibleDevice.h"
+#include "discovery/BonjourInfo.h"
+
+#include <QMetaType>
+#include <QPixmap>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class QuessaConnection;
+
+namespace XmegaBox {
+class BoxWorker;
+}
+
+class VisibleQuessa : public VisibleDeviceBase
+{
+public:
+    VisibleQuessa();
+    ~VisibleQuessa() override;
+
+    QString familyName() override;
+    QString modelName() override;
+    QPixmap image() override;
+    QPixmap thumbnail() override;
+    QString displayName() override;
+    bool isUpdateOnly() override { return false; }
+    bool isSetupAvailable() override { return true; }
+    bool hasControlApp() override { return false; }
+    QString softwareVersion() override { return m_softwareVersion; }
+
+    virtual QString releaseVersion() { return m_releaseVersion; }
+    virtual bool isLocal() = 0;
+    // A new connection (the caller owns it) that opens at once.
+    virtual QuessaConnection *createConnection() = 0;
+    virtual void setAddress(const QString &) {}
+    virtual void refreshFromDevice() {}
+    virtual bool hasSmartPanel() = 0;
+    // Asks the box again whether it is ready (USB entries; false otherwise).
+    virtual bool pollReady() { return false; }
+    virtual bool matchesBonjourInfo(const BonjourInfo &) { return false; }
+    virtual bool matchesUSBDevice(Quessa::IQuessa *) { return false; }
+    virtual bool isReady() { return true; }
+    virtual void resetReady() {}
+    virtual bool checkReady() { return true; }
+    virtual void refreshFromBonjourInfo() = 0;
+
+    std::string uniqueId() const { return m_uniqueId; }
+    void setModel(int modelIndex);
+    int modelIndex() const { return m_modelIndex; }
+
+    // Tells whether the entry still exists, for objects that outlive it.
+    std::weak_ptr<VisibleQuessa *> liveness() const { return m_alive; }
+
+protected:
+    std::string m_uniqueId;
+    QString m_displayName;
+    QString m_softwareVersion;
+    QString m_releaseVersion;
+    int m_modelIndex = Quessa::unknownModel;
+    QString m_modelName;
+    QPixmap m_image;
+    QPixmap m_thumbnail;
+
+private:
+    std::shared_ptr<VisibleQuessa *> m_alive;
+};
+
+class VisibleBonjourQuessa : public VisibleQuessa
+{
+public:
+    explicit VisibleBonjourQuessa(const BonjourInfo &info);
+    ~VisibleBonjourQuessa() override;
+
+    QString addressText() override;
+    bool isUSB() override { return false; }
+    bool isLocal() override { return false; }
+    QuessaConnection *createConnection() override;
+    void setAddress(const QString &address) override;
+    bool hasSmartPanel() override;
+    bool matchesBonjourInfo(const BonjourInfo &info) override;
+    void refreshFromBonjourInfo() override;
+
+    const BonjourInfo &info() const { return m_info; }
+    // The port the device announced when its address was resolved; 0 until
+    // then (later connections then use it instead of the control port).
+    uint16_t knownPort() const { return m_knownPort; }
+
+private:
+    BonjourInfo m_info;
+    uint16_t m_knownPort = 0;
+};
+
+class VisibleUSBQuessa : public VisibleQuessa
+{
+public:
+    // Takes a reference on the box. Box operations that wait for the box
+    // run on the worker (a worker of its own when none is given); the
+    // readiness checks of the entry itself run on the calling thread.
+    explicit VisibleUSBQuessa(Quessa::IQuessa *box, std::shared_ptr<XmegaBox::BoxWorker> worker = nullptr);
+    ~VisibleUSBQuessa() override;
+
+    QPixmap launcherConnectionIcon() override;
+    QPixmap cardConnectionIcon() override;
+    bool isUSB() override { return true; }
+    bool isLocal() override { return true; }
+    QuessaConnection *createConnection() override;
+    // The box's label becomes the display name (an empty one changes nothing).
+    void refreshFromDevice() override;
+    bool hasSmartPanel() override;
+    // Asks the box whether it is ready, also when the entry was ready
+    // before; when it is, reads its unique id and label again.
+    bool pollReady() override;
+    bool matchesUSBDevice(Quessa::IQuessa *box) override;
+    bool isReady() override { return m_ready; }
+    void resetReady() override { m_ready = false; }
+    bool checkReady() override { return m_ready || pollReady(); }
+    void refreshFromBonjourInfo() override {}
+
+    // Ready without an answer from the box: named by the model.
+    void markReady();
+
+    Quessa::IQuessa *box() const { return m_box.get(); }
+    const std::shared_ptr<XmegaBox::BoxWorker> &worker() const { return m_worker; }
+
+private:
+    Quessa::BoxReference m_box;
+    std::shared_ptr<XmegaBox::BoxWorker> m_worker;
+    bool m_ready = false;
+};
+
+// Carried by the settingsSaved signals of the About tab, the page and the card.
+Q_DECLARE_METATYPE(VisibleQuessa *)

@@ -1,0 +1,216 @@
+// The product card, its settings page and the Configure, Routing and About
+// tabs over a USB connection to the in-memory box (transfers inline), so
+// that what Save and Cancel write is what reaches the box.
+#include "AboutSettingsTab.h"
+#include "BoxBusTesting.h"
+#include "ConfigurationSettingsTab.h"
+#include "LoggingQuessaBox.h"
+#include "QuessaProductCard.h"
+#include "QuessaSettingsPage.h"
+#include "QuessaUSBConnection.h"
+#include "RoutingSettingsTab.h"
+#include "family/VisibleQuessa.h"
+
+#include "card/CardFooter.h"
+#include "card/CardTabbedPages.h"
+#include "settings/SettingsControls.h"
+#include "widgets/CardPushButton.h"
+#include "widgets/TabButton.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Quessa;
+
+namespace {
+
+class QuessaCardTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        window.resize(780, 680);
+        box = new LoggingQuessaBox;
+    }
+    void TearDown() override
+    {
+        delete card;
+        delete entry;
+        box->Release();
+    }
+    // The box's state before the card opens.
+    void onBox(int32_t direction, uint8_t lowLatency)
+    {
+        VoipDeviceSettings d;
+        d.direction = direction;
+        box->QuessaEmulation::setVoipDeviceSettings(d);
+        VoipStreamSettings rx;
+        rx.lowLatency = lowLatency;
+        box->QuessaEmulation::setRxSettings(rx);
+    }
+    void open()
+    {
+        entry = new VisibleUSBQuessa(box);
+        card = new QuessaProductCard(entry, nullptr, &window);
+        ASSERT_NE(card->settingsPage(), nullptr);
+        page = card->settingsPage();
+        routing = page->findChild<RoutingSettingsTab *>();
+        about = page->findChild<AboutSettingsTab *>();
+        configure = page->findChild<ConfigurationSettingsTab *>();
+        box->calls.clear();
+    }
+    QAbstractButton *directionButton(int id) const { return routing->directionGroup().group()->button(id); }
+    QAbstractButton *latencyButton(int id) const { return routing->latencyGroup().group()->button(id); }
+    void save() { page->footer()->saveButton()->click(); }
+
+    BoxBusTesting::InlineBoxWorkers inlineWorkers;
+    QWidget window;
+    LoggingQuessaBox *box = nullptr;
+    VisibleUSBQuessa *entry = nullptr;
+    QPointer<QuessaProductCard> card;
+    QuessaSettingsPage *page = nullptr;
+    RoutingSettingsTab *routing = nullptr;
+    AboutSettingsTab *about = nullptr;
+    ConfigurationSettingsTab *configure = nullptr;
+};
+
+} // namespace
+
+TEST_F(QuessaCardTest, ThreeTabsInTheirOrder)
+{
+    open();
+    CardTabbedPages *tabs = page->tabbedPages();
+    ASSERT_EQ(tabs->count(), 3);
+    EXPECT_EQ(tabs->tabButton(0)->title(), "Configure");
+    EXPECT_EQ(tabs->tabButton(1)->title(), "Routing");
+    EXPECT_EQ(tabs->tabButton(2)->title(), "About");
+    ASSERT_NE(routing, nullptr);
+    ASSERT_NE(about, nullptr);
+    ASSERT_NE(configure, nullptr);
+}
+
+TEST_F(QuessaCardTest, TheReportedDirectionIsShownAndKeptByASaveThatDidNotTouchIt)
+{
+    const struct
+    {
+        int32_t reported;
+        bool destination, source, latencyEnabled;
+    } cases[] = {
+        {DirectionNone, false, false, false},
+        {DirectionDestination, true, false, true},
+        {DirectionSource, false, true, false},
+        {DirectionBoth, false, true, false},
+        {7, false, false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "direction " << c.reported);
+        TearDown();
+        SetUp();
+        onBox(c.reported, 1);
+        open();
+        EXPECT_EQ(directionButton(RoutingSettingsTab::ChooseDestination)->isChecked(), c.destination);
+        EXPECT_EQ(directionButton(RoutingSettingsTab::ChooseSource)->isChecked(), c.source);
+        EXPECT_EQ(latencyButton(RoutingSettingsTab::LowLatency)->isEnabled(), c.latencyEnabled);
+        save();
+        EXPECT_TRUE(box->writes().empty()) << box->writes().front();
+        EXPECT_EQ(box->deviceSettings().direction, c.reported);
+        EXPECT_TRUE(card.isNull() || card->isHidden()) << "the page closed";
+    }
+}
+
+TEST_F(QuessaCardTest, APickedDirectionIsWrittenAtSaveAndGatesTheLatencyChoice)
+{
+    onBox(DirectionBoth, 1);
+    open();
+    directionButton(RoutingSettingsTab::ChooseDestination)->click();
+    EXPECT_TRUE(directionButton(RoutingSettingsTab::ChooseDestination)->isChecked());
+    EXPECT_FALSE(directionButton(RoutingSettingsTab::ChooseSource)->isChecked());
+    EXPECT_TRUE(latencyButton(RoutingSettingsTab::CleanSwitch)->isEnabled());
+    directionButton(RoutingSettingsTab::ChooseSource)->click();
+    EXPECT_FALSE(latencyButton(RoutingSettingsTab::CleanSwitch)->isEnabled());
+    directionButton(RoutingSettingsTab::ChooseDestination)->click();
+    EXPECT_TRUE(box->writes().empty()) << "nothing is written before Save";
+
+    latencyButton(RoutingSettingsTab::CleanSwitch)->click();
+    save();
+    EXPECT_EQ(box->writes(), (std::vector<std::string>{"setRxSettings", "setVoipDeviceSettings"}));
+    EXPECT_EQ(box->rxSettings().lowLatency, 0);
+    EXPECT_EQ(box->deviceSettings().direction, DirectionDestination);
+}
+
+TEST_F(QuessaCardTest, CancelWritesNothing)
+{
+    onBox(DirectionDestination, 1);
+    open();
+    directionButton(RoutingSettingsTab::ChooseSource)->click();
+    latencyButton(RoutingSettingsTab::CleanSwitch)->click();
+    about->nameField()->setText(QStringLiteral("Renamed"));
+    page->footer()->cancelButton()->click();
+    EXPECT_TRUE(box->writes().empty());
+    EXPECT_EQ(box->deviceSettings().direction, DirectionDestination);
+}
+
+TEST_F(QuessaCardTest, ARenameIsSavedAndPassedUpOnce)
+{
+    open();
+    QSignalSpy fromTab(about, &AboutSettingsTab::settingsSaved);
+    QSignalSpy fromPage(page, &QuessaSettingsPage::settingsSaved);
+    QSignalSpy fromCard(card.data(), &QuessaProductCard::settingsSaved);
+    about->nameField()->setText(QStringLiteral("  Stage Right "));
+    save();
+    for (QSignalSpy *spy : {&fromTab, &fromPage, &fromCard}) {
+        ASSERT_EQ(spy->count(), 1);
+        EXPECT_EQ(spy->at(0).at(0).value<VisibleQuessa *>(), entry);
+    }
+    std::string label;
+    box->getLabel(&label);
+    EXPECT_EQ(label, "Stage Right");
+}
+
+TEST_F(QuessaCardTest, ASaveWithoutARenameReportsNothing)
+{
+    open();
+    QSignalSpy saved(card, &QuessaProductCard::settingsSaved);
+    save();
+    EXPECT_EQ(saved.count(), 0);
+    EXPECT_TRUE(box->writes().empty());
+}
+
+TEST_F(QuessaCardTest, ANewStaticAddressOverUsbKeepsTheVlan)
+{
+    NetworkSettings n;
+    n.vlanEnable = 1;
+    n.vlanId = 300;
+    n.staticAddress = "10.0.0.5";
+    n.staticSubnet = "255.255.255.0";
+    n.staticGateway = "10.0.0.1";
+    box->QuessaEmulation::setNetwork(n);
+    open();
+    configure->addressField()->setText(QStringLiteral("10.0.0.9"));
+    save();
+    EXPECT_EQ(box->writes(), (std::vector<std::string>{"setNetwork"}));
+    const NetworkSettings written = box->network();
+    EXPECT_EQ(written.staticAddress, "10.0.0.9");
+    EXPECT_EQ(written.vlanEnable, 1);
+    EXPECT_EQ(written.vlanId, 300);
+}
+
+TEST_F(QuessaCardTest, TheRoutingTabFollowsStreamReportsOnly)
+{
+    open();
+    VoipStreamSettings tx;
+    tx.baseAddress = "239.1.2.3";
+    tx.basePort = 20000;
+    auto *connection = card->connection();
+    connection->updateName("Elsewhere");
+    EXPECT_EQ(routing->sourceAddressField()->text(), "0.0.0.0");
+    connection->updateTxSettings(tx);
+    EXPECT_EQ(routing->sourceAddressField()->text(), "239.1.2.3");
+    EXPECT_EQ(routing->sourcePortField()->text(), "20000");
+    EXPECT_FALSE(routing->sourcePortField()->isEnabled());
+    EXPECT_FALSE(routing->destinationAddressField()->isEnabled());
+}
