@@ -518,6 +518,22 @@ protected:
     ~IVorlantPropertyObserver() = default;
 };
 
+// Told of a change this client sent that the device refused (NACK). It is
+// not registered by itself: a property observer that also answers this
+// interface through QueryInterface hears, for each property set the refused
+// block feeds, ChangeRefused just before the set is announced again with the
+// device's own values.
+inline constexpr IID IID_IVorlantRefusalObserver = {
+    0x3B5E8D21, 0x6C4F, 0x4E0A, {0x9D, 0x17, 0x52, 0xA8, 0x0C, 0x6E, 0xF1, 0x93}};
+
+struct IVorlantRefusalObserver : public IUnknown
+{
+    virtual HRESULT ChangeRefused(_VorlantPropertySetId propertySetId) = 0;
+
+protected:
+    ~IVorlantRefusalObserver() = default;
+};
+
 // Vorlant Device Object
 inline constexpr IID IID_IVorlantDevice = {
     0x67033BF3, 0xE4CF, 0x43C0, {0xBE, 0xA0, 0xFF, 0x98, 0x60, 0xCB, 0x68, 0x56}};

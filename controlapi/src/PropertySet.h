@@ -98,6 +98,22 @@ public:
         observers_.ForEach([this](IVorlantPropertyObserver *o) { o->PropertyChanged(id_); });
     }
 
+    // A change of this set was refused: observers that answer
+    // IVorlantRefusalObserver are told so, then every observer hears of the
+    // set as after any change.
+    virtual void NotifyRefused()
+    {
+        observers_.ForEach([this](IVorlantPropertyObserver *o) {
+            IVorlantRefusalObserver *refusals = nullptr;
+            if (o->QueryInterface(IID_IVorlantRefusalObserver, reinterpret_cast<void **>(&refusals)) == S_OK &&
+                refusals) {
+                refusals->ChangeRefused(id_);
+                refusals->Release();
+            }
+        });
+        Notify();
+    }
+
     _VorlantPropertySetId propertySetId() const { return id_; }
 
 private:

@@ -307,10 +307,10 @@ void CVorlantDevice::OnConnectionChanged(bool connected)
 void CVorlantDevice::OnMessageRefused(int32_t blockIndex)
 {
     if (blockIndex == blockVorlantDevice)
-        Notify();
+        NotifyRefused();
     for (const FeatureEntry &feature : features_)
         if (feature.stateBlock == blockIndex)
-            feature.propertySet->Notify();
+            feature.propertySet->NotifyRefused();
 }
 
 void CVorlantDevice::OnProtocolPreamble(const ProtocolPreambleChangeSet &cs)

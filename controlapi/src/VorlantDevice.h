@@ -138,8 +138,9 @@ protected:
     bool BeginDispatch() override;
     bool EndDispatch() override;
     void DestroyAfterLink() override { delete this; }
-    // A refused change: the sets the block feeds are announced so that their
-    // observers read the device's values again.
+    // A refused change: the observers of the sets the block feeds are told of
+    // the refusal (those that ask for it) and the sets are announced, so that
+    // their observers read the device's values again.
     void OnMessageRefused(int32_t blockIndex) override;
 
 private:

@@ -37,13 +37,22 @@ public:
         std::vector<std::string> all = {program, "--address", "127.0.0.1", "--port", "0", "--log", logPath_};
         all.insert(all.end(), arguments.begin(), arguments.end());
         int out[2];
+        int in[2];
         if (pipe(out) != 0)
             return;
+        if (pipe(in) != 0) {
+            close(out[0]);
+            close(out[1]);
+            return;
+        }
         pid_ = fork();
         if (pid_ == 0) {
             dup2(out[1], STDOUT_FILENO);
+            dup2(in[0], STDIN_FILENO);
             close(out[0]);
             close(out[1]);
+            close(in[0]);
+            close(in[1]);
             std::vector<char *> argv;
             for (auto &a : all)
                 argv.push_back(a.data());
@@ -52,6 +61,8 @@ public:
             _exit(127);
         }
         close(out[1]);
+        close(in[0]);
+        stdin_ = in[1];
         // The first line names the port.
         std::string line;
         char c;
@@ -70,12 +81,29 @@ public:
         }
         if (stdout_ >= 0)
             close(stdout_);
+        if (stdin_ >= 0)
+            close(stdin_);
         std::remove(logPath_.c_str());
     }
     EmulatorProcess(const EmulatorProcess &) = delete;
     EmulatorProcess &operator=(const EmulatorProcess &) = delete;
 
     unsigned port() const { return port_; }
+    // Writes to the emulator's standard input (an emulator started with
+    // --commands reads device-side events there); false when it could not.
+    bool command(const std::string &text) const
+    {
+        // A gone emulator is an error here, not the end of the test program.
+        std::signal(SIGPIPE, SIG_IGN);
+        size_t offset = 0;
+        while (stdin_ >= 0 && offset < text.size()) {
+            const ssize_t n = write(stdin_, text.data() + offset, text.size() - offset);
+            if (n <= 0)
+                return false;
+            offset += static_cast<size_t>(n);
+        }
+        return stdin_ >= 0;
+    }
     std::string log() const
     {
         std::ifstream in(logPath_, std::ios::binary);
@@ -98,6 +126,7 @@ public:
 private:
     pid_t pid_ = -1;
     int stdout_ = -1;
+    int stdin_ = -1;
     unsigned port_ = 0;
     std::string logPath_;
 };

@@ -96,11 +96,35 @@ TEST(VorlantDeviceWithEmulator, EchoedChangesAreSilentFullReportsAreAnnounced)
     }
 }
 
+// An observer that also wants to hear of refusals.
+class RefusalObserver : public Observer, public IVorlantRefusalObserver
+{
+public:
+    HRESULT QueryInterface(REFIID riid, void **object) override
+    {
+        if (riid != IID_IVorlantRefusalObserver)
+            return Observer::QueryInterface(riid, object);
+        *object = static_cast<IVorlantRefusalObserver *>(this);
+        AddRef();
+        return S_OK;
+    }
+    ULONG AddRef() override { return Observer::AddRef(); }
+    ULONG Release() override { return Observer::Release(); }
+    HRESULT PropertyChanged(_VorlantPropertySetId id) override { return Observer::PropertyChanged(id); }
+    HRESULT ChangeRefused(_VorlantPropertySetId id) override
+    {
+        // Recorded as the negative id, in order with the announcements.
+        std::lock_guard<std::mutex> lock(mutex);
+        calls.push_back(-id);
+        return S_OK;
+    }
+};
+
 TEST(VorlantDeviceWithEmulator, ARefusedNameIsReportedAndTheDevicesNameStays)
 {
     EmulatorProcess emulator({"--nack", "NETWORK CONFIG"});
     Linked link(emulator);
-    Observer observer;
+    RefusalObserver observer;
     link.device->AddPropertyObserver(&observer, vorlantNetworkConfigPropertySetId);
     ASSERT_TRUE(link.device->Start());
     bool timedOut = true;
@@ -108,8 +132,10 @@ TEST(VorlantDeviceWithEmulator, ARefusedNameIsReportedAndTheDevicesNameStays)
     ASSERT_FALSE(timedOut);
     observer.clear();
     ASSERT_EQ(setFriendlyName(link.device, "Refused"), S_OK);
-    ASSERT_TRUE(waitUntil([&] { return !observer.seen().empty(); }));
-    EXPECT_EQ(observer.seen(), std::vector<int32_t>{vorlantNetworkConfigPropertySetId});
+    ASSERT_TRUE(waitUntil([&] { return observer.seen().size() >= 2; }));
+    // The refusal first, then the announcement.
+    EXPECT_EQ(observer.seen(),
+              (std::vector<int32_t>{-vorlantNetworkConfigPropertySetId, vorlantNetworkConfigPropertySetId}));
     EXPECT_TRUE(emulator.waitForLog("NETWORK CONFIG:\nFriendly name: Refused\n\nNETWORK CONFIG:\n\n"));
     EXPECT_EQ(friendlyName(link.device), "Edit Bay 2");
     link.device->RemovePropertyObserver(&observer, vorlantNetworkConfigPropertySetId);

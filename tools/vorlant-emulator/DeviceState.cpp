@@ -190,4 +190,94 @@ bool DeviceState::apply(const Block &received)
     return true;
 }
 
+namespace {
+
+// The blocks a preset holds.
+bool isPresetBlock(const std::string &header)
+{
+    for (const char *other : {"PROTOCOL PREAMBLE", "VORLANT DEVICE", "NETWORK CONFIG", "DEVICE FILENAMES", "PRESET"})
+        if (sameWord(header, other))
+            return false;
+    return !DeviceState::answeredOnlyWhenAsked(header);
+}
+
+bool parseLong(const std::string &text, long *out)
+{
+    if (text.empty() || text.size() > 11)
+        return false;
+    size_t used = 0;
+    try {
+        *out = std::stol(text, &used);
+    } catch (...) {
+        return false;
+    }
+    return used == text.size();
+}
+
+} // namespace
+
+bool DeviceState::runPresetCommands(const Block &received, std::vector<std::string> *changed)
+{
+    if (!sameWord(received.header, "PRESET"))
+        return true;
+    long save = 0, recall = 0;
+    bool saving = false, recalling = false;
+    for (const auto &line : received.lines) {
+        if (sameWord(line.first, "Save")) {
+            if (!parseLong(line.second, &save))
+                return false;
+            saving = true;
+        } else if (sameWord(line.first, "Recall")) {
+            if (!parseLong(line.second, &recall))
+                return false;
+            recalling = true;
+        }
+    }
+    if (!saving && !recalling)
+        return true;
+    // The device's range: "Preset range: MIN MAX".
+    const Block *availability = find("PRESET AVAILABILITY");
+    long min = 0, max = -1;
+    bool ranged = false;
+    if (availability)
+        for (const auto &line : availability->lines)
+            if (sameWord(line.first, "Preset range")) {
+                std::istringstream in(line.second);
+                ranged = static_cast<bool>(in >> min >> max) && min <= max;
+            }
+    if (!ranged)
+        return false;
+    const long keepSlot = max + 1;
+    const long factorySlot = max + 2;
+    if (saving && (save < min || save > keepSlot))
+        return false;
+    if (recalling && (recall < min || recall > factorySlot))
+        return false;
+    if (saving) {
+        std::vector<Block> kept;
+        for (const auto &block : blocks_)
+            if (isPresetBlock(block.header))
+                kept.push_back(block);
+        presets_[save] = kept;
+    }
+    if (recalling) {
+        std::vector<Block> source;
+        if (recall == factorySlot) {
+            for (const auto &block : loaded_)
+                if (isPresetBlock(block.header))
+                    source.push_back(block);
+        } else if (presets_.count(recall)) {
+            source = presets_[recall];
+        }
+        for (const auto &block : source) {
+            Block *stored = find(block.header);
+            if (!stored || stored->lines == block.lines)
+                continue;
+            stored->lines = block.lines;
+            changed->push_back(stored->header);
+        }
+    }
+    return true;
+}
+
 } // namespace VorlantEmulator

@@ -4,6 +4,7 @@
 // field lines, read from a hand-written fixture and changed by what a client
 // sends.
 
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -42,6 +43,18 @@ public:
     // are not stored. False when the device has no such block.
     bool apply(const Block &received);
 
+    // Runs the preset commands of a received PRESET block ("Save: N",
+    // "Recall: N"). The device's user presets are those of its PRESET
+    // AVAILABILITY range; the slot one above the range keeps settings a client
+    // saves to restore them, the slot two above holds the factory settings
+    // (recalled only). A preset holds every settings block (not the device,
+    // network, file-name and preset blocks, nor what is only answered when
+    // asked); a slot never saved holds nothing, so its recall changes
+    // nothing. False, changing nothing, for a slot outside those or a device
+    // without a preset range. The headers of the blocks a recall changed are
+    // added to `changed`.
+    bool runPresetCommands(const Block &received, std::vector<std::string> *changed);
+
     // Whether a block asks for its values to be reset ("Reset: true" in
     // VIDEO PROC AMP, a non-zero "ResetValues" in VIDEO PROC AMP, VIDEO
     // ADJUST, ANCILLARY DATA, AUDIO or VARIABLE ASPECT RATIO). Such a block puts the whole block back to the
@@ -50,7 +63,8 @@ public:
 
 private:
     std::vector<Block> blocks_;
-    std::vector<Block> loaded_; // the blocks as read, for resets
+    std::vector<Block> loaded_; // the blocks as read, for resets and the factory settings
+    std::map<long, std::vector<Block>> presets_; // saved slots
 };
 
 } // namespace VorlantEmulator

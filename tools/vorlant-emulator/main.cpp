@@ -9,7 +9,8 @@
 // into small pieces, over-long lines, a delayed ACK, no answer to PING, and
 // no ACK at all from a device that otherwise keeps talking. The announced protocol
 // version and the remote lock can be chosen, and the device can lock itself
-// after a given block.
+// after a given block. It keeps presets, and with --commands it takes changes
+// made "on the device" and link drops from its standard input.
 
 #include "DeviceState.h"
 
@@ -62,6 +63,7 @@ struct Options
     bool remoteLock = false;  // the device block reports a remote lock
     std::string lockAfter;    // header of a block after which the device locks
     bool once = false;
+    bool commands = false;    // reads device-side changes from standard input
     std::string logPath;
     bool verbose = false;
 };
@@ -97,9 +99,21 @@ void usage(FILE *out)
                       "                     after answering a block with this header, become\n"
                       "                     remote-locked and report the device block\n"
                       "  --once             end after the first connection\n"
+                      "  --commands         read device-side events from standard input: a block\n"
+                      "                     (\"HEADER:\", \"key: value\" lines, an empty line) is\n"
+                      "                     applied as if changed on the device's own panel and\n"
+                      "                     the whole stored block is sent to the client unasked;\n"
+                      "                     a line \"CLOSE\" drops the client's link\n"
                       "  --log FILE         append every block received to FILE\n"
                       "  --verbose          print what is received and sent\n"
                       "  --help             this text\n\n"
+                      "Presets: \"Save: N\" keeps the settings blocks in slot N, \"Recall: N\" puts\n"
+                      "them back and reports every block that changed. User presets are those of\n"
+                      "PRESET AVAILABILITY's range; MAX + 1 may be saved and recalled (a client's\n"
+                      "kept settings), MAX + 2 only recalled (the factory settings, the state the\n"
+                      "emulator started with). A slot never saved recalls nothing. Any other\n"
+                      "slot, or a device without a range, is refused with NACK and changes\n"
+                      "nothing.\n\n"
                       "Prints \"listening on ADDRESS:PORT\" once it accepts connections.\n");
 }
 
@@ -216,6 +230,8 @@ bool parseOptions(int argc, char **argv, Options &o)
             o.lockAfter = v;
         } else if (a == "--once") {
             o.once = true;
+        } else if (a == "--commands") {
+            o.commands = true;
         } else if (a == "--log") {
             const char *v = next("--log");
             if (!v)
@@ -232,12 +248,91 @@ bool parseOptions(int argc, char **argv, Options &o)
     return true;
 }
 
+// Device-side events from standard input (--commands): blocks changed as on
+// the device's own panel, and "CLOSE", which drops the client's link.
+class CommandInput
+{
+public:
+    struct Event
+    {
+        bool close = false;
+        Block block;
+    };
+
+    explicit CommandInput(bool enabled) : open_(enabled) {}
+
+    // The descriptor to watch, or -1.
+    int fd() const { return open_ ? STDIN_FILENO : -1; }
+
+    // Reads what is there; complete events are appended.
+    void read(std::vector<Event> &events)
+    {
+        char buffer[1024];
+        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof(buffer));
+        if (n <= 0) {
+            if (n == 0 || errno != EINTR)
+                open_ = false;
+            return;
+        }
+        for (ssize_t i = 0; i < n; ++i) {
+            const char c = buffer[i];
+            if (c == '\r')
+                continue;
+            if (c != '\n') {
+                if (line_.size() < 4096)
+                    line_ += c;
+                continue;
+            }
+            std::string line;
+            line.swap(line_);
+            if (!inBlock_) {
+                if (line.empty())
+                    continue;
+                if (line == "CLOSE") {
+                    Event event;
+                    event.close = true;
+                    events.push_back(event);
+                    continue;
+                }
+                if (line.back() == ':')
+                    line.pop_back();
+                block_ = Block{line, {}};
+                inBlock_ = true;
+                continue;
+            }
+            if (line.empty()) {
+                inBlock_ = false;
+                Event event;
+                event.block = block_;
+                events.push_back(event);
+                continue;
+            }
+            const size_t colon = line.find(':');
+            if (colon != std::string::npos) {
+                const size_t start = line.find_first_not_of(' ', colon + 1);
+                block_.lines.emplace_back(line.substr(0, colon),
+                                          start == std::string::npos ? "" : line.substr(start));
+            }
+        }
+    }
+
+private:
+    bool open_;
+    std::string line_;
+    bool inBlock_ = false;
+    Block block_;
+};
+
 class Connection
 {
 public:
-    Connection(int fd, const Options &options, DeviceState &state) : fd_(fd), o_(options), state_(state) {}
+    Connection(int fd, const Options &options, DeviceState &state, CommandInput &commands)
+        : fd_(fd), o_(options), state_(state), commands_(commands)
+    {
+    }
 
-    // Serves the link until the peer closes or a fault ends it.
+    // Serves the link until the peer closes, a fault or a CLOSE command ends
+    // it.
     void run()
     {
         if (!sendInitialState())
@@ -247,6 +342,7 @@ public:
         const auto period = std::chrono::milliseconds(o_.talkEveryMs);
         auto nextTalk = Clock::now() + period;
         for (;;) {
+            int timeout = -1;
             if (o_.talkEveryMs > 0) {
                 const auto now = Clock::now();
                 if (now >= nextTalk) {
@@ -256,14 +352,28 @@ public:
                     nextTalk = now + period;
                     continue;
                 }
-                pollfd watch{fd_, POLLIN, 0};
-                const auto left = std::chrono::ceil<std::chrono::milliseconds>(nextTalk - now);
-                const int ready = ::poll(&watch, 1, static_cast<int>(left.count()));
-                if (ready < 0 && errno != EINTR)
-                    return;
-                if (ready <= 0)
-                    continue;
+                timeout = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(nextTalk - now).count());
             }
+            pollfd watch[2] = {{fd_, POLLIN, 0}, {commands_.fd(), POLLIN, 0}};
+            const int ready = ::poll(watch, commands_.fd() >= 0 ? 2 : 1, timeout);
+            if (ready < 0 && errno != EINTR)
+                return;
+            if (ready <= 0)
+                continue;
+            if (commands_.fd() >= 0 && (watch[1].revents & (POLLIN | POLLHUP))) {
+                std::vector<CommandInput::Event> events;
+                commands_.read(events);
+                for (const auto &event : events) {
+                    if (event.close)
+                        return;
+                    if (!state_.apply(event.block))
+                        continue;
+                    if (const Block *stored = state_.find(event.block.header); stored && !send(stored->text()))
+                        return;
+                }
+            }
+            if (!(watch[0].revents & (POLLIN | POLLHUP | POLLERR)))
+                continue;
             const ssize_t n = ::recv(fd_, buffer, sizeof(buffer), 0);
             if (n <= 0)
                 return;
@@ -397,11 +507,18 @@ private:
             return ack(true) && send(stored->text());
         if (refused(received_.header))
             return ack(false);
+        std::vector<std::string> recalled;
+        if (!state_.runPresetCommands(received_, &recalled))
+            return ack(false);
         state_.apply(received_);
         if (!ack(true))
             return false;
         if (!report(*stored))
             return false;
+        // A recalled preset: the device reports what it changed.
+        for (const std::string &header : recalled)
+            if (const Block *block = state_.find(header); block && !send(block->text()))
+                return false;
         if (!o_.lockAfter.empty() && sameWord(o_.lockAfter, received_.header)) {
             // Someone locked the device against remote control meanwhile.
             state_.apply(Block{"VORLANT DEVICE", {{"Remote lock", "true"}}});
@@ -430,6 +547,7 @@ private:
     int fd_;
     const Options &o_;
     DeviceState &state_;
+    CommandInput &commands_;
     std::string line_;
     bool inBlock_ = false;
     Block received_;
@@ -510,7 +628,24 @@ int main(int argc, char **argv)
     std::printf("listening on %s:%d\n", options.address.c_str(), ntohs(address.sin_port));
     std::fflush(stdout);
 
+    CommandInput commands(options.commands);
     for (;;) {
+        // Between links the device-side changes still change the state.
+        pollfd watch[2] = {{listener, POLLIN, 0}, {commands.fd(), POLLIN, 0}};
+        if (::poll(watch, commands.fd() >= 0 ? 2 : 1, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            return 1;
+        }
+        if (commands.fd() >= 0 && (watch[1].revents & (POLLIN | POLLHUP))) {
+            std::vector<CommandInput::Event> events;
+            commands.read(events);
+            for (const auto &event : events)
+                if (!event.close)
+                    state.apply(event.block);
+        }
+        if (!(watch[0].revents & POLLIN))
+            continue;
         const int fd = ::accept(listener, nullptr, nullptr);
         if (fd < 0) {
             if (errno == EINTR)
@@ -518,7 +653,7 @@ int main(int argc, char **argv)
             return 1;
         }
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof(yes));
-        Connection(fd, options, state).run();
+        Connection(fd, options, state, commands).run();
         ::close(fd);
         std::fflush(stdout);
         if (options.once)
