@@ -21,6 +21,8 @@ const char probeClass[] = "TessalyProbe";
 constexpr int stepMs = 100;
 constexpr int stateTimeoutMs = 45000;
 constexpr int settleMs = 700;
+// The steps that open the browsed device's card.
+constexpr int openCardState = 20;
 
 } // namespace
 
@@ -138,6 +140,7 @@ GalleryProbeDriver::GalleryProbeDriver(QWidget *window, const QString &reportPat
     m_address = qEnvironmentVariable("PM_E2E_ADD_ADDRESS");
     m_labelName = qEnvironmentVariable("PM_E2E_REPORT_LABEL");
     m_secondName = qEnvironmentVariable("PM_E2E_SECOND_NAME");
+    m_openCard = qEnvironmentVariable("PM_E2E_OPEN_CARD");
     m_screenshotDir = qEnvironmentVariable("PM_E2E_SCREENSHOTS");
     m_report.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text);
     m_clock.start();
@@ -291,6 +294,11 @@ void GalleryProbeDriver::step()
             auto *label = m_window->findChild<QLabel *>(m_labelName);
             report(QStringLiteral("browsed.label"), label && label->isVisible() ? label->text() : QString());
         }
+        if (m_address.isEmpty() && !m_openCard.isEmpty()) {
+            m_state = openCardState;
+            m_stateClock.restart();
+            return;
+        }
         if (m_address.isEmpty() && !m_secondName.isEmpty()) {
             m_state = 10;
             m_stateClock.restart();
@@ -375,6 +383,40 @@ void GalleryProbeDriver::step()
         report(QStringLiteral("elapsed.ms"), QString::number(m_clock.elapsed()));
         finish(QStringLiteral("ok"));
         return;
+    case openCardState: { // open the browsed device, as a click on its picture does
+        auto *picture = m_window->findChild<QAbstractButton *>(QStringLiteral("pictureButton"));
+        if (!picture || !picture->isVisible() || !picture->isEnabled())
+            return;
+        picture->click();
+        next();
+        return;
+    }
+    case openCardState + 1: // the widget the card should reach, then let it paint
+    case openCardState + 2: {
+        QWidget *target = nullptr;
+        for (QWidget *widget : m_window->findChildren<QWidget *>(m_openCard)) {
+            if (widget->isVisible())
+                target = widget;
+        }
+        if (!target)
+            return;
+        if (m_state == openCardState + 1) {
+            next();
+            return;
+        }
+        if (m_stateClock.elapsed() < settleMs)
+            return;
+        report(QStringLiteral("card.screenshot"), screenshot(QStringLiteral("card.png")));
+        const QPoint at = target->mapToGlobal(QPoint(0, 0)) - m_window->frameGeometry().topLeft();
+        report(QStringLiteral("card.rect.page"), QStringLiteral("%1,%2,%3,%4")
+                                                     .arg(at.x())
+                                                     .arg(at.y())
+                                                     .arg(target->width())
+                                                     .arg(target->height()));
+        report(QStringLiteral("elapsed.ms"), QString::number(m_clock.elapsed()));
+        finish(QStringLiteral("ok"));
+        return;
+    }
     default:
         return;
     }

@@ -11,7 +11,11 @@
 // device, or, when PM_E2E_SECOND_NAME names a second device in the gallery,
 // after stepping to that one with the arrows (reported as "second", with
 // its picture); PM_E2E_REPORT_LABEL names a label whose text, while it is visible
-// with the browsed device, is reported as "browsed.label".
+// with the browsed device, is reported as "browsed.label". With
+// PM_E2E_OPEN_CARD (an object name) it instead opens the browsed device, as a
+// click on its picture does, waits until a widget of that name is visible,
+// and takes a screenshot of the window with it ("card.screenshot", and the
+// widget's place in it as "card.rect.page").
 #include "contract/ProductFamilyBase.h"
 #include "contract/TessalyPlugin.h"
 #include "contract/VisibleDevice.h"
@@ -98,6 +102,7 @@ private:
     QString m_address;
     QString m_labelName;
     QString m_secondName;
+    QString m_openCard;
     QElapsedTimer m_stepClock;
     QString m_screenshotDir;
 };

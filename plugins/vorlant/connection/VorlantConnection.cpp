@@ -62,6 +62,11 @@ void VorlantConnection::notifyPropertyChanged(uint32_t propertySetId)
     emit propertyChanged(propertySetId);
 }
 
+void VorlantConnection::notifyChangeRefused(uint32_t propertySetId)
+{
+    emit changeRefused(propertySetId);
+}
+
 void VorlantConnection::setConnected(bool connected)
 {
     if (connected == m_connected && !m_connecting)

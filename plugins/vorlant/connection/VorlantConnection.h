@@ -62,6 +62,8 @@ public:
     virtual void onDisconnected();
     // Emits propertyChanged on the calling thread.
     virtual void notifyPropertyChanged(uint32_t propertySetId);
+    // Emits changeRefused on the calling thread.
+    void notifyChangeRefused(uint32_t propertySetId);
     // Ends a running attempt or changes the state: nothing when the state is
     // already the given one and no attempt runs; otherwise the state is
     // stored, the attempt ends, and onConnected or onDisconnected runs.
@@ -89,6 +91,9 @@ public:
 signals:
     void connectionChangedSignal(bool connected);
     void propertyChanged(uint32_t propertySetId);
+    // The device refused a change of the property set that this connection
+    // sent; propertyChanged for the set follows. Emitted like propertyChanged.
+    void changeRefused(uint32_t propertySetId);
 
 protected:
     void setConnectionErrorDetail(const QString &detail) { m_errorDetail = detail; }

@@ -73,7 +73,9 @@ bool takeText(HRESULT result, BSTR value, int bufferSize, QString *out)
 // library holds it, however long the connection itself lives. Until it is
 // detached it hands the library's reports to its connection; afterwards it
 // drops them. The lock makes detaching wait for a report in progress.
-class VorlantObserverBridge final : public IVorlantConnectionObserver, public IVorlantPropertyObserver
+class VorlantObserverBridge final : public IVorlantConnectionObserver,
+                                    public IVorlantPropertyObserver,
+                                    public IVorlantRefusalObserver
 {
 public:
     VorlantObserverBridge(VorlantNetworkConnection *target, quint64 attempt) : m_target(target), m_attempt(attempt)
@@ -96,6 +98,8 @@ public:
             *ppv = static_cast<IVorlantConnectionObserver *>(this);
         } else if (riid == IID_IVorlantPropertyObserver) {
             *ppv = static_cast<IVorlantPropertyObserver *>(this);
+        } else if (riid == IID_IVorlantRefusalObserver) {
+            *ppv = static_cast<IVorlantRefusalObserver *>(this);
         } else {
             *ppv = nullptr;
             return E_NOINTERFACE;
@@ -131,6 +135,14 @@ public:
         std::lock_guard<std::recursive_mutex> lock(m_mutex);
         if (m_target)
             m_target->libraryPropertyChanged(static_cast<uint32_t>(propertySetId));
+        return S_OK;
+    }
+
+    HRESULT ChangeRefused(_VorlantPropertySetId propertySetId) override
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        if (m_target)
+            m_target->notifyChangeRefused(static_cast<uint32_t>(propertySetId));
         return S_OK;
     }
 

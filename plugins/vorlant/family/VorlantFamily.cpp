@@ -1,5 +1,6 @@
 #include "family/VorlantFamily.h"
 
+#include "card/VorlantProductCard.h"
 #include "com/VorlantComAccess.h"
 #include "family/VisibleVorlant.h"
 #include "family/VorlantModels.h"
@@ -142,8 +143,14 @@ bool VorlantFamily::handleNativeEvent(const DeviceChangeMessage &message)
 void VorlantFamily::showDevice(VisibleDevice *device, QWidget *parent)
 {
     auto *entry = dynamic_cast<VisibleVorlant *>(device);
-    if (!entry || !m_entries.contains(entry) || !entry->isUSB())
+    if (!entry || !m_entries.contains(entry))
         return;
+    if (!entry->isUSB()) {
+        auto *card = new VorlantProductCard(entry, this, parent);
+        card->show();
+        card->raise();
+        return;
+    }
     for (const ShownUnit &shown : qAsConst(m_shown)) {
         if (shown.controller && shown.entry.lock() && *shown.entry.lock() == entry)
             return; // its dialog is open

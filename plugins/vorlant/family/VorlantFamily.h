@@ -43,13 +43,14 @@ public:
     bool bonjourDeviceAdded(const BonjourInfo &info) override;
     bool bonjourDeviceRemoved(const BonjourInfo &info) override;
     bool bonjourDeviceUpdated(const BonjourInfo &info) override;
+    // A network device opens in its product card. A USB unit: its firmware
+    // is checked and its update offered, in a dialog of its own (a unit
+    // already being shown is not shown twice).
+    void showDevice(VisibleDevice *device, QWidget *parent) override;
     QString versionReport() override;
     // Hands a USB arrival or removal to the family's notifier; false before
     // start. The notifier's own watch delivers every message here.
     bool handleNativeEvent(const DeviceChangeMessage &message) override;
-    // A USB unit: its firmware is checked and its update offered, in a
-    // dialog of its own (a unit already being shown is not shown twice).
-    void showDevice(VisibleDevice *device, QWidget *parent) override;
 
     // A USB unit arrived or is about to leave (called by the family's USB
     // notifier on the GUI thread). Units of other models are ignored.

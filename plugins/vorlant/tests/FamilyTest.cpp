@@ -37,24 +37,7 @@ private:
     bool m_answers;
 };
 
-BonjourInfo networkInfo(const std::string &instance, const QString &uniqueId, const QString &model = "Vorlant Kelmar",
-                        const QString &deviceClass = "Vorlant", const QString &address = QString())
-{
-    BonjourInfo info(BonjourDevice(instance, "_pellomaris._tcp.", "local."), address);
-    QByteArray txt;
-    auto add = [&txt](const QString &pair) {
-        const QByteArray bytes = pair.toUtf8();
-        txt.append(char(bytes.size()));
-        txt.append(bytes);
-    };
-    add("class=" + deviceClass);
-    add("name=" + model);
-    add("release version=2.4");
-    if (!uniqueId.isNull())
-        add("unique id=" + uniqueId);
-    info.parseTxtRecord(txt.constData(), txt.size());
-    return info;
-}
+using VorlantTesting::networkInfo;
 
 // Records what the family announces, by the entries' display names.
 class Announcements : public QObject

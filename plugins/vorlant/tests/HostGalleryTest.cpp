@@ -18,6 +18,7 @@
 #include <QImage>
 #include <QMap>
 #include <QProcess>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -45,10 +46,14 @@ protected:
         {
             InHostNamespace inDevice(namespaces.values.value("PM_NETNS_DEVICE0_NS"));
             ASSERT_TRUE(inDevice.entered());
-            emulator = std::make_unique<QZN::VorlantAPI::Testing::EmulatorProcess>(std::vector<std::string>{
-                "--address", namespaces.values.value("PM_NETNS_DEVICE0_ADDR").toStdString(), "--port", "9800"});
+            emulator = std::make_unique<QZN::VorlantAPI::Testing::EmulatorProcess>(
+                std::vector<std::string>{"--address", namespaces.values.value("PM_NETNS_DEVICE0_ADDR").toStdString(),
+                                         "--port", "9800", "--commands"});
         }
         ASSERT_EQ(emulator->port(), 9800u);
+        // The device runs the software this plug-in carries for its model, so
+        // the card offers no update over its settings page.
+        ASSERT_TRUE(emulator->command("VORLANT DEVICE:\nSoftware Version: 0x4c92e1b7\n\n"));
 
         // The program with its plug-ins beside it, as installed.
         ASSERT_TRUE(program.prepare(QStringLiteral(PM_VORLANT_SETUP), QStringLiteral(PM_GALLERY_PROBE)));
@@ -56,11 +61,26 @@ protected:
     }
 
     // Runs the program until the probe has seen the device; the report.
-    QMap<QString, QString> run(const QString &name, const QString &registry)
+    QMap<QString, QString> run(const QString &name, const QString &registry, const QStringList &extra = {})
     {
         return program.run(namespaces, QStringLiteral(VORLANT_SCREENSHOTS "/") + name,
-                           {"VORLANT_REGISTRY=" + registry, "PM_E2E_BROWSED_NAME=Studio Vorlant",
-                            "PM_E2E_REPORT_LABEL=vorlantLibraryProblem"});
+                           QStringList{"VORLANT_REGISTRY=" + registry, "PM_E2E_BROWSED_NAME=Studio Vorlant",
+                                       "PM_E2E_REPORT_LABEL=vorlantLibraryProblem"}
+                               + extra);
+    }
+    // Registers the control library as run.sh and the installer do; the
+    // registry file's path.
+    QString registerLibrary()
+    {
+        const QString registered = program.path("registered.reg");
+        QProcess regsvr;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("VORLANT_REGISTRY", registered);
+        regsvr.setProcessEnvironment(environment);
+        regsvr.start(QStringLiteral(REGSVR_PATH), {"-s", QStringLiteral(VORLANTAPI_PATH)});
+        if (!regsvr.waitForFinished(10000) || regsvr.exitCode() != 0)
+            return QString();
+        return registered;
     }
 
     AvahiNamespaces namespaces;
@@ -84,14 +104,8 @@ TEST_F(HostGallery, TheAnnouncedDeviceShowsThroughThePlugin)
     EXPECT_FALSE(QImage(report.value("browsed.screenshot")).isNull());
 
     // Registered as run.sh and the installer do: nothing more to say.
-    const QString registered = program.path("registered.reg");
-    QProcess regsvr;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("VORLANT_REGISTRY", registered);
-    regsvr.setProcessEnvironment(environment);
-    regsvr.start(QStringLiteral(REGSVR_PATH), {"-s", QStringLiteral(VORLANTAPI_PATH)});
-    ASSERT_TRUE(regsvr.waitForFinished(10000));
-    ASSERT_EQ(regsvr.exitCode(), 0);
+    const QString registered = registerLibrary();
+    ASSERT_FALSE(registered.isEmpty());
     report = run("registered", registered);
     ASSERT_EQ(report.value("result"), "ok") << program.log.toStdString();
     EXPECT_EQ(report.value("browsed.name"), "Studio Vorlant");
@@ -101,6 +115,37 @@ TEST_F(HostGallery, TheAnnouncedDeviceShowsThroughThePlugin)
     ASSERT_FALSE(shot.isNull());
     EXPECT_GE(shot.width(), 780);
     EXPECT_GE(shot.height(), 680);
+}
+
+TEST_F(HostGallery, TheDevicesCardOpensAndReachesItsSettingsPage)
+{
+    const QString registered = registerLibrary();
+    ASSERT_FALSE(registered.isEmpty());
+    const QMap<QString, QString> report = run("card", registered, {"PM_E2E_OPEN_CARD=vorlantSettingsPage"});
+    ASSERT_EQ(report.value("result"), "ok") << program.log.toStdString();
+    const QImage shot(report.value("card.screenshot"));
+    ASSERT_FALSE(shot.isNull());
+    const QStringList rect = report.value("card.rect.page").split(',');
+    ASSERT_EQ(rect.size(), 4);
+    const QRect page(rect[0].toInt(), rect[1].toInt(), rect[2].toInt(), rect[3].toInt());
+    // The page lies inside the picture, is of a card's size, and shows
+    // something: many colours (text, controls), mostly the card's white.
+    ASSERT_TRUE(shot.rect().contains(page)) << report.value("card.rect.page").toStdString();
+    EXPECT_GE(page.width(), 600);
+    EXPECT_GE(page.height(), 400);
+    QSet<QRgb> colours;
+    int light = 0;
+    for (int y = page.top(); y <= page.bottom(); y += 2)
+        for (int x = page.left(); x <= page.right(); x += 2) {
+            const QRgb pixel = shot.pixel(x, y);
+            colours.insert(pixel);
+            light += qGray(pixel) > 200;
+        }
+    const int samples = ((page.height() + 1) / 2) * ((page.width() + 1) / 2);
+    EXPECT_GE(colours.size(), 20);
+    EXPECT_GT(light, samples / 2);
+    // The card kept the device's settings for Cancel: it reached the device.
+    EXPECT_TRUE(emulator->waitForLog("PRESET:\nSave: 5\n\n"));
 }
 
 } // namespace

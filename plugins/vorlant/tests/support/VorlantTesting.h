@@ -9,6 +9,11 @@
 #include "ScopedRegistryFile.h"
 #include "VorlantAPI.h"
 
+#include "discovery/BonjourInfo.h"
+
+#include <QByteArray>
+#include <QString>
+
 #include <climits>
 #include <cstdlib>
 #include <memory>
@@ -45,6 +50,28 @@ private:
     ScopedRegistryFile m_file;
     bool m_registered = false;
 };
+
+// A DNS-SD record of a large-family device: TXT "class", "name" (the model),
+// "release version" and, unless null, "unique id".
+inline BonjourInfo networkInfo(const std::string &instance, const QString &uniqueId,
+                               const QString &model = "Vorlant Kelmar", const QString &deviceClass = "Vorlant",
+                               const QString &address = QString())
+{
+    BonjourInfo info(BonjourDevice(instance, "_pellomaris._tcp.", "local."), address);
+    QByteArray txt;
+    auto add = [&txt](const QString &pair) {
+        const QByteArray bytes = pair.toUtf8();
+        txt.append(char(bytes.size()));
+        txt.append(bytes);
+    };
+    add("class=" + deviceClass);
+    add("name=" + model);
+    add("release version=2.4");
+    if (!uniqueId.isNull())
+        add("unique id=" + uniqueId);
+    info.parseTxtRecord(txt.constData(), txt.size());
+    return info;
+}
 
 // The emulator listening on the control protocol's port (the library always
 // connects there) at a random 127.x.y.z address, so that runs at the same

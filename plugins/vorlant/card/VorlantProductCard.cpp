@@ -1,0 +1,481 @@
+#include "card/VorlantProductCard.h"
+
+#include "card/StatusPages.h"
+#include "card/VorlantSettingsPage.h"
+#include "card/VorlantUpdateOffer.h"
+#include "connection/VorlantConnection.h"
+#include "family/VisibleVorlant.h"
+#include "family/VorlantFamily.h"
+#include "family/VorlantModels.h"
+#include "window/TessalyWindow.h"
+
+#include <QMessageBox>
+
+namespace {
+
+const QColor cardHeaderColour(42, 120, 200);
+
+QString hex(uint32_t value, int digits)
+{
+    return QStringLiteral("0x%1").arg(value, digits, 16, QLatin1Char('0'));
+}
+
+// The dialog kind for a connection error; -1 for the error that offers the
+// required update instead.
+int lostDialogKind(VorlantConnectionError error)
+{
+    switch (error) {
+    case VorlantConnectionErrorNone:
+        return 0;
+    case VorlantConnectionErrorIncompatibleWarning:
+    case VorlantConnectionErrorIncompatibleFirmware:
+        return 3;
+    case VorlantConnectionErrorIncompatibleUpdateSupported:
+        return -1;
+    case VorlantConnectionErrorRemoteLock:
+        return 4;
+    default:
+        return 2;
+    }
+}
+
+} // namespace
+
+// ------------------------------------------------------------ lost dialog
+
+ConnectionLostDialog::ConnectionLostDialog(QWidget *parent) : CommonDialog(parent)
+{
+    setObjectName(QStringLiteral("connectionLostDialog"));
+}
+
+void ConnectionLostDialog::setKind(int kind)
+{
+    switch (kind) {
+    case 0:
+        setMessage(tr("Unknown Connection Error."), tr("Would you like to attempt a reconnect to Vorlant device?"));
+        showChoiceButtons(tr("Cancel"), tr("Retry"));
+        break;
+    case 1:
+        setMessage(tr("Connection Lost."), tr("Attempting to reconnect to Vorlant device"));
+        showCloseButton(tr("Close"));
+        break;
+    case 2:
+        setMessage(tr("Connection Lost."),
+                   tr("Ethernet cable disconnected or the Vorlant device is in an invalid state"));
+        showCloseButton(tr("Close"));
+        break;
+    case 3:
+        setMessage(tr("Your Vorlant needs a software update."),
+                   tr("Connect using USB to update to the latest software."));
+        showCloseButton(tr("Close"));
+        break;
+    case 4:
+        setMessage(tr("Connection Refused."), tr("The remote lock is set on the Vorlant device."));
+        showCloseButton(tr("Close"));
+        break;
+    default:
+        return;
+    }
+    m_kind = kind;
+}
+
+// ------------------------------------------------------------------ card
+
+VorlantProductCard::VorlantProductCard(VisibleVorlant *device, VorlantFamily *family, QWidget *window)
+    : ProductCard(device, window, cardHeaderColour), m_family(family), m_window(window),
+      m_connectingPage(new ConnectingStatusPage)
+{
+    setObjectName(QStringLiteral("vorlantProductCard"));
+    registerVorlantMetaTypes();
+    if (device) {
+        m_device = device->handle();
+        m_uniqueId = device->uniqueId();
+    }
+    if (m_family) {
+        connect(m_family, &ProductFamilyBase::deviceArrived, this, &VorlantProductCard::onDeviceArrived);
+        connect(m_family, &ProductFamilyBase::deviceRemoved, this, &VorlantProductCard::onDeviceRemoved);
+    }
+    addPage(m_connectingPage);
+    connect(m_connectingPage, &ConnectingStatusPage::connectionCancelled, this, &VorlantProductCard::closeCard);
+    showPage(m_connectingPage);
+    if (device)
+        bindConnection(device);
+    else
+        onConnectionChanged(false);
+}
+
+VorlantProductCard::~VorlantProductCard()
+{
+    m_closing = true;
+    if (m_settingsPage)
+        m_settingsPage->deleteLater();
+    releaseConnection();
+    endUpdateController();
+    if (m_lostDialog) {
+        m_lostDialog->hide();
+        m_lostDialog->deleteLater();
+    }
+}
+
+VorlantSettingsPage *VorlantProductCard::settingsPage() const
+{
+    return m_settingsPage.data();
+}
+
+VorlantUpdateOffer *VorlantProductCard::updateController() const
+{
+    return m_updateController.data();
+}
+
+VisibleVorlant *VorlantProductCard::device() const
+{
+    return m_device ? *m_device : nullptr;
+}
+
+void VorlantProductCard::bindConnection(VisibleVorlant *device)
+{
+    m_connection = device->createConnection();
+    if (!m_connection) {
+        onConnectionChanged(false);
+        return;
+    }
+    connect(m_connection, &VorlantConnection::connectionChangedSignal, this, &VorlantProductCard::onConnectionChanged);
+    connect(m_connection, &VorlantConnection::propertyChanged, this, &VorlantProductCard::onPropertyChanged);
+    if (m_connection->isConnected())
+        onConnectionChanged(true);
+}
+
+void VorlantProductCard::releaseConnection()
+{
+    // The page and its tabs use the connection: they go first, so that no
+    // report of the connection reaches them once it is gone.
+    if (m_settingsPage) {
+        m_settingsPage->hide();
+        m_settingsPage->deleteLater();
+        m_settingsPage = nullptr;
+    }
+    if (!m_connection)
+        return;
+    disconnect(m_connection, nullptr, this, nullptr);
+    m_connection->disconnectFromDevice();
+    m_connection->deleteLater();
+    m_connection = nullptr;
+}
+
+void VorlantProductCard::closeLostDialog()
+{
+    if (!m_lostDialog)
+        return;
+    m_lostDialog->hide();
+    m_lostDialog->deleteLater();
+    m_lostDialog = nullptr;
+}
+
+ConnectionLostDialog *VorlantProductCard::showLostDialog(int kind)
+{
+    auto *dialog = new ConnectionLostDialog(m_window ? m_window.data() : parentWidget());
+    m_lostDialog = dialog;
+    connect(dialog, &CommonDialog::noClicked, this, &VorlantProductCard::onDisconnectClose);
+    connect(dialog, &CommonDialog::closeClicked, this, &VorlantProductCard::onDisconnectClose);
+    connect(dialog, &CommonDialog::yesClicked, this, &VorlantProductCard::onDisconnectRetry);
+    if (kind >= 0) {
+        dialog->setKind(kind);
+        dialog->fitToWindow();
+        dialog->show();
+        dialog->raise();
+    } else {
+        dialog->hide();
+    }
+    return dialog;
+}
+
+void VorlantProductCard::onConnectionChanged(bool connected)
+{
+    if (m_closing)
+        return;
+    if (connected) {
+        if (!m_connection)
+            return;
+        // A page left from an earlier connection goes.
+        if (m_settingsPage)
+            m_settingsPage->deleteLater();
+        auto *page = new VorlantSettingsPage(m_connection, this);
+        m_settingsPage = page;
+        connect(page, &SettingsPage::closePage, this, &VorlantProductCard::onSettingsClose);
+        connect(page, &VorlantSettingsPage::deviceInfoChanged, this, &VorlantProductCard::onDeviceInfoChanged);
+        connect(page, &VorlantSettingsPage::firmwareUpdateRequested, this,
+                &VorlantProductCard::onFirmwareUpdateRequested);
+        connect(page, &VorlantSettingsPage::stillFrameUpdateRequested, this,
+                &VorlantProductCard::onStillFrameUpdateRequested);
+        connect(page, &VorlantSettingsPage::stillFrameSaveRequested, this,
+                &VorlantProductCard::onStillFrameSaveRequested);
+        addPage(page);
+        closeLostDialog();
+        showPage(page);
+        offerOptionalUpdate();
+        return;
+    }
+
+    if (m_updateRunning && m_updateController && m_updateController->lastProgress() == 100)
+        return;
+    if (m_lostDialog)
+        return;
+    const VorlantConnectionError error =
+        m_connection ? m_connection->connectionError() : VorlantConnectionErrorNoResponse;
+    const int kind = lostDialogKind(error);
+    showLostDialog(kind);
+    if (kind < 0)
+        offerRequiredUpdate();
+}
+
+// ------------------------------------------------------------- updates
+
+VorlantUpdateOffer *VorlantProductCard::makeUpdateController()
+{
+    VorlantUpdateOffer *controller = makeVorlantUpdateOffer(m_window ? m_window.data() : parentWidget(), device());
+    m_updateController = controller;
+    return controller;
+}
+
+void VorlantProductCard::endUpdateController()
+{
+    m_updateRunning = false;
+    if (!m_updateController)
+        return;
+    disconnect(m_updateController, nullptr, this, nullptr);
+    m_updateController->deleteLater();
+    m_updateController = nullptr;
+}
+
+bool VorlantProductCard::readNetworkUpdateSupported()
+{
+    int32_t supported = 0;
+    return m_connection && m_connection->getNetworkUpdateSupported(&supported) && supported != 0;
+}
+
+void VorlantProductCard::offerOptionalUpdate()
+{
+    VisibleVorlant *entry = device();
+    const VorlantModelInfo *model = entry ? vorlantModelInfo(entry->modelIndex()) : nullptr;
+    uint32_t version = 0;
+    // Without a version to compare nothing is offered.
+    if (!model || !m_connection || !m_connection->getSoftwareVersion(&version))
+        return;
+    if (version == model->expectedChecksum || m_updateController)
+        return;
+    const bool supported = readNetworkUpdateSupported();
+    VorlantUpdateOffer *controller = makeUpdateController();
+    if (!controller)
+        return;
+    connect(controller, &VorlantUpdateOffer::firmwareUpdated, this, &VorlantProductCard::onFirmwareUpdateSuccess);
+    connect(controller, &VorlantUpdateOffer::updateDeclined, this, &VorlantProductCard::onOptionalUpdateClosed);
+    m_updateRunning = true;
+    controller->showUpdate(false, false, !supported);
+}
+
+void VorlantProductCard::offerRequiredUpdate()
+{
+    if (m_updateController)
+        return;
+    VorlantUpdateOffer *controller = makeUpdateController();
+    if (!controller) {
+        // Nothing can update it here: say what it needs.
+        if (m_lostDialog) {
+            m_lostDialog->setKind(3);
+            m_lostDialog->fitToWindow();
+            m_lostDialog->show();
+            m_lostDialog->raise();
+        }
+        return;
+    }
+    connect(controller, &VorlantUpdateOffer::firmwareUpdated, this, &VorlantProductCard::onFirmwareUpdateSuccess);
+    connect(controller, &VorlantUpdateOffer::updateDeclined, this, &VorlantProductCard::onRequiredUpdateClosed);
+    m_updateRunning = true;
+    controller->showUpdate(false, true, false);
+}
+
+void VorlantProductCard::onFirmwareUpdateRequested()
+{
+    if (m_updateController)
+        return;
+    const bool supported = readNetworkUpdateSupported();
+    VorlantUpdateOffer *controller = makeUpdateController();
+    if (!controller)
+        return;
+    connect(controller, &VorlantUpdateOffer::firmwareUpdated, this, &VorlantProductCard::onFirmwareUpdateSuccess);
+    connect(controller, &VorlantUpdateOffer::updateDeclined, this, &VorlantProductCard::onOptionalUpdateClosed);
+    m_updateRunning = true;
+    controller->showUpdate(true, false, !supported);
+}
+
+void VorlantProductCard::onFirmwareUpdateSuccess(bool succeeded)
+{
+    endUpdateController();
+    if (!succeeded)
+        onDisconnectClose();
+}
+
+void VorlantProductCard::onOptionalUpdateClosed()
+{
+    endUpdateController();
+}
+
+void VorlantProductCard::onRequiredUpdateClosed()
+{
+    endUpdateController();
+    onDisconnectClose();
+}
+
+void VorlantProductCard::onStillFrameUpdateRequested(VideoMode mode, QString file)
+{
+    if (m_updateController)
+        return;
+    VorlantUpdateOffer *controller = makeUpdateController();
+    if (!controller) {
+        if (m_settingsPage)
+            m_settingsPage->stillFrameTransferEnded(false);
+        return;
+    }
+    connect(controller, &VorlantUpdateOffer::firmwareUpdated, this, &VorlantProductCard::onStillFrameUpdateSuccess);
+    connect(controller, &VorlantUpdateOffer::updateDeclined, this, &VorlantProductCard::onOptionalUpdateClosed);
+    controller->showStillFrameLoad(mode, file);
+}
+
+void VorlantProductCard::onStillFrameSaveRequested(VideoMode mode, QString file)
+{
+    if (m_updateController)
+        return;
+    VorlantUpdateOffer *controller = makeUpdateController();
+    if (!controller) {
+        if (m_settingsPage)
+            m_settingsPage->stillFrameTransferEnded(false);
+        return;
+    }
+    connect(controller, &VorlantUpdateOffer::firmwareUpdated, this, &VorlantProductCard::onStillFrameUpdateSuccess);
+    connect(controller, &VorlantUpdateOffer::updateDeclined, this, &VorlantProductCard::onOptionalUpdateClosed);
+    controller->showStillFrameSave(mode, file);
+}
+
+void VorlantProductCard::onStillFrameUpdateSuccess(bool succeeded)
+{
+    // The still frame's name follows the file only when the transfer worked.
+    if (m_settingsPage)
+        m_settingsPage->stillFrameTransferEnded(succeeded);
+    endUpdateController();
+}
+
+// ---------------------------------------------------- closing, retrying
+
+void VorlantProductCard::closeCard()
+{
+    if (m_closing)
+        return;
+    m_closing = true;
+    close();
+}
+
+void VorlantProductCard::onDisconnectClose()
+{
+    releaseConnection();
+    closeLostDialog();
+    closeCard();
+}
+
+void VorlantProductCard::onDisconnectRetry()
+{
+    closeLostDialog();
+    VisibleVorlant *entry = device();
+    if (!entry) {
+        onConnectionChanged(false);
+        return;
+    }
+    releaseConnection();
+    showPage(m_connectingPage);
+    bindConnection(entry);
+}
+
+void VorlantProductCard::onSettingsClose()
+{
+    VisibleVorlant *entry = device();
+    if (m_window && entry && m_window->inherits("TessalyWindow"))
+        static_cast<TessalyWindow *>(m_window.data())->notifyDeviceChanged(entry);
+    closeCard();
+}
+
+// ------------------------------------------------ the device comes and goes
+
+void VorlantProductCard::onDeviceInfoChanged(VisibleDevice *)
+{
+    m_reconnectExpected = true;
+}
+
+void VorlantProductCard::onDeviceRemoved(VisibleDevice *removed)
+{
+    VisibleVorlant *entry = device();
+    if (!entry || static_cast<VisibleDevice *>(entry) != removed)
+        return;
+    if (m_reconnectExpected) {
+        // The device is expected back: that message replaces any other.
+        closeLostDialog();
+        showLostDialog(1);
+        m_reconnectExpected = false;
+    }
+    releaseConnection();
+    showPage(m_connectingPage);
+    m_device.reset();
+    onConnectionChanged(false);
+}
+
+void VorlantProductCard::onDeviceArrived(VisibleDevice *arrived)
+{
+    if (device() || !arrived)
+        return;
+    auto *entry = dynamic_cast<VisibleVorlant *>(arrived);
+    if (!entry || entry->uniqueId() != m_uniqueId)
+        return;
+    setDevice(entry);
+    m_device = entry->handle();
+    bindConnection(entry);
+}
+
+void VorlantProductCard::onDeviceDisplayRequested(VisibleDevice *) {}
+
+void VorlantProductCard::onPropertyChanged(uint32_t propertySetId)
+{
+    if (propertySetId != vorlantDeviceControlPropertySetId || !m_connection)
+        return;
+    int32_t lock = 0;
+    // Without an answer nothing changes.
+    if (!m_connection->getRemoteLock(&lock))
+        return;
+    if (lock) {
+        if (!m_lostDialog)
+            showLostDialog(4);
+    } else {
+        closeLostDialog();
+    }
+}
+
+// ------------------------------------------------------------ secret click
+
+QString VorlantProductCard::firmwareText(int modelIndex)
+{
+    QString text = QStringLiteral("Vorlant Processor Information:\n\n");
+    const VorlantModelInfo *model = vorlantModelInfo(modelIndex);
+    if (!model)
+        return text + QStringLiteral("\tNot available\n");
+    text += QStringLiteral("%1 [%2]\n\tFPGA:\t%3\n\tSoftware:\t%4\n")
+                .arg(QString::fromLatin1(model->name), hex(model->productId, 4), hex(model->expectedFpgaVersion, 2),
+                     hex(model->expectedChecksum, 8));
+    if (modelIndex == 0 || modelIndex == 1)
+        text += QStringLiteral("\tLumaro:\t%1\n").arg(hex(model->expectedEngineVersion, 4));
+    return text;
+}
+
+void VorlantProductCard::onShowProductEasterEgg()
+{
+    VisibleVorlant *entry = device();
+    QMessageBox box(this);
+    box.setText(QStringLiteral("Device firmware\n\n") + firmwareText(entry ? entry->modelIndex() : 4));
+    box.exec();
+}

@@ -1,0 +1,333 @@
+// The product card against devices played by the emulator through the real
+// control library: connecting, the settings page, the lost-connection dialog
+// for each reason a device gives, the required and optional update offers,
+// the card following its device to a new address by unique id, the remote
+// lock, and still-frame transfers through the update controller. Retry after
+// an unknown error runs against the stand-in library, which can report any
+// reason.
+#include "EmulatedVorlant.h"
+#include "FakeUpdateOffer.h"
+#include "FakeVorlantLibrary.h"
+
+#include "card/StatusPages.h"
+#include "card/VorlantProductCard.h"
+#include "card/VorlantSettingsPage.h"
+#include "com/SharedVorlantDiscovery.h"
+#include "family/VorlantFamily.h"
+#include "widgets/CardPushButton.h"
+#include "widgets/FileDialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+
+#include <random>
+
+namespace {
+
+using namespace VorlantTesting;
+
+bool waitFor(const std::function<bool()> &done, int ms = deviceWaitMs)
+{
+    return QTest::qWaitFor(done, ms);
+}
+
+// An address on the loopback network where nothing listens.
+QString silentAddress()
+{
+    std::mt19937 random(std::random_device{}());
+    return QStringLiteral("127.24.%1.%2").arg(random() % 250 + 1).arg(random() % 250 + 2);
+}
+
+class CardFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        window.resize(780, 680);
+        window.show();
+    }
+    void TearDown() override
+    {
+        for (VorlantProductCard *card : window.findChildren<VorlantProductCard *>())
+            delete card;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+
+    // Shows the device through the family, as the gallery does; the card.
+    QPointer<VorlantProductCard> show(const BonjourInfo &info)
+    {
+        const int before = window.findChildren<VorlantProductCard *>().size();
+        EXPECT_TRUE(family.bonjourDeviceAdded(info));
+        family.showDevice(family.entries().last(), &window);
+        const auto cards = window.findChildren<VorlantProductCard *>();
+        EXPECT_EQ(cards.size(), before + 1);
+        return cards.isEmpty() ? nullptr : cards.last();
+    }
+    static bool showsSettings(VorlantProductCard *card)
+    {
+        return card && card->settingsPage() && card->pageStack()->currentWidget() == card->settingsPage();
+    }
+    static QString lostHeading(VorlantProductCard *card)
+    {
+        return card && card->lostDialog() && card->lostDialog()->isVisible()
+                   ? card->lostDialog()->headingLabel()->text()
+                   : QString();
+    }
+
+    FakeUpdateOffers offers;
+    QWidget window;
+    VorlantFamily family;
+};
+
+class Card : public CardFixture
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(registry.registered());
+        CardFixture::SetUp();
+    }
+    void TearDown() override
+    {
+        CardFixture::TearDown();
+        EXPECT_EQ(SharedVorlantDiscovery::users(), 0);
+    }
+    PrivateRegistry registry{VORLANTAPI_PATH};
+};
+
+TEST_F(Card, ConnectsThenShowsTheSettingsPageAndOffersTheUpdate)
+{
+    EmulatedVorlant device;
+    ASSERT_TRUE(device.valid());
+    QPointer<VorlantProductCard> card = show(device.info());
+    ASSERT_TRUE(card);
+    // "Connecting..." until the connection is up.
+    EXPECT_EQ(card->pageStack()->currentWidget(), card->connectingPage());
+    ASSERT_TRUE(waitFor([&] { return showsSettings(card); }));
+    EXPECT_EQ(lostHeading(card), QString());
+    // The emulated device runs other firmware than the plug-in carries and
+    // can be updated over the network: the optional offer.
+    ASSERT_TRUE(offers.last());
+    EXPECT_EQ(offers.last()->calls, QStringList{"update now=0 required=0 impossible=0"});
+    // Declining it leaves the card as it is.
+    emit offers.last()->updateDeclined();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(card);
+    EXPECT_FALSE(card->updateController());
+    // The configuration tab's "Update now" starts it at once.
+    emit card->settingsPage()->firmwareUpdateRequested();
+    ASSERT_TRUE(offers.last());
+    EXPECT_EQ(offers.last()->calls, QStringList{"update now=1 required=0 impossible=0"});
+    // A failed update closes the card.
+    emit offers.last()->firmwareUpdated(false);
+    EXPECT_TRUE(waitFor([&] { return card.isNull(); }));
+}
+
+TEST_F(Card, ALostOrRefusedConnectionIsExplainedByItsReason)
+{
+    struct Row
+    {
+        const char *what;
+        std::vector<std::string> arguments; // empty with no emulator: nothing listens
+        bool dropAfterConnect;
+        const char *heading;
+        const char *text;
+    };
+    const Row rows[] = {
+        {"nothing answers", {}, false, "Connection Lost.",
+         "Ethernet cable disconnected or the Vorlant device is in an invalid state"},
+        {"the link drops", {"--mode", "echo"}, true, "Connection Lost.",
+         "Ethernet cable disconnected or the Vorlant device is in an invalid state"},
+        {"incompatible firmware", {"--version", "5.21"}, false, "Your Vorlant needs a software update.",
+         "Connect using USB to update to the latest software."},
+        {"remote lock", {"--remote-lock"}, false, "Connection Refused.",
+         "The remote lock is set on the Vorlant device."},
+    };
+    for (const Row &row : rows) {
+        std::unique_ptr<EmulatedVorlant> device;
+        BonjourInfo info = networkInfo("Silent", "silent-1", "Vorlant Odrin", "Vorlant", silentAddress());
+        if (!row.arguments.empty()) {
+            device = std::make_unique<EmulatedVorlant>("Vorlant Odrin", row.arguments, row.what);
+            ASSERT_TRUE(device->valid());
+            info = device->info(row.what);
+        }
+        QPointer<VorlantProductCard> card = show(info);
+        ASSERT_TRUE(card) << row.what;
+        if (row.dropAfterConnect) {
+            ASSERT_TRUE(waitFor([&] { return showsSettings(card); })) << row.what;
+            ASSERT_TRUE(device->dropLink());
+        }
+        ASSERT_TRUE(waitFor([&] { return !lostHeading(card).isEmpty(); })) << row.what;
+        EXPECT_EQ(lostHeading(card), row.heading) << row.what;
+        EXPECT_EQ(card->lostDialog()->textLabel()->text(), row.text) << row.what;
+        EXPECT_TRUE(card->lostDialog()->closeButton()->isVisible()) << row.what;
+        EXPECT_FALSE(card->lostDialog()->yesButton()->isVisible()) << row.what;
+        // Close closes the card.
+        card->lostDialog()->closeButton()->click();
+        EXPECT_TRUE(waitFor([&] { return card.isNull(); })) << row.what;
+    }
+}
+
+TEST_F(Card, ADeviceThatNeedsAnUpdateGetsTheRequiredOfferInstead)
+{
+    // Protocol revision 21 from a device that can update over the network.
+    EmulatedVorlant device("Vorlant Odrin", {"--version", "6.21"});
+    ASSERT_TRUE(device.valid());
+    QPointer<VorlantProductCard> card = show(device.info());
+    ASSERT_TRUE(waitFor([&] { return offers.last() != nullptr; }));
+    EXPECT_EQ(offers.last()->calls, QStringList{"update now=0 required=1 impossible=0"});
+    EXPECT_EQ(lostHeading(card), QString());
+    EXPECT_TRUE(card->isUpdateRunning());
+    // Declining the required update closes the card.
+    emit offers.last()->updateDeclined();
+    EXPECT_TRUE(waitFor([&] { return card.isNull(); }));
+}
+
+TEST_F(Card, ALossDuringTheLastStepOfAnUpdateShowsNothing)
+{
+    EmulatedVorlant device;
+    ASSERT_TRUE(device.valid());
+    QPointer<VorlantProductCard> card = show(device.info());
+    ASSERT_TRUE(waitFor([&] { return showsSettings(card) && offers.last(); }));
+    // The update ran to its end: the device restarts.
+    offers.last()->progress = 100;
+    ASSERT_TRUE(device.dropLink());
+    ASSERT_TRUE(waitFor([&] { return !card->connection()->isConnected(); }));
+    QTest::qWait(200);
+    EXPECT_EQ(lostHeading(card), QString());
+}
+
+TEST_F(Card, TheCardFollowsItsDeviceToANewAddress)
+{
+    EmulatedVorlant first("Vorlant Kelmar", {}, "studio-9");
+    ASSERT_TRUE(first.valid());
+    QPointer<VorlantProductCard> card = show(first.info("Studio"));
+    ASSERT_TRUE(waitFor([&] { return showsSettings(card); }));
+    QPointer<VorlantSettingsPage> firstPage = card->settingsPage();
+
+    // The user renamed the device: it is expected to leave and come back.
+    emit card->settingsPage()->deviceInfoChanged(card->device());
+    EXPECT_TRUE(card->isReconnectExpected());
+    ASSERT_TRUE(family.bonjourDeviceRemoved(first.info("Studio")));
+    EXPECT_EQ(lostHeading(card), "Connection Lost.");
+    EXPECT_EQ(card->lostDialog()->textLabel()->text(), "Attempting to reconnect to Vorlant device");
+    EXPECT_FALSE(card->device());
+    EXPECT_TRUE(waitFor([&] { return firstPage.isNull(); }));
+
+    // Another device arriving meanwhile is not this card's.
+    EmulatedVorlant other("Vorlant Kelmar", {}, "studio-10");
+    ASSERT_TRUE(other.valid());
+    ASSERT_TRUE(family.bonjourDeviceAdded(other.info("Other")));
+    EXPECT_FALSE(card->device());
+
+    // The same device under a new name and address.
+    EmulatedVorlant again("Vorlant Kelmar", {}, "studio-9");
+    ASSERT_TRUE(again.valid());
+    ASSERT_TRUE(family.bonjourDeviceAdded(again.info("Studio B")));
+    EXPECT_TRUE(card->device());
+    ASSERT_TRUE(waitFor([&] { return showsSettings(card); }));
+    EXPECT_EQ(lostHeading(card), QString());
+    EXPECT_EQ(card->connection()->addressText(), QString::fromStdString(again.address()));
+
+    // Leaving without an announced change: the plain loss.
+    ASSERT_TRUE(family.bonjourDeviceRemoved(again.info("Studio B")));
+    EXPECT_EQ(lostHeading(card), "Connection Lost.");
+    EXPECT_EQ(card->lostDialog()->textLabel()->text(),
+              "Ethernet cable disconnected or the Vorlant device is in an invalid state");
+}
+
+TEST_F(Card, TheRemoteLockSetWhileConnectedIsShownUntilCleared)
+{
+    EmulatedVorlant device;
+    ASSERT_TRUE(device.valid());
+    QPointer<VorlantProductCard> card = show(device.info());
+    ASSERT_TRUE(waitFor([&] { return showsSettings(card); }));
+    ASSERT_TRUE(device.deviceChanges("VORLANT DEVICE:\nRemote lock: true"));
+    ASSERT_TRUE(waitFor([&] { return !lostHeading(card).isEmpty(); }));
+    EXPECT_EQ(lostHeading(card), "Connection Refused.");
+    // Cleared on the device: the dialog goes, the page stays.
+    ASSERT_TRUE(device.deviceChanges("VORLANT DEVICE:\nRemote lock: false"));
+    ASSERT_TRUE(waitFor([&] { return !card->lostDialog(); }));
+    EXPECT_TRUE(showsSettings(card));
+}
+
+TEST_F(Card, StillFramesGoThroughTheUpdateControllerAndTheNameFollowsOnlyOnSuccess)
+{
+    QTemporaryDir folder;
+    const QString picture = folder.filePath("Sunrise.png");
+    QImage image(16, 9, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(picture));
+
+    EmulatedVorlant device;
+    ASSERT_TRUE(device.valid());
+    QPointer<VorlantProductCard> card = show(device.info());
+    ASSERT_TRUE(waitFor([&] { return showsSettings(card); }));
+    emit offers.last()->updateDeclined(); // the optional offer
+    VorlantSettingsPage *page = card->settingsPage();
+    const QString before = page->stillFrameName();
+    FileDialogs::ScopedAnswerer answer([&](const FileDialogs::Request &) { return picture; });
+
+    page->onStillFrameUpdateRequested(15);
+    ASSERT_TRUE(offers.last());
+    EXPECT_EQ(offers.last()->calls, QStringList{"load 15 " + picture});
+    // While it runs, further requests are ignored.
+    page->onStillFrameSaveRequested(15);
+    EXPECT_EQ(offers.made.size(), 2);
+    emit offers.last()->firmwareUpdated(false);
+    EXPECT_EQ(page->stillFrameName(), before);
+
+    page->onStillFrameUpdateRequested(15);
+    emit offers.last()->firmwareUpdated(true);
+    EXPECT_EQ(page->stillFrameName(), "Sunrise.png");
+}
+
+TEST(CardText, TheSecretClickListsTheFirmwareOfTheModel)
+{
+    EXPECT_EQ(VorlantProductCard::firmwareText(0),
+              "Vorlant Processor Information:\n\nVorlant Tovel [0xbd5d]\n\tFPGA:\t0x30\n\tSoftware:\t0x7a31c05e\n"
+              "\tLumaro:\t0x0209\n");
+    EXPECT_EQ(VorlantProductCard::firmwareText(3),
+              "Vorlant Processor Information:\n\nVorlant Odrin [0xbdd8]\n\tFPGA:\t0x1f\n\tSoftware:\t0x93e4b826\n");
+    EXPECT_EQ(VorlantProductCard::firmwareText(4), "Vorlant Processor Information:\n\n\tNot available\n");
+}
+
+// With the stand-in library, which reports any reason.
+class CardWithStandIn : public CardFixture
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(registry.registered());
+        FakeVorlant::setOptions(FakeVorlant::Options());
+        CardFixture::SetUp();
+    }
+    PrivateRegistry registry{FAKE_VORLANT_API_PATH};
+};
+
+TEST_F(CardWithStandIn, AnUnknownErrorOffersRetryWhichConnectsAgain)
+{
+    QPointer<VorlantProductCard> card = show(networkInfo("Bay", "bay-1", "Vorlant Brisen", "Vorlant", "10.0.0.9"));
+    ASSERT_TRUE(card && FakeVorlant::lastDevice());
+    FakeVorlant::lastDevice()->reportDisconnected(_VorlantConnectToFailure(0));
+    ASSERT_TRUE(waitFor([&] { return !lostHeading(card).isEmpty(); }));
+    EXPECT_EQ(lostHeading(card), "Unknown Connection Error.");
+    EXPECT_EQ(card->lostDialog()->yesButton()->text(), "Retry");
+    EXPECT_EQ(card->lostDialog()->noButton()->text(), "Cancel");
+    FakeVorlant::Device *first = FakeVorlant::lastDevice();
+
+    card->lostDialog()->yesButton()->click();
+    ASSERT_TRUE(waitFor([&] { return FakeVorlant::lastDevice() != first; }));
+    EXPECT_EQ(card->pageStack()->currentWidget(), card->connectingPage());
+    FakeVorlant::lastDevice()->reportConnected();
+    ASSERT_TRUE(waitFor([&] { return showsSettings(card); }));
+    EXPECT_FALSE(card->lostDialog());
+}
+
+} // namespace

@@ -1,0 +1,410 @@
+// The settings page against the emulated device through the real control
+// library: Save and Cancel through the kept copy of the settings, user
+// presets with their confirmation, preset ranges without room for the spare
+// slots, refused changes shown to the user, the panel lock, settings files
+// carried from one device to another, and the still-frame file dialogs.
+#include "EmulatedVorlant.h"
+
+#include "card/CardFooter.h"
+#include "card/CommonDialog.h"
+#include "card/VorlantConfirmDialogs.h"
+#include "card/VorlantSettingsPage.h"
+#include "widgets/CardPopupMenu.h"
+#include "widgets/CardPushButton.h"
+#include "widgets/FileDialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+namespace {
+
+using namespace VorlantTesting;
+
+bool waitFor(const std::function<bool()> &done, int ms = deviceWaitMs)
+{
+    return QTest::qWaitFor(done, ms);
+}
+
+QStringList actionTexts(QMenu *menu)
+{
+    QStringList texts;
+    if (menu)
+        for (QAction *action : menu->actions())
+            texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    return texts;
+}
+
+// Chooses the menu entry with the text.
+bool choose(QMenu *menu, const QString &text)
+{
+    if (!menu)
+        return false;
+    for (QAction *action : menu->actions())
+        if (action->text() == text) {
+            action->trigger();
+            return true;
+        }
+    return false;
+}
+
+QString failureText(VorlantSettingsPage &page)
+{
+    CommonDialog *dialog = page.failureDialog();
+    return dialog && dialog->isVisible()
+               ? dialog->headingLabel()->text() + QLatin1Char('|') + dialog->textLabel()->text()
+               : QString();
+}
+
+int occurrences(const std::string &text, const std::string &part)
+{
+    int count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+int32_t gainOf(VorlantConnection *connection)
+{
+    int32_t gain = -999;
+    connection->getProcAmpGain(&gain);
+    return gain;
+}
+
+class SettingsPage : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(registry.registered());
+        window.resize(780, 680);
+        window.show();
+    }
+    // A page over the window, as the card makes it.
+    std::unique_ptr<VorlantSettingsPage> page(VorlantConnection *connection)
+    {
+        auto made = std::make_unique<VorlantSettingsPage>(connection, &window);
+        made->resize(620, 600);
+        made->show();
+        return made;
+    }
+
+    PrivateRegistry registry{VORLANTAPI_PATH};
+    QWidget window;
+};
+
+TEST_F(SettingsPage, CancelRecallsTheSettingsOfTheOpeningAndSaveKeepsTheChanges)
+{
+    EmulatedVorlant device; // user presets 1 to 4
+    ASSERT_TRUE(device.valid());
+    VorlantConnection *connection = device.connect();
+    ASSERT_TRUE(connection);
+    auto opened = page(connection);
+    EXPECT_EQ(opened->backupSlot(), 5);
+    ASSERT_TRUE(device.emulator().waitForLog("PRESET:\nSave: 5\n\n"));
+    EXPECT_EQ(failureText(*opened), QString());
+
+    // Changes reach the device at once.
+    ASSERT_TRUE(connection->setProcAmpGain(30));
+    ASSERT_TRUE(device.emulator().waitForLog("VIDEO PROC AMP:\nGain: 30\n\n"));
+    ASSERT_TRUE(waitFor([&] { return gainOf(connection) == 30; }));
+    QSignalSpy closed(opened.get(), &VorlantSettingsPage::closePage);
+    opened->footer()->cancelButton()->click();
+    EXPECT_EQ(closed.count(), 1);
+    ASSERT_TRUE(device.emulator().waitForLog("PRESET:\nRecall: 5\n\n"));
+    // The device reports the recalled settings: the state of the opening.
+    EXPECT_TRUE(waitFor([&] { return gainOf(connection) == 12; }));
+
+    // A second page: Save closes it and recalls nothing.
+    auto second = page(connection);
+    ASSERT_TRUE(connection->setProcAmpGain(40));
+    ASSERT_TRUE(waitFor([&] { return gainOf(connection) == 40; }));
+    QSignalSpy closedAgain(second.get(), &VorlantSettingsPage::closePage);
+    second->footer()->saveButton()->click();
+    EXPECT_EQ(closedAgain.count(), 1);
+    QTest::qWait(300);
+    EXPECT_EQ(occurrences(device.emulator().log(), "Recall:"), 1);
+    EXPECT_EQ(gainOf(connection), 40);
+}
+
+TEST_F(SettingsPage, UserPresetsAreConfirmedThenSavedAndRecalledAndTheFactorySlotResets)
+{
+    EmulatedVorlant device;
+    ASSERT_TRUE(device.valid());
+    VorlantConnection *connection = device.connect();
+    ASSERT_TRUE(connection);
+    auto opened = page(connection);
+    EXPECT_EQ(actionTexts(opened->saveMenu()), (QStringList{"Save Studio", "Save Field", "Save Archive",
+                                                            "Save Preset 4", "-", "Save Current Settings"}));
+    EXPECT_EQ(actionTexts(opened->recallMenu()), (QStringList{"Recall Studio", "Recall Field", "Recall Archive",
+                                                              "Recall Preset 4", "-", "Recall Current Settings"}));
+
+    ASSERT_TRUE(choose(opened->saveMenu(), "Save Field"));
+    PresetConfirmDialog *confirm = opened->presetConfirmDialog();
+    ASSERT_TRUE(confirm && confirm->isVisible());
+    EXPECT_EQ(confirm->titleLabel()->text(), "Save Preset");
+    EXPECT_EQ(confirm->messageLabel()->text(), "Would you like to save Preset 2?");
+    EXPECT_EQ(confirm->acceptButton()->text(), "Save");
+    confirm->acceptButton()->click();
+    EXPECT_FALSE(confirm->isVisible());
+    ASSERT_TRUE(device.emulator().waitForLog("PRESET:\nSave: 2\n\n"));
+
+    ASSERT_TRUE(connection->setProcAmpGain(30));
+    ASSERT_TRUE(waitFor([&] { return gainOf(connection) == 30; }));
+    // Cancel in the confirmation sends nothing.
+    ASSERT_TRUE(choose(opened->recallMenu(), "Recall Field"));
+    EXPECT_EQ(confirm->messageLabel()->text(), "Would you like to recall Preset 2?");
+    confirm->cancelButton()->click();
+    QTest::qWait(200);
+    EXPECT_EQ(device.emulator().log().find("Recall: 2"), std::string::npos);
+    ASSERT_TRUE(choose(opened->recallMenu(), "Recall Field"));
+    confirm->acceptButton()->click();
+    ASSERT_TRUE(device.emulator().waitForLog("PRESET:\nRecall: 2\n\n"));
+    EXPECT_TRUE(waitFor([&] { return gainOf(connection) == 12; }));
+
+    // The factory settings: two above the highest user preset.
+    ASSERT_TRUE(connection->setProcAmpGain(50));
+    ASSERT_TRUE(waitFor([&] { return gainOf(connection) == 50; }));
+    opened->onResetOptionPressed();
+    EXPECT_EQ(confirm->titleLabel()->text(), "Recall Factory Settings");
+    EXPECT_EQ(confirm->messageLabel()->text(), "Reset all settings to factory defaults?");
+    confirm->acceptButton()->click();
+    ASSERT_TRUE(device.emulator().waitForLog("PRESET:\nRecall: 6\n\n"));
+    EXPECT_TRUE(waitFor([&] { return gainOf(connection) == 12; }));
+
+    // A new name shows in both menus at once.
+    opened->onNewPresetName(2, "Night");
+    EXPECT_EQ(actionTexts(opened->saveMenu()).at(2), "Save Night");
+    EXPECT_EQ(actionTexts(opened->recallMenu()).at(2), "Recall Night");
+    EXPECT_EQ(failureText(*opened), QString());
+}
+
+TEST_F(SettingsPage, APresetRangeWithoutRoomForTheSpareSlotsNeverTouchesAPreset)
+{
+    for (const char *range : {"1 2147483647", "0 4", "1 100"}) {
+        EmulatedVorlant device;
+        ASSERT_TRUE(device.valid());
+        // Changed on the device before anyone connects.
+        ASSERT_TRUE(device.deviceChanges(std::string("PRESET AVAILABILITY:\nPreset range: ") + range));
+        VorlantConnection *connection = device.connect();
+        ASSERT_TRUE(connection) << range;
+        auto opened = page(connection);
+        EXPECT_EQ(opened->backupSlot(), -1) << range;
+        EXPECT_TRUE(failureText(*opened).startsWith("Cancel cannot undo changes.")) << range;
+        // Neither the menus nor Cancel nor the factory reset reach a preset.
+        EXPECT_TRUE(opened->footer()->popupMenu()->actions().isEmpty()) << range;
+        opened->recallFactorySettings();
+        opened->footer()->cancelButton()->click();
+        QTest::qWait(200);
+        const std::string log = device.emulator().log();
+        EXPECT_EQ(log.find("Save:"), std::string::npos) << range;
+        EXPECT_EQ(log.find("Recall:"), std::string::npos) << range;
+    }
+}
+
+TEST_F(SettingsPage, ChangesTheDeviceRefusesAreShownAsFailures)
+{
+    {
+        // The copy for Cancel is refused: Cancel cannot recall it.
+        EmulatedVorlant device("Vorlant Odrin", {"--nack", "PRESET"});
+        ASSERT_TRUE(device.valid());
+        VorlantConnection *connection = device.connect();
+        ASSERT_TRUE(connection);
+        auto opened = page(connection);
+        ASSERT_TRUE(waitFor([&] { return opened->backupSlot() == -1; }));
+        EXPECT_TRUE(failureText(*opened).startsWith("Cancel cannot undo changes.|The Vorlant device refused"))
+            << failureText(*opened).toStdString();
+        opened->failureDialog()->closeButton()->click();
+        opened->footer()->cancelButton()->click();
+        QTest::qWait(200);
+        EXPECT_EQ(device.emulator().log().find("Recall:"), std::string::npos);
+        EXPECT_TRUE(failureText(*opened).startsWith("The changes could not be undone."));
+    }
+    {
+        // The panel lock is refused: the failure, and the menu shows the
+        // device's own state again.
+        EmulatedVorlant device("Vorlant Odrin", {"--nack", "VORLANT DEVICE"});
+        ASSERT_TRUE(device.valid());
+        VorlantConnection *connection = device.connect();
+        ASSERT_TRUE(connection);
+        auto opened = page(connection);
+        ASSERT_TRUE(choose(opened->footer()->popupMenu(), "Panel Lock"));
+        ASSERT_TRUE(device.emulator().waitForLog("VORLANT DEVICE:\nPanel lock: true\n\n"));
+        ASSERT_TRUE(waitFor([&] { return !failureText(*opened).isEmpty(); }));
+        EXPECT_EQ(failureText(*opened),
+                  "The Vorlant device refused a change.|The device refused the change of its panel lock settings; "
+                  "the page shows the device's own values.");
+        EXPECT_TRUE(waitFor([&] { return !opened->panelLock(); }));
+        EXPECT_EQ(actionTexts(opened->footer()->popupMenu()).first(), "Panel Lock");
+    }
+}
+
+TEST_F(SettingsPage, ThePanelLockTogglesAndTheMenuFollows)
+{
+    EmulatedVorlant device("Vorlant Odrin", {"--mode", "full"});
+    ASSERT_TRUE(device.valid());
+    VorlantConnection *connection = device.connect();
+    ASSERT_TRUE(connection);
+    auto opened = page(connection);
+    EXPECT_EQ(actionTexts(opened->footer()->popupMenu()).first(), "Panel Lock");
+    ASSERT_TRUE(choose(opened->footer()->popupMenu(), "Panel Lock"));
+    ASSERT_TRUE(device.emulator().waitForLog("VORLANT DEVICE:\nPanel lock: true\n\n"));
+    EXPECT_TRUE(opened->panelLock());
+    EXPECT_EQ(actionTexts(opened->footer()->popupMenu()).first(), "Panel Unlock");
+    // Set on the device's own panel.
+    ASSERT_TRUE(device.deviceChanges("VORLANT DEVICE:\nPanel lock: false"));
+    EXPECT_TRUE(waitFor([&] { return !opened->panelLock(); }));
+    EXPECT_EQ(actionTexts(opened->footer()->popupMenu()).first(), "Panel Lock");
+}
+
+TEST_F(SettingsPage, ASettingsFileSavedFromOneDeviceLoadsIntoAnother)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath("bay.vrl");
+    EmulatedVorlant first;
+    EmulatedVorlant second;
+    ASSERT_TRUE(first.valid() && second.valid());
+    VorlantConnection *from = first.connect();
+    VorlantConnection *to = second.connect();
+    ASSERT_TRUE(from && to);
+    ASSERT_TRUE(from->setProcAmpGain(30));
+    ASSERT_TRUE(waitFor([&] { return gainOf(from) == 30; }));
+
+    auto source = page(from);
+    QList<FileDialogs::Request> asked;
+    {
+        FileDialogs::ScopedAnswerer answer([&](const FileDialogs::Request &request) {
+            asked << request;
+            return file;
+        });
+        ASSERT_TRUE(choose(source->saveMenu(), "Save Current Settings"));
+    }
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0].kind, FileDialogs::Kind::Save);
+    EXPECT_EQ(asked[0].title, "Save Settings");
+    EXPECT_TRUE(asked[0].directory.endsWith("/untitled.vrl"));
+    EXPECT_EQ(asked[0].filter, "Vorlant Settings (*.vrl)");
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_EQ(VorlantSettingsPage::settingsFileFolder(), folder.path());
+
+    auto target = page(to);
+    {
+        FileDialogs::ScopedAnswerer answer([&](const FileDialogs::Request &request) {
+            asked << request;
+            return file;
+        });
+        ASSERT_TRUE(choose(target->recallMenu(), "Recall Current Settings"));
+    }
+    EXPECT_EQ(asked.last().kind, FileDialogs::Kind::Open);
+    EXPECT_EQ(asked.last().directory, folder.path());
+    ASSERT_TRUE(second.emulator().waitForLog("Gain: 30\n"));
+    EXPECT_TRUE(waitFor([&] { return gainOf(to) == 30; }));
+    EXPECT_EQ(failureText(*target), QString());
+
+    // A file that holds no settings is refused before anything is sent.
+    const QString junk = folder.filePath("junk.vrl");
+    QFile out(junk);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("\x01\x02 not settings\n");
+    out.close();
+    // The file's blocks have all arrived once the log stands still.
+    size_t logged = 0;
+    ASSERT_TRUE(waitFor([&] {
+        const size_t now = second.emulator().log().size();
+        const bool still = now == logged;
+        logged = now;
+        QTest::qWait(150);
+        return still;
+    }));
+    {
+        FileDialogs::ScopedAnswerer answer([&](const FileDialogs::Request &) { return junk; });
+        ASSERT_TRUE(choose(target->recallMenu(), "Recall Current Settings"));
+    }
+    EXPECT_TRUE(failureText(*target).startsWith("The settings were not recalled.")) << failureText(*target).toStdString();
+    QTest::qWait(200);
+    EXPECT_EQ(second.emulator().log().size(), logged);
+    // A cancelled dialog changes nothing.
+    target->failureDialog()->closeButton()->click();
+    {
+        FileDialogs::ScopedAnswerer answer([&](const FileDialogs::Request &) { return QString(); });
+        ASSERT_TRUE(choose(target->saveMenu(), "Save Current Settings"));
+    }
+    EXPECT_EQ(failureText(*target), QString());
+    EXPECT_EQ(VorlantSettingsPage::settingsFileFolder(), folder.path());
+}
+
+TEST_F(SettingsPage, StillFrameFilesAreCheckedBeforeTheyGoToTheCard)
+{
+    QTemporaryDir folder;
+    EmulatedVorlant device;
+    ASSERT_TRUE(device.valid());
+    VorlantConnection *connection = device.connect();
+    ASSERT_TRUE(connection);
+    auto opened = page(connection);
+    EXPECT_EQ(opened->stillFrameName(), "Colour bars");
+    QSignalSpy saves(opened.get(), &VorlantSettingsPage::stillFrameSaveRequested);
+    QSignalSpy loads(opened.get(), &VorlantSettingsPage::stillFrameUpdateRequested);
+    QString answer;
+    QList<FileDialogs::Request> asked;
+    FileDialogs::ScopedAnswerer answerer([&](const FileDialogs::Request &request) {
+        asked << request;
+        return answer;
+    });
+
+    // Cancelled: nothing changes.
+    const QString folderBefore = VorlantSettingsPage::stillFrameFolder();
+    opened->onStillFrameSaveRequested(11);
+    EXPECT_EQ(asked.last().title, "Save Still Frame");
+    EXPECT_EQ(asked.last().directory, folderBefore + "/Colour bars");
+    EXPECT_EQ(asked.last().filter, "Images (*.png *.bmp *.ppm *.xbm *.xpm *.pbm *.pgm)");
+    EXPECT_EQ(VorlantSettingsPage::stillFrameFolder(), folderBefore);
+    EXPECT_EQ(saves.count(), 0);
+
+    // A name no picture format writes: "Image failed to save!".
+    answer = folder.filePath("still.nothing");
+    opened->onStillFrameSaveRequested(11);
+    EXPECT_EQ(saves.count(), 0);
+    EXPECT_TRUE(failureText(*opened).startsWith("Image failed to save!|Supported Formats"));
+    opened->failureDialog()->closeButton()->click();
+
+    answer = folder.filePath("still.png");
+    opened->onStillFrameSaveRequested(11);
+    ASSERT_EQ(saves.count(), 1);
+    EXPECT_EQ(saves[0][0].toInt(), 11);
+    EXPECT_EQ(saves[0][1].toString(), answer);
+    EXPECT_EQ(VorlantSettingsPage::stillFrameFolder(), folder.path());
+    // The name follows the file once the transfer worked.
+    EXPECT_EQ(opened->stillFrameName(), "Colour bars");
+    opened->stillFrameTransferEnded(true);
+    EXPECT_EQ(opened->stillFrameName(), "still.png");
+
+    // A file that is no picture never goes to the device.
+    answer = folder.filePath("notes.png");
+    QFile notes(answer);
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write("plain text");
+    notes.close();
+    opened->onStillFrameUpdateRequested(11);
+    EXPECT_EQ(asked.last().kind, FileDialogs::Kind::Open);
+    EXPECT_EQ(asked.last().title, "Load Still Frame");
+    EXPECT_EQ(loads.count(), 0);
+    EXPECT_TRUE(failureText(*opened).startsWith("Image failed to load!|Supported Formats"));
+    opened->failureDialog()->closeButton()->click();
+
+    answer = folder.filePath("card.bmp");
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(picture.save(answer));
+    opened->onStillFrameUpdateRequested(11);
+    ASSERT_EQ(loads.count(), 1);
+    opened->stillFrameTransferEnded(false);
+    EXPECT_EQ(opened->stillFrameName(), "still.png");
+}
+
+} // namespace
