@@ -1,11 +1,19 @@
 # pm_add_gtest(<target> SOURCES ... [LIBS ...] LABELS <module> [integration] [GUI]
-#              [TIMEOUT seconds] [ENVIRONMENT VAR=VALUE ...])
+#              [PROGRAM] [TIMEOUT seconds] [ENVIRONMENT VAR=VALUE ...])
 #
 # Builds a GoogleTest executable and registers each of its tests with ctest.
 # Every test carries the module label (and "integration" where it starts real
-# peers); GUI tests run on Qt's offscreen platform.
+# peers); GUI tests run on Qt's offscreen platform. PROGRAM marks a test that
+# starts the whole program (or another program of ours that runs Qt's GUI).
+#
+# In the sanitizer build, GUI and PROGRAM tests (and any test with the widget
+# test main) check leaks with the full unwinder: what Qt's platform plug-in
+# and D-Bus thread keep until exit is told from our own leaks only by whole
+# stacks (scripts/lsan.supp), and the fast unwinder stops at the first system
+# library, which has no frame pointers. The setting reaches the programs such
+# a test starts.
 function(pm_add_gtest target)
-  cmake_parse_arguments(A "GUI" "TIMEOUT" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(A "GUI;PROGRAM" "TIMEOUT" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
   if(NOT A_LABELS)
     message(FATAL_ERROR "pm_add_gtest(${target}): LABELS is required")
   endif()
@@ -15,7 +23,11 @@ function(pm_add_gtest target)
   add_executable(${target} ${A_SOURCES})
   target_link_libraries(${target} PRIVATE GTest::gtest GTest::gtest_main Threads::Threads ${A_LIBS})
   set(env ${A_ENVIRONMENT})
-  list(APPEND env "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/scripts/lsan.supp:print_suppressions=0")
+  set(lsan "suppressions=${PROJECT_SOURCE_DIR}/scripts/lsan.supp:print_suppressions=0")
+  if(A_GUI OR A_PROGRAM OR "tessaly_test_gui_main" IN_LIST A_LIBS)
+    string(APPEND lsan ":fast_unwind_on_malloc=0")
+  endif()
+  list(APPEND env "LSAN_OPTIONS=${lsan}")
   if(A_GUI)
     list(APPEND env QT_QPA_PLATFORM=offscreen)
   endif()

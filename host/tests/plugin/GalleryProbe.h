@@ -114,6 +114,10 @@ class GalleryProbePlugin : public QObject, public TessalyPlugin
     Q_INTERFACES(TessalyPlugin)
 
 public:
+    // The plug-in owns its families: Qt deletes the plug-in object when the
+    // process ends.
+    ~GalleryProbePlugin() override { qDeleteAll(m_families); }
+
     bool initialise(QDir pluginDirectory, TessalyWindow *window) override;
     QVector<ProductFamily *> *productFamilies() override { return &m_families; }
 

@@ -16,7 +16,10 @@ bool VorlantPlugin::initialise(QDir pluginDirectory, TessalyWindow *)
     registerContractMetaTypes();
     if (m_families.isEmpty()) {
         // Never deleted: the host keeps the family until the process ends.
-        m_families.append(new VorlantFamily);
+        // Qt deletes this object at exit; the family stays reachable from
+        // here (it is not a leak).
+        static VorlantFamily *const family = new VorlantFamily;
+        m_families.append(family);
     }
     return true;
 }

@@ -45,6 +45,10 @@ class ProbePluginBase : public QObject, public TessalyPlugin
     Q_INTERFACES(TessalyPlugin)
 
 public:
+    // The plug-in owns its families: Qt deletes the plug-in object when the
+    // process ends.
+    ~ProbePluginBase() override { qDeleteAll(m_families); }
+
     bool initialise(QDir pluginDirectory, TessalyWindow *window) override;
     QVector<ProductFamily *> *productFamilies() override;
 

@@ -55,6 +55,10 @@ class LoadProbePluginBase : public QObject, public TessalyPlugin
     Q_INTERFACES(TessalyPlugin)
 
 public:
+    // The plug-in owns its families: Qt deletes the plug-in object when the
+    // process ends.
+    ~LoadProbePluginBase() override { qDeleteAll(m_families); }
+
     bool initialise(QDir pluginDirectory, TessalyWindow *window) override;
     QVector<ProductFamily *> *productFamilies() override { return &m_families; }
 
