@@ -7,7 +7,7 @@
 # starts the whole program (or another program of ours that runs Qt's GUI).
 #
 # In the sanitizer build, GUI and PROGRAM tests (and any test with the widget
-# test main) check leaks with the full unwinder: what Qt's platform plug-in
+# test main or the program runner of the gallery tests) check leaks with the full unwinder: what Qt's platform plug-in
 # and D-Bus thread keep until exit is told from our own leaks only by whole
 # stacks (scripts/lsan.supp), and the fast unwinder stops at the first system
 # library, which has no frame pointers. The setting reaches the programs such
@@ -24,7 +24,7 @@ function(pm_add_gtest target)
   target_link_libraries(${target} PRIVATE GTest::gtest GTest::gtest_main Threads::Threads ${A_LIBS})
   set(env ${A_ENVIRONMENT})
   set(lsan "suppressions=${PROJECT_SOURCE_DIR}/scripts/lsan.supp:print_suppressions=0")
-  if(A_GUI OR A_PROGRAM OR "tessaly_test_gui_main" IN_LIST A_LIBS)
+  if(A_GUI OR A_PROGRAM OR "tessaly_test_gui_main" IN_LIST A_LIBS OR "host_gallery_test_support" IN_LIST A_LIBS)
     string(APPEND lsan ":fast_unwind_on_malloc=0")
   endif()
   list(APPEND env "LSAN_OPTIONS=${lsan}")

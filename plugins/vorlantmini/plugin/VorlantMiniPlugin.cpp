@@ -19,7 +19,10 @@ bool VorlantMiniPlugin::initialise(QDir pluginDirectory, TessalyWindow *)
     VorlantMini::installEmulatedBoxesFromEnvironment();
     if (m_families.isEmpty()) {
         // Never deleted: the host keeps the family until the process ends.
-        m_families.append(new VorlantMiniFamily);
+        // Qt deletes this object at exit; the family stays reachable from
+        // here (it is not a leak).
+        static VorlantMiniFamily *const family = new VorlantMiniFamily;
+        m_families.append(family);
     }
     return true;
 }
