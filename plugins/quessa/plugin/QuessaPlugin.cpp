@@ -17,7 +17,9 @@ bool QuessaPlugin::initialise(QDir pluginDirectory, TessalyWindow *)
     registerContractMetaTypes();
     if (m_families.isEmpty()) {
         // Never deleted: the host keeps the family until the process ends.
-        auto *family = new QuessaFamily;
+        // Qt deletes this object at exit; the family stays reachable from
+        // here (it is not a leak).
+        static QuessaFamily *const family = new QuessaFamily;
         family->setCardOpener([](VisibleQuessa *device, QuessaFamily *owner, QWidget *parent) {
             auto *card = new QuessaProductCard(device, owner, parent);
             QObject::connect(card, &QuessaProductCard::settingsSaved, owner, &QuessaFamily::onSettingsSaved);
