@@ -1,5 +1,6 @@
 #include "family/QuessaFamily.h"
 
+#include "family/QuessaUsbArrival.h"
 #include "family/VisibleQuessa.h"
 
 #include "QuessaModel.h"
@@ -24,16 +25,29 @@ const char familyWord[] = "Quessa";
 QuessaFamily::QuessaFamily(QObject *parent) : ProductFamilyBase(parent)
 {
     registerQuessaResources();
+    m_usbArrival = new QuessaUsbArrival(this);
 }
 
 QuessaFamily::~QuessaFamily()
 {
+    delete m_usbArrival;
+    m_usbArrival = nullptr;
     qDeleteAll(m_devices);
 }
 
 QString QuessaFamily::familyName()
 {
     return tr("Quessa");
+}
+
+void QuessaFamily::start()
+{
+    m_usbArrival->startNotifications();
+}
+
+bool QuessaFamily::handleNativeEvent(const DeviceChangeMessage &message)
+{
+    return m_usbArrival && m_usbArrival->handleDeviceChange(message);
 }
 
 bool QuessaFamily::bonjourDeviceAdded(const BonjourInfo &info)
@@ -101,6 +115,13 @@ void QuessaFamily::announceDeviceInfoChanged(VisibleQuessa *entry)
 {
     if (entry && m_devices.contains(entry))
         emit deviceInfoChanged(entry);
+}
+
+void QuessaFamily::usbEntryBecameReady(VisibleUSBQuessa *entry)
+{
+    // Its label is known only now; no network entry carries a unique id to
+    // match it with.
+    announceDeviceInfoChanged(entry);
 }
 
 void QuessaFamily::showDevice(VisibleDevice *device, QWidget *parent)

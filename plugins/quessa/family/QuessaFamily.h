@@ -10,7 +10,9 @@
 
 #include <functional>
 
+class QuessaUsbArrival;
 class VisibleQuessa;
+class VisibleUSBQuessa;
 
 namespace Quessa {
 class IQuessa;
@@ -21,7 +23,8 @@ class IQuessa;
 // entries, and opens a device's product card when the gallery shows it (a
 // USB box after its firmware check). A name saved on the About tab of a USB
 // box's card is read back from the box and announced, so that the gallery
-// shows it. GUI thread only.
+// shows it. Boxes on USB arrive through the family's notifier once started.
+// GUI thread only.
 class QuessaFamily : public ProductFamilyBase
 {
     Q_OBJECT
@@ -49,7 +52,8 @@ public:
 
     QString familyName() override;
     void shutdown() override {}
-    void start() override {}
+    // Starts watching USB for the family's boxes.
+    void start() override;
     bool canClose() override { return true; }
     bool bonjourDeviceAdded(const BonjourInfo &info) override;
     bool bonjourDeviceRemoved(const BonjourInfo &info) override;
@@ -58,7 +62,7 @@ public:
     void showControlApp(VisibleDevice *, QWidget *) override {}
     void updateFirmware(VisibleDevice *, QWidget *) override {}
     QString versionReport() override;
-    bool handleNativeEvent(const DeviceChangeMessage &) override { return false; }
+    bool handleNativeEvent(const DeviceChangeMessage &message) override;
     void setMainWindowMenu(IMainWindowMenu *) override {}
 
     // Entries come and go (DNS-SD here, USB boxes through their arrival).
@@ -67,6 +71,9 @@ public:
     VisibleQuessa *findByBonjourInfo(const BonjourInfo &info) const;
     VisibleQuessa *findByUSBDevice(Quessa::IQuessa *box) const;
     void announceDeviceInfoChanged(VisibleQuessa *entry);
+    // A USB entry announced before it was ready has become ready.
+    void usbEntryBecameReady(VisibleUSBQuessa *entry);
+    QuessaUsbArrival *usbArrival() const { return m_usbArrival; }
     const QList<VisibleQuessa *> &devices() const { return m_devices; }
 
     void setCardOpener(CardOpener opener) { m_cardOpener = std::move(opener); }
@@ -83,6 +90,7 @@ public slots:
 private:
     void openCard(VisibleQuessa *device, QWidget *parent);
 
+    QuessaUsbArrival *m_usbArrival = nullptr;
     QList<VisibleQuessa *> m_devices;
     XmegaBox::FirmwareCheckGate m_firmwareCheck;
     VisibleQuessa *m_pendingUpdateDevice = nullptr;

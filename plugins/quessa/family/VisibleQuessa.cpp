@@ -173,15 +173,29 @@ bool VisibleUSBQuessa::hasSmartPanel()
 
 bool VisibleUSBQuessa::pollReady()
 {
+    return applyReadiness(readReadiness(m_box.get()));
+}
+
+VisibleUSBQuessa::Readiness VisibleUSBQuessa::readReadiness(IQuessa *box)
+{
+    Readiness r;
     bool ready = false;
-    m_ready = m_box && m_box->isReady(&ready) && ready;
+    if (!box || !box->isReady(&ready) || !ready)
+        return r;
+    r.ready = true;
+    r.idRead = box->getUniqueId(&r.uniqueId);
+    r.labelRead = box->getLabel(&r.label);
+    return r;
+}
+
+bool VisibleUSBQuessa::applyReadiness(const Readiness &readiness)
+{
+    m_ready = readiness.ready;
     if (!m_ready)
         return false;
-    std::string id;
-    if (m_box->getUniqueId(&id))
-        m_uniqueId = id.substr(0, std::min(id.find('\0'), uniqueIdBytes));
-    std::string label;
-    const QString name = m_box->getLabel(&label) ? boundedDeviceText(label, labelBytes) : QString();
+    if (readiness.idRead)
+        m_uniqueId = readiness.uniqueId.substr(0, std::min(readiness.uniqueId.find('\0'), uniqueIdBytes));
+    const QString name = readiness.labelRead ? boundedDeviceText(readiness.label, labelBytes) : QString();
     m_displayName = name.isEmpty() ? widgetText("Local USB device") : name;
     return true;
 }

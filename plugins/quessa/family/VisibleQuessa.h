@@ -133,6 +133,22 @@ public:
     // Ready without an answer from the box: named by the model.
     void markReady();
 
+    // What a readiness check reads from a box (on any thread): whether it is
+    // ready and, when it is, its unique id and label.
+    struct Readiness
+    {
+        bool ready = false;
+        bool idRead = false;
+        std::string uniqueId;
+        bool labelRead = false;
+        std::string label;
+    };
+    static Readiness readReadiness(Quessa::IQuessa *box);
+    // Applies a readiness check: the ready flag and, when ready, the unique
+    // id and the display name (the label, or "Local USB device" without
+    // one). True when the entry is ready now.
+    bool applyReadiness(const Readiness &readiness);
+
     Quessa::IQuessa *box() const { return m_box.get(); }
     const std::shared_ptr<XmegaBox::BoxWorker> &worker() const { return m_worker; }
 

@@ -5,7 +5,11 @@
 #include "LoggingQuessaBox.h"
 #include "QuessaEmulation.h"
 #include "QuessaImpl.h"
+#include "QuessaNotifier.h"
 #include "QuessaUSBConnection.h"
+#include "family/QuessaFamily.h"
+#include "family/VisibleQuessa.h"
+#include "family/QuessaUsbArrival.h"
 
 #include <QSignalSpy>
 
@@ -414,4 +418,66 @@ TEST_F(QuessaUsbConnectionTest, ARemovedBoxEndsThePolling)
     EXPECT_EQ(lost.count(), 1);
     EXPECT_FALSE(connection->isOpen());
     EXPECT_FALSE(connection->isPolling());
+}
+
+namespace {
+
+class RecordingDelegate : public IQuessaNotifier::NotificationDelegate
+{
+public:
+    std::vector<IQuessa *> arrivals, removals;
+    void deviceArrived(IQuessa *box) override { arrivals.push_back(box); }
+    void deviceRemoved(IQuessa *box) override { removals.push_back(box); }
+};
+
+} // namespace
+
+TEST_F(QuessaRegisterMap, TheNotifierTakesTheFamilysBoxesOnly)
+{
+    EmulatedMiniBox::Config mini;
+    mini.productId = 0xBDAC;
+    plugBox(mini);
+    auto quessa = plugBox(quessaConfig());
+    UsbTest::Recipient recipient;
+    RecordingDelegate delegate;
+    IQuessaNotifier *notifier = createNotifier();
+    ASSERT_NE(notifier, nullptr);
+    EXPECT_EQ(createNotifier(), nullptr) << "one notifier per process";
+    recipient.handlers.push_back([notifier](const DeviceChangeMessage &m) { return notifier->HandleDeviceChangeMessage(m); });
+    ASSERT_TRUE(notifier->Start(&delegate, &recipient));
+    ASSERT_EQ(delegate.arrivals.size(), 1u);
+    std::string label;
+    ASSERT_TRUE(delegate.arrivals[0]->getLabel(&label));
+    EXPECT_EQ(label, "Stage Left");
+    quessa->unplug();
+    UsbTest::pumpEvents();
+    EXPECT_EQ(delegate.removals, delegate.arrivals);
+    notifier->Release();
+}
+
+TEST_F(QuessaRegisterMap, TheFamilyShowsItsReadyBoxesByTheirLabels)
+{
+    BoxBusTesting::InlineBoxWorkers inlineWorkers;
+    EmulatedMiniBox::Config mini;
+    mini.productId = 0xBDAC;
+    plugBox(mini);
+    auto quessa = plugBox(quessaConfig());
+    QuessaFamily family;
+    QSignalSpy arrived(&family, &QuessaFamily::deviceArrived);
+    QSignalSpy removed(&family, &QuessaFamily::deviceRemoved);
+    family.start();
+    EXPECT_EQ(arrived.count(), 0) << "shown once the box answered ready";
+    family.usbArrival()->onTimer();
+    ASSERT_EQ(family.devices().size(), 1);
+    VisibleQuessa *entry = family.devices().first();
+    EXPECT_TRUE(entry->isUSB());
+    EXPECT_TRUE(entry->isReady());
+    EXPECT_EQ(entry->displayName(), "Stage Left");
+    EXPECT_EQ(entry->uniqueId(), "001122334455");
+    EXPECT_EQ(arrived.count(), 1);
+
+    quessa->unplug();
+    UsbTest::pumpEvents();
+    EXPECT_EQ(removed.count(), 1);
+    EXPECT_TRUE(family.devices().isEmpty());
 }

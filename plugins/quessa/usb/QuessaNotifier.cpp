@@ -1,0 +1,10 @@
+#include "QuessaNotifier.h"
+
+namespace Quessa {
+
+IQuessaNotifier *createNotifier()
+{
+    return QuessaNotifier::create({productId}, true);
+}
+
+} // namespace Quessa
