@@ -328,20 +328,15 @@ void VorlantProductCard::onRequiredUpdateClosed()
 
 void VorlantProductCard::onStillFrameUpdateRequested(VideoMode mode, QString file)
 {
-    if (m_updateController)
-        return;
-    VorlantUpdateOffer *controller = makeUpdateController();
-    if (!controller) {
-        if (m_settingsPage)
-            m_settingsPage->stillFrameTransferEnded(false);
-        return;
-    }
-    connect(controller, &VorlantUpdateOffer::firmwareUpdated, this, &VorlantProductCard::onStillFrameUpdateSuccess);
-    connect(controller, &VorlantUpdateOffer::updateDeclined, this, &VorlantProductCard::onOptionalUpdateClosed);
-    controller->showStillFrameLoad(mode, file);
+    startStillFrameTransfer(true, mode, file);
 }
 
 void VorlantProductCard::onStillFrameSaveRequested(VideoMode mode, QString file)
+{
+    startStillFrameTransfer(false, mode, file);
+}
+
+void VorlantProductCard::startStillFrameTransfer(bool load, VideoMode mode, const QString &file)
 {
     if (m_updateController)
         return;
@@ -353,7 +348,10 @@ void VorlantProductCard::onStillFrameSaveRequested(VideoMode mode, QString file)
     }
     connect(controller, &VorlantUpdateOffer::firmwareUpdated, this, &VorlantProductCard::onStillFrameUpdateSuccess);
     connect(controller, &VorlantUpdateOffer::updateDeclined, this, &VorlantProductCard::onOptionalUpdateClosed);
-    controller->showStillFrameSave(mode, file);
+    if (load)
+        controller->showStillFrameLoad(mode, file);
+    else
+        controller->showStillFrameSave(mode, file);
 }
 
 void VorlantProductCard::onStillFrameUpdateSuccess(bool succeeded)

@@ -86,6 +86,9 @@ public slots:
     void onStillFrameSaveRequested(VideoMode mode, QString file);
 
 private:
+    // Hands a still-frame load (or save) to a new update controller; none
+    // while one runs.
+    void startStillFrameTransfer(bool load, VideoMode mode, const QString &file);
     void bindConnection(VisibleVorlant *device);
     void releaseConnection();
     void closeLostDialog();

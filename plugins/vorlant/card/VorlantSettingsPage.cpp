@@ -3,6 +3,13 @@
 #include "card/CommonDialog.h"
 #include "card/VorlantConfirmDialogs.h"
 #include "connection/VorlantConnection.h"
+#include "contract/VisibleDevice.h"
+#include "tabs/AspectSettings.h"
+#include "tabs/AudioSettings.h"
+#include "tabs/ConfigurationSettings.h"
+#include "tabs/DataSettings.h"
+#include "tabs/ProcessingSettings.h"
+#include "tabs/SetupSettings.h"
 #include "tabs/VorlantSettingsTab.h"
 #include "widgets/CardPopupMenu.h"
 #include "widgets/FileDialogs.h"
@@ -241,8 +248,30 @@ void VorlantSettingsPage::addTab(VorlantSettingsTab *tab, const QString &title)
 
 void VorlantSettingsPage::buildTabs()
 {
-    if (!m_tabs.isEmpty())
+    if (!m_tabs.isEmpty()) {
         refreshTabs();
+    } else if (m_connection) {
+        m_setupTab = new SetupSettings(m_connection);
+        connect(m_setupTab, &SetupSettings::stillFrameUpdateRequested, this,
+                &VorlantSettingsPage::onStillFrameUpdateRequested);
+        connect(m_setupTab, &SetupSettings::stillFrameSaveRequested, this,
+                &VorlantSettingsPage::onStillFrameSaveRequested);
+        connect(m_setupTab, &SetupSettings::stillFrameNameChanged, this, &VorlantSettingsPage::onStillFrameNameChanged);
+        addTab(m_setupTab, tr("Setup"));
+        addTab(new ProcessingSettings(m_connection), tr("Processing"));
+        addTab(new AspectSettings(m_connection), tr("Aspect"));
+        addTab(new DataSettings(m_connection), tr("Data"));
+        addTab(new AudioSettings(m_connection), tr("Audio"));
+        auto *configuration = new ConfigurationSettings(m_connection);
+        connect(configuration, &ConfigurationSettings::pressedFactoryReset, this,
+                &VorlantSettingsPage::onResetOptionPressed);
+        connect(configuration, &ConfigurationSettings::newPresetName, this, &VorlantSettingsPage::onNewPresetName);
+        connect(configuration, &ConfigurationSettings::deviceInfoChanged, this,
+                &VorlantSettingsPage::deviceInfoChanged);
+        connect(configuration, &ConfigurationSettings::firmwareUpdateRequested, this,
+                &VorlantSettingsPage::firmwareUpdateRequested);
+        addTab(configuration, tr("Configure"));
+    }
     readPresetNames();
     rebuildMenu();
 }
@@ -491,7 +520,8 @@ void VorlantSettingsPage::stillFrameTransferEnded(bool succeeded)
     if (!succeeded || name.isEmpty())
         return;
     m_stillFrameName = name;
-    emit stillFrameNameChanged(name);
+    if (m_setupTab)
+        m_setupTab->setStillFrameName(name);
 }
 
 void VorlantSettingsPage::onStillFrameNameChanged(QString name)

@@ -4,6 +4,7 @@
 #include "family/VisibleVorlant.h"
 #include "family/VorlantModels.h"
 #include "settings/SettingsControls.h"
+#include "style/Validators.h"
 #include "widgets/CardPushButton.h"
 
 #include <QLineEdit>
@@ -51,6 +52,20 @@ void VorlantSettingsTab::setTabStatus(bool enabled)
 void VorlantSettingsTab::notifyStatusChanged()
 {
     emit settingsReset();
+}
+
+void VorlantSettingsTab::followPlayback()
+{
+    constexpr int pcieModePlayback = 2;
+    _VorlantAPIPCIeMode pcie = vorlantAPIPCIeNone;
+    m_connection->getInputPCIeMode(&pcie);
+    const bool enabled = pcie != pcieModePlayback;
+    if (enabled == m_controlsEnabled)
+        return;
+    applyControlsEnabled(enabled);
+    if (enabled)
+        refreshAll();
+    setTabStatus(false);
 }
 
 void VorlantSettingsTab::onConnectionChanged(bool) {}
@@ -189,4 +204,42 @@ void VorlantSettingsTab::reportFailures()
                                        : tr("The connection to the Vorlant device is down."));
     // The controls show what the device holds, not the refused value.
     refreshAll();
+}
+
+// ------------------------------------------------------------- helpers
+
+bool VorlantSettingsTab::isDragging(const SettingsSliderWithEditableValue *slider)
+{
+    return slider && slider->slider()->isSliderDown();
+}
+
+void VorlantSettingsTab::selectByValue(QComboBox *box, int value)
+{
+    if (box)
+        box->setCurrentIndex(box->findData(value));
+}
+
+int VorlantSettingsTab::selectedValue(const QComboBox *box)
+{
+    if (!box || box->currentIndex() < 0)
+        return -1;
+    bool ok = false;
+    const int value = box->currentData().toInt(&ok);
+    return ok ? value : -1;
+}
+
+void VorlantSettingsTab::showOnSlider(SettingsSliderWithEditableValue *slider, double minimum, double maximum,
+                                      double value)
+{
+    if (!slider)
+        return;
+    slider->setMinimum(minimum);
+    slider->setMaximum(maximum);
+    slider->setValue(value);
+}
+
+QValidator *VorlantSettingsTab::nameValidator()
+{
+    static MaxUtf8LengthValidator *validator = new MaxUtf8LengthValidator(50, 0);
+    return validator;
 }

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+class QComboBox;
+class QValidator;
 class VorlantConnection;
 
 // The base of the large family's settings tabs. It ties a tab to the
@@ -55,10 +57,18 @@ public:
                                                        int decimals, const QString &unit, bool defaultButtonVisible,
                                                        double defaultValue) override;
 
+    // The validator of the names the device keeps (device, preset and
+    // still-frame names): at most 49 bytes of UTF-8, not empty, no space at
+    // either end. One object for the whole process.
+    static QValidator *nameValidator();
+
     VorlantConnection *connection() const { return m_connection; }
     // The model of the connection's device when the tab was made (4 unknown).
     int modelIndex() const { return m_model; }
     bool isTracking() const { return m_tracking; }
+    // False while the input's PCIe mode is playback: the tab's controls are
+    // then disabled.
+    bool controlsEnabled() const { return m_controlsEnabled; }
     // The controls changed by the user and not written yet, in order.
     const QList<QObject *> &changedWidgets() const { return m_changed; }
 
@@ -79,6 +89,15 @@ protected:
     virtual void applyChangedValues() = 0;
     // Reads every property set the tab shows (through onPropertyChanged).
     virtual void refreshAll() = 0;
+    // Enables or disables the controls that playback on the PCIe input
+    // takes away; a tab's own list. The base keeps the flag.
+    virtual void applyControlsEnabled(bool enabled) { m_controlsEnabled = enabled; }
+
+    // Reads the input's PCIe mode: while it is playback the controls are
+    // disabled. When that changes, applyControlsEnabled switches them, and
+    // when playback ended the whole tab is read again; change tracking stays
+    // off for the rest of the refresh that called this.
+    void followPlayback();
 
     // The result of one write, for the control that was written (a control
     // built through the builders above, or any widget with a caption given
@@ -91,6 +110,20 @@ protected:
     void rememberCaption(QObject *control, const QString &caption);
     QString captionOf(QObject *control) const;
 
+    // An availability answer: yes only when the query answered and said so.
+    // The value is taken by reference, so that it is read once the query
+    // that fills it, an argument of the same call, has run.
+    static bool answeredYes(bool answered, const int32_t &value) { return answered && value != 0; }
+    // Whether the user is dragging the slider (a refresh leaves it alone).
+    static bool isDragging(const SettingsSliderWithEditableValue *slider);
+    // Selects the entry whose item data is the value; none when there is
+    // none.
+    static void selectByValue(QComboBox *box, int value);
+    // The selected entry's item data; -1 without an entry.
+    static int selectedValue(const QComboBox *box);
+    // A device range and value into a slider, bounds first.
+    static void showOnSlider(SettingsSliderWithEditableValue *slider, double minimum, double maximum, double value);
+
     // Runs fn with change tracking off, then switches tracking on again.
     template <typename Fn> void untracked(Fn fn)
     {
@@ -98,6 +131,9 @@ protected:
         fn();
         setTabStatus(true);
     }
+
+    // False while the input's PCIe mode is playback.
+    bool m_controlsEnabled = true;
 
 private:
     void reportFailures();

@@ -9,6 +9,9 @@
 #include "card/CommonDialog.h"
 #include "card/VorlantConfirmDialogs.h"
 #include "card/VorlantSettingsPage.h"
+#include "settings/SettingsControls.h"
+#include "tabs/ConfigurationSettings.h"
+#include "tabs/SetupSettings.h"
 #include "widgets/CardPopupMenu.h"
 #include "widgets/CardPushButton.h"
 #include "widgets/FileDialogs.h"
@@ -178,8 +181,17 @@ TEST_F(SettingsPage, UserPresetsAreConfirmedThenSavedAndRecalledAndTheFactorySlo
     ASSERT_TRUE(device.emulator().waitForLog("PRESET:\nRecall: 6\n\n"));
     EXPECT_TRUE(waitFor([&] { return gainOf(connection) == 12; }));
 
-    // A new name shows in both menus at once.
-    opened->onNewPresetName(2, "Night");
+    // A name given on the configuration tab reaches the device and shows in
+    // both menus at once; the factory reset button asks first.
+    ASSERT_EQ(opened->tabs().size(), 6);
+    auto *configure = qobject_cast<ConfigurationSettings *>(opened->tabs().last());
+    ASSERT_TRUE(configure);
+    EXPECT_TRUE(qobject_cast<SetupSettings *>(opened->tabs().first()));
+    SettingsLineEdit *third = configure->presetEdits().at(2);
+    third->setText("Night");
+    emit third->textEdited("Night");
+    emit third->editingFinished();
+    EXPECT_TRUE(device.emulator().waitForLog("PresetName2: Night\n"));
     EXPECT_EQ(actionTexts(opened->saveMenu()).at(2), "Save Night");
     EXPECT_EQ(actionTexts(opened->recallMenu()).at(2), "Recall Night");
     EXPECT_EQ(failureText(*opened), QString());

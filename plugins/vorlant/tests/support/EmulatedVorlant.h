@@ -32,6 +32,28 @@ inline bool waitReady(VorlantConnection *connection)
         deviceWaitMs);
 }
 
+// Waits until the emulated device's whole initial state has arrived: the
+// settings tabs read every property set when they are made. Answers from
+// each of the emulator's state files are waited for.
+inline bool waitAllReported(VorlantConnection *connection)
+{
+    return QTest::qWaitFor(
+        [connection] {
+            int32_t min = 0, max = 0, available = 0;
+            uint32_t low = 0, high = 0;
+            return waitReady(connection) &&
+                   connection->isInputAudioSourceAvailable(vorlantAPIAudioSourceEmbedded, &available) &&
+                   connection->isOutputSDIModeAvailable(vorlantAPISDIModeLevelA, &available) &&
+                   connection->getTestPatternMotionRange(&min, &max) &&
+                   connection->getTimecodeLineRange(1080, &low, &high) &&
+                   connection->getClosedCaptionOutputLineRange(&low, &high) &&
+                   connection->getReferenceLineOffsetRange(vorlantAPIVideoModeNTSC, &min, &max) &&
+                   connection->getAudioDelayRange(&min, &max) &&
+                   connection->getVariableAspectTrimYRange(&low, &high);
+        },
+        deviceWaitMs);
+}
+
 class EmulatedVorlant
 {
 public:
@@ -64,6 +86,12 @@ public:
         m_connections.emplace_back(m_entry->createConnection());
         VorlantConnection *connection = m_connections.back().get();
         return waitReady(connection) ? connection : nullptr;
+    }
+    // The same, once every setting of the device has arrived.
+    VorlantConnection *connectFully()
+    {
+        VorlantConnection *connection = connect();
+        return connection && waitAllReported(connection) ? connection : nullptr;
     }
 
     // A change made on the device itself: the emulator applies the block and
