@@ -408,6 +408,22 @@ TEST_F(Tabs, AspectRatiosApplyOnlyToStandardDefinitionAndSmartLocksTheSize)
 
     ASSERT_TRUE(device.deviceChanges("VIDEO ADJUST:\nAspect fill Cb: 300"));
     EXPECT_TRUE(waitFor([&] { return aspect->fillSliders()[1]->value() == 300; }));
+
+    // While the user drags one transform slider a refresh leaves all six alone.
+    auto trimX = [&] {
+        uint32_t trim = 0;
+        connection->getVariableAspectTrimX(&trim);
+        return trim;
+    };
+    sliders[5]->slider()->setSliderDown(true);
+    ASSERT_TRUE(device.deviceChanges(
+        "VARIABLE ASPECT RATIO:\nVariable Aspect Ratio trim X left: 20\nVariable Aspect Ratio trim X right: 20"));
+    ASSERT_TRUE(waitFor([&] { return trimX() == 20; }));
+    QTest::qWait(100);
+    EXPECT_EQ(sliders[2]->value(), 10);
+    sliders[5]->slider()->setSliderDown(false);
+    ASSERT_TRUE(device.deviceChanges("VARIABLE ASPECT RATIO:\nVariable Aspect Ratio zoom/crop: false"));
+    EXPECT_TRUE(waitFor([&] { return sliders[2]->value() == 20; }));
 }
 
 TEST_F(Tabs, AspectWithoutSmartOnKelmarAndEverythingDisabledInPlayback)
