@@ -2,6 +2,7 @@
 // stores must be the package's items byte for byte, and every injected fault
 // must end in a reported failure.
 
+#include "UpdateEmulatorProcess.h"
 #include "UpdateSession.h"
 #include "package/FirmwarePackageFile.h"
 
@@ -18,12 +19,6 @@
 
 namespace {
 
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 class EmulatorTest : public ::testing::Test
 {
 protected:
@@ -39,32 +34,16 @@ protected:
         settings.longReplyTimeoutMs = 1000;
         settings.pingIntervalMs = 200;
     }
-    void TearDown() override
-    {
-        if (emulator) {
-            emulator->kill();
-            emulator->waitForFinished(5000);
-        }
-    }
     // Starts the emulator on a free port; returns false when it does not come up.
     bool start(const QStringList &extra = {})
     {
-        emulator = std::make_unique<QProcess>();
-        emulator->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        emulator->start(UPDATE_EMULATOR_PATH, QStringList{"--port", "0", "--store", storeDir()} + extra);
-        QByteArray out;
-        for (int i = 0; i < 50 && !out.contains('\n'); ++i) {
-            emulator->waitForReadyRead(100);
-            out += emulator->readAllStandardOutput();
-        }
-        const QByteArray prefix = "update-emulator listening on port ";
-        if (!out.startsWith(prefix))
+        if (!emulator.start(extra))
             return false;
-        settings.port = quint16(out.mid(prefix.size()).trimmed().toUInt());
-        return settings.port != 0;
+        settings.port = emulator.port();
+        return true;
     }
-    QString storeDir() const { return dir.filePath("store"); }
-    QByteArray sessionLog() const { return readFile(QDir(storeDir()).filePath("session.log")); }
+    QString storeDir() const { return emulator.storeDir(); }
+    QByteArray sessionLog() const { return emulator.sessionLog(); }
 
     // Writes a package with fwpack and reads its items back as images.
     std::vector<UpdateImage> packageImages()
@@ -104,7 +83,7 @@ protected:
 
     QTemporaryDir dir;
     UpdateProtocolConnectionSettings settings;
-    std::unique_ptr<QProcess> emulator;
+    UpdateEmulatorProcess emulator;
 };
 
 TEST_F(EmulatorTest, FullUpdateStoresThePackageItemsByteForByte)
@@ -118,7 +97,7 @@ TEST_F(EmulatorTest, FullUpdateStoresThePackageItemsByteForByte)
     EXPECT_EQ(session.info.productId[3], 0x5D);
     EXPECT_STREQ(session.info.internalVersions, "01:01:00001000:00000001");
     for (size_t i = 0; i < images.size(); ++i)
-        EXPECT_EQ(readFile(QDir(storeDir()).filePath(QStringLiteral("image-%1.bin").arg(i))), images[i].data)
+        EXPECT_EQ(emulator.storedImage(int(i)), images[i].data)
             << i;
     const QByteArray log = sessionLog();
     EXPECT_TRUE(log.contains("image 0 chipId=1 address=4096 size=300000")) << log.constData();
@@ -138,7 +117,7 @@ TEST_F(EmulatorTest, StillFrameDownload)
     QByteArray image;
     const uint32_t frame = 720 * 486 * 2;
     ASSERT_EQ(session.runImageRequest(frame, &image), UpdateSession::Succeeded);
-    EXPECT_EQ(image, readFile(QDir(storeDir()).filePath("still-sent.bin")));
+    EXPECT_EQ(image, emulator.stored("still-sent.bin"));
     EXPECT_EQ(image.size(), int(frame));
     EXPECT_EQ(session.receiveProgress.back(), 100);
 }
@@ -177,7 +156,6 @@ TEST_F(EmulatorTest, EveryInjectedFaultIsReportedAsAFailure)
     const std::vector<UpdateImage> images = {{QByteArray(100000, 'f'), 1, 0}, {"second", 2, 16}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.fault);
-        TearDown();
         ASSERT_TRUE(start({"--fault", c.fault}));
         UpdateSession session(settings);
         QByteArray image;

@@ -2,7 +2,6 @@
 
 #include "still/VorlantStillFrame.h"
 
-#include <QMutexLocker>
 #include <QStringList>
 #include <QTimer>
 
@@ -65,7 +64,7 @@ void NetworkFirmwareUpdater::setSignatureConstant(const FirmwareKeys::Key &const
 
 bool NetworkFirmwareUpdater::isRunningJob() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_job != Idle;
 }
 
@@ -73,7 +72,7 @@ bool NetworkFirmwareUpdater::begin(Job job, const std::array<uint8_t, 4> &addres
                                    const QString &file, const QString &packagePath)
 {
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         if (m_job != Idle)
             return false;
         m_job = job;
@@ -103,7 +102,7 @@ bool NetworkFirmwareUpdater::startStillFrame(Job job, const std::array<uint8_t, 
 
 void NetworkFirmwareUpdater::abortTransfer()
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     if (m_job != Firmware && m_job != StillLoad && m_job != StillSave)
         return;
     if (!m_runContext) {
@@ -117,7 +116,7 @@ void NetworkFirmwareUpdater::abortTransfer()
 
 NetworkFirmwareUpdater::Job NetworkFirmwareUpdater::currentJob() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_job;
 }
 
@@ -156,7 +155,7 @@ void NetworkFirmwareUpdater::run()
         });
         bool aborted = false;
         {
-            QMutexLocker lock(&m_mutex);
+            std::lock_guard<std::mutex> lock(m_mutex);
             m_runContext = &context;
             aborted = m_abortPending;
         }
@@ -169,7 +168,7 @@ void NetworkFirmwareUpdater::run()
         if (currentJob() != Ending)
             exec();
         {
-            QMutexLocker lock(&m_mutex);
+            std::lock_guard<std::mutex> lock(m_mutex);
             m_runContext = nullptr;
         }
         connectTimer.stop();
@@ -184,7 +183,7 @@ void NetworkFirmwareUpdater::run()
     const QString releaseVersions = m_releaseVersions;
     const QString failure = result == Done ? QString() : m_failure;
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         m_job = Idle;
     }
     emit firmwaresUpdateCompleteSig(result, firmwareVersions, releaseVersions, failure);
@@ -193,7 +192,7 @@ void NetworkFirmwareUpdater::run()
 void NetworkFirmwareUpdater::endRun(int result, const QString &failure)
 {
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         if (m_job != Firmware && m_job != StillLoad && m_job != StillSave)
             return;
         m_job = Ending;

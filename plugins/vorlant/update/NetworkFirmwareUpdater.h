@@ -5,7 +5,7 @@
 #include "update/UpdateProtocolController.h"
 #include "update/VorlantFirmwareUpdater.h"
 
-#include <QMutex>
+#include <mutex>
 #include <QString>
 #include <QThread>
 
@@ -94,7 +94,7 @@ private:
     FirmwareKeys::Key m_constant{};
 
     // Guards the job state that other threads read or end.
-    mutable QMutex m_mutex;
+    mutable std::mutex m_mutex;
     Job m_job = Idle;
     QObject *m_runContext = nullptr;
     bool m_abortPending = false;

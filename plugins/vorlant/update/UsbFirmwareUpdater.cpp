@@ -4,7 +4,6 @@
 #include "update/FirmwareBundle.h"
 #include "usb/VorlantDevices.h"
 
-#include <QMutexLocker>
 
 using QZN::VorlantAPI::IVorlant;
 
@@ -78,7 +77,7 @@ void FirmwareUpdater::setDevice(IVorlant *device)
 bool FirmwareUpdater::begin(Job job, const QString &packagePath)
 {
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         if (!m_runEnded || m_detached)
             return false;
         m_runEnded = false;
@@ -104,7 +103,7 @@ bool FirmwareUpdater::startProgramming(const QString &packagePath)
 void FirmwareUpdater::releaseDeviceIfIdle()
 {
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         if (!m_runEnded)
             return;
     }
@@ -113,7 +112,7 @@ void FirmwareUpdater::releaseDeviceIfIdle()
 
 bool FirmwareUpdater::detach()
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     if (m_runEnded)
         return false;
     m_detached = true;
@@ -136,7 +135,7 @@ void FirmwareUpdater::run()
         program();
     bool detached = false;
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         m_runEnded = true;
         detached = m_detached;
     }

@@ -3,7 +3,7 @@
 #include "update/VorlantFirmwareUpdater.h"
 #include "usb/IVorlant.h"
 
-#include <QMutex>
+#include <mutex>
 #include <QThread>
 
 #include <atomic>
@@ -88,7 +88,7 @@ private:
     QString m_packagePath;
     VorlantXmegaLoaderCallbacks *m_callbacks = nullptr;
     float m_lastProgress = -2;
-    QMutex m_mutex;
+    std::mutex m_mutex;
     bool m_detached = false;
     bool m_runEnded = true;
 };

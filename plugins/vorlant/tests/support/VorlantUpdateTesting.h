@@ -2,9 +2,10 @@
 
 // What the update tests share: firmware packages written with fwpack into a
 // Resources folder of the test's own, and the update emulator on a free
-// loopback port.
+// loopback port (the firmware tests' own runner of it).
 
 #include "MakerUsbVendor.h"
+#include "UpdateEmulatorProcess.h"
 #include "family/VorlantModels.h"
 #include "style/ResourceFile.h"
 
@@ -133,50 +134,6 @@ private:
     QTemporaryDir m_dir;
 };
 
-// The update emulator on a free port of 127.0.0.1, storing what it accepts in
-// a folder of its own; killed when the object goes.
-class UpdateEmulator
-{
-public:
-    ~UpdateEmulator()
-    {
-        if (m_process) {
-            m_process->kill();
-            m_process->waitForFinished(5000);
-        }
-    }
-
-    // False when it did not come up.
-    bool start(const QStringList &extra = {})
-    {
-        m_process = std::make_unique<QProcess>();
-        m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process->start(QStringLiteral(UPDATE_EMULATOR_PATH),
-                         QStringList{"--port", "0", "--store", storeDir()} + extra);
-        QByteArray out;
-        for (int i = 0; i < 100 && !out.contains('\n'); ++i) {
-            m_process->waitForReadyRead(100);
-            out += m_process->readAllStandardOutput();
-        }
-        const QByteArray prefix = "update-emulator listening on port ";
-        if (!out.startsWith(prefix))
-            return false;
-        m_port = quint16(out.mid(prefix.size()).trimmed().toUInt());
-        return m_port != 0;
-    }
-
-    quint16 port() const { return m_port; }
-    QString storeDir() const { return m_dir.filePath(QStringLiteral("store")); }
-    QByteArray sessionLog() const { return readFile(QDir(storeDir()).filePath(QStringLiteral("session.log"))); }
-    QByteArray storedImage(int index) const
-    {
-        return readFile(QDir(storeDir()).filePath(QStringLiteral("image-%1.bin").arg(index)));
-    }
-
-private:
-    QTemporaryDir m_dir;
-    std::unique_ptr<QProcess> m_process;
-    quint16 m_port = 0;
-};
+using UpdateEmulator = UpdateEmulatorProcess;
 
 } // namespace VorlantUpdateTesting
