@@ -741,6 +741,43 @@ TEST_F(Tabs, AudioSectionsByModel)
     }
 }
 
+// Playback on the PCIe input takes every tab's controls away until it ends;
+// then each tab reads the device again.
+TEST_F(Tabs, PlaybackDisablesTheProcessingDataAndAudioTabs)
+{
+    EmulatedVorlant device; // Vorlant Odrin
+    VorlantConnection *connection = open(device);
+    ASSERT_TRUE(connection);
+    auto processing = tab<ProcessingSettings>(connection);
+    auto data = tab<DataSettings>(connection);
+    auto audio = tab<AudioSettings>(connection);
+    const struct {
+        const char *tab;
+        VorlantSettingsTab *settings;
+        QWidget *control;
+    } rows[] = {
+        {"processing", processing.get(), processing->procAmpSliders()[0]},
+        {"processing", processing.get(), processing->apertureCombo()},
+        {"data", data.get(), data->timecodeModeCombo()},
+        {"data", data.get(), data->startButton()},
+        {"audio", audio.get(), audio->gainSlider()},
+        {"audio", audio.get(), audio->outputCombos()[5]},
+    };
+    ASSERT_TRUE(device.deviceChanges("VIDEO INPUT:\nPCIe mode: Playback"));
+    for (const auto &row : rows) {
+        EXPECT_TRUE(waitFor([&] { return !row.settings->controlsEnabled(); })) << row.tab;
+        EXPECT_FALSE(row.control->isEnabled()) << row.tab;
+    }
+    // Changed on the device meanwhile: read again once playback ends.
+    ASSERT_TRUE(device.deviceChanges("VIDEO PROC AMP:\nGain: -7"));
+    ASSERT_TRUE(device.deviceChanges("VIDEO INPUT:\nPCIe mode: None"));
+    for (const auto &row : rows) {
+        EXPECT_TRUE(waitFor([&] { return row.control->isEnabled(); })) << row.tab;
+    }
+    EXPECT_EQ(processing->procAmpSliders()[0]->value(), -7);
+    EXPECT_FALSE(device.emulator().log().find("Gain: -7") != std::string::npos);
+}
+
 // ----------------------------------------------------------------- pictures
 
 // Every visible control of the tab lies within the width the card shows (the
