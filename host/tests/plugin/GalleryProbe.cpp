@@ -2,6 +2,8 @@
 
 #include "window/TessalyWindow.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
@@ -141,6 +143,10 @@ GalleryProbeDriver::GalleryProbeDriver(QWidget *window, const QString &reportPat
     m_labelName = qEnvironmentVariable("PM_E2E_REPORT_LABEL");
     m_secondName = qEnvironmentVariable("PM_E2E_SECOND_NAME");
     m_openCard = qEnvironmentVariable("PM_E2E_OPEN_CARD");
+    bool tabGiven = false;
+    m_cardTab = qEnvironmentVariable("PM_E2E_CARD_TAB").toInt(&tabGiven);
+    if (!tabGiven)
+        m_cardTab = -1;
     m_screenshotDir = qEnvironmentVariable("PM_E2E_SCREENSHOTS");
     m_report.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text);
     m_clock.start();
@@ -398,8 +404,12 @@ void GalleryProbeDriver::step()
             if (widget->isVisible())
                 target = widget;
         }
-        if (!target)
+        if (!target) {
+            // The widget stands on another tab of the card: pick it.
+            if (m_state == openCardState + 1 && m_cardTab >= 0)
+                clickCardTab(m_cardTab);
             return;
+        }
         if (m_state == openCardState + 1) {
             next();
             return;
@@ -407,6 +417,7 @@ void GalleryProbeDriver::step()
         if (m_stateClock.elapsed() < settleMs)
             return;
         report(QStringLiteral("card.screenshot"), screenshot(QStringLiteral("card.png")));
+        report(QStringLiteral("card.fields"), lineEditTexts(target));
         const QPoint at = target->mapToGlobal(QPoint(0, 0)) - m_window->frameGeometry().topLeft();
         report(QStringLiteral("card.rect.page"), QStringLiteral("%1,%2,%3,%4")
                                                      .arg(at.x())
@@ -420,6 +431,40 @@ void GalleryProbeDriver::step()
     default:
         return;
     }
+}
+
+void GalleryProbeDriver::clickCardTab(int index)
+{
+    // Tab buttons belong to the plug-in's own copy of the framework: found
+    // by class name, in their order across the card.
+    if (m_stepClock.isValid() && m_stepClock.elapsed() < settleMs)
+        return;
+    QList<QAbstractButton *> tabs;
+    for (QAbstractButton *button : m_window->findChildren<QAbstractButton *>()) {
+        if (button->isVisible() && button->inherits("TabButton"))
+            tabs.append(button);
+    }
+    std::sort(tabs.begin(), tabs.end(), [](QAbstractButton *a, QAbstractButton *b) {
+        return a->mapToGlobal(QPoint(0, 0)).x() < b->mapToGlobal(QPoint(0, 0)).x();
+    });
+    if (index < tabs.size()) {
+        tabs[index]->click();
+        m_stepClock.start();
+    }
+}
+
+QString GalleryProbeDriver::lineEditTexts(QWidget *within) const
+{
+    // Top to bottom, then left to right.
+    QList<QLineEdit *> edits = within->findChildren<QLineEdit *>();
+    std::sort(edits.begin(), edits.end(), [](QLineEdit *a, QLineEdit *b) {
+        const QPoint pa = a->mapToGlobal(QPoint(0, 0)), pb = b->mapToGlobal(QPoint(0, 0));
+        return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+    });
+    QStringList texts;
+    for (QLineEdit *edit : edits)
+        texts.append(edit->text());
+    return texts.join(QLatin1Char('|'));
 }
 
 void GalleryProbeDriver::stepGallery()

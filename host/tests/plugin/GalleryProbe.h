@@ -89,6 +89,8 @@ private:
     bool typeAddress(const QString &address);
     // Shows the next device with whichever gallery arrow is visible.
     void stepGallery();
+    void clickCardTab(int index);
+    QString lineEditTexts(QWidget *within) const;
     void finish(const QString &result);
 
     QPointer<QWidget> m_window;
@@ -103,6 +105,8 @@ private:
     QString m_labelName;
     QString m_secondName;
     QString m_openCard;
+    // The index of the card's tab that holds the widget looked for (-1 none).
+    int m_cardTab = -1;
     QElapsedTimer m_stepClock;
     QString m_screenshotDir;
 };

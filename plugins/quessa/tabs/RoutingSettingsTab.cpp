@@ -36,6 +36,7 @@ bool isChecked(const ChoiceGroup &group, int id)
 RoutingSettingsTab::RoutingSettingsTab(QuessaConnection *connection, QWidget *parent)
     : QuessaSettingsTab(connection, parent)
 {
+    setObjectName(QStringLiteral("RoutingSettingsTab"));
     addSection(tr("Device"));
     RadioChoiceList directions;
     directions.add(tr("Destination"), ChooseDestination);
