@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
@@ -15,13 +16,13 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
+#include <QStringList>
 #include <QTextStream>
 
 namespace {
 
 const char probeClass[] = "TessalyProbe";
 constexpr int stepMs = 100;
-constexpr int stateTimeoutMs = 45000;
 constexpr int settleMs = 700;
 // The steps that open the browsed device's card.
 constexpr int openCardState = 20;
@@ -148,11 +149,31 @@ GalleryProbeDriver::GalleryProbeDriver(QWidget *window, const QString &reportPat
     if (!tabGiven)
         m_cardTab = -1;
     m_screenshotDir = qEnvironmentVariable("PM_E2E_SCREENSHOTS");
+    bool timeoutSet = false;
+    const int timeout = qEnvironmentVariableIntValue("PM_E2E_STEP_TIMEOUT_MS", &timeoutSet);
+    if (timeoutSet && timeout > 0)
+        m_stepTimeoutMs = timeout;
     m_report.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text);
+    const QString walk = qEnvironmentVariable("PM_E2E_WALK");
+    if (!walk.isEmpty() && (!loadWalk(walk) || m_walk.isEmpty()))
+        report(QStringLiteral("walk.error"), QStringLiteral("no steps in ") + walk);
     m_clock.start();
     m_stateClock.start();
     connect(&m_timer, &QTimer::timeout, this, &GalleryProbeDriver::step);
     m_timer.start(stepMs);
+    window->installEventFilter(this);
+}
+
+bool GalleryProbeDriver::eventFilter(QObject *watched, QEvent *event)
+{
+    // The moment the window first paints is when a user first sees it.
+    if (!m_shownReported && watched == m_window && event->type() == QEvent::Paint) {
+        m_shownReported = true;
+        report(QStringLiteral("shown.epoch.ms"), QString::number(QDateTime::currentMSecsSinceEpoch()));
+        if (qEnvironmentVariableIsSet("PM_E2E_CLOSE_WHEN_SHOWN"))
+            QTimer::singleShot(0, this, [this] { finish(QStringLiteral("ok")); });
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void GalleryProbeDriver::report(const QString &key, const QString &value)
@@ -163,15 +184,17 @@ void GalleryProbeDriver::report(const QString &key, const QString &value)
     m_report.flush();
 }
 
-QString GalleryProbeDriver::screenshot(const QString &name)
+QString GalleryProbeDriver::screenshot(const QString &name, QWidget *window)
 {
-    if (!m_window || m_screenshotDir.isEmpty())
+    if (!window)
+        window = m_window;
+    if (!window || m_screenshotDir.isEmpty())
         return QString();
-    QScreen *screen = m_window->screen();
+    QScreen *screen = window->screen();
     if (!screen)
         return QString();
     // What the display shows where the window is: the X server's pixels.
-    const QRect area = m_window->frameGeometry();
+    const QRect area = window->frameGeometry();
     const QPixmap shot = screen->grabWindow(0, area.x(), area.y(), area.width(), area.height());
     const QString path = QDir(m_screenshotDir).filePath(name);
     return shot.save(path, "PNG") ? path : QString();
@@ -261,14 +284,40 @@ void GalleryProbeDriver::finish(const QString &result)
         m_window->close();
 }
 
+void GalleryProbeDriver::reportFamilies()
+{
+    // The window (the host's) holds every plug-in's families once it shows;
+    // the probe's copy of the class reads the same list, found by class name.
+    if (!m_window || !m_window->inherits("TessalyWindow"))
+        return;
+    QStringList names;
+    for (ProductFamily *family : static_cast<TessalyWindow *>(m_window.data())->productFamilies()) {
+        const QString name = family->familyName();
+        names.append(name);
+        report(QStringLiteral("versions.") + name, family->versionReport());
+    }
+    names.sort();
+    report(QStringLiteral("families"), names.join(QLatin1Char(',')));
+}
+
 void GalleryProbeDriver::step()
 {
     if (!m_window)
         return;
-    if (m_stateClock.elapsed() > stateTimeoutMs) {
+    if (!m_familiesReported && m_window->isVisible()) {
+        m_familiesReported = true;
+        reportFamilies();
+    }
+    if (m_stateClock.elapsed() > m_stepTimeoutMs) {
         report(QStringLiteral("gallery.seen"), galleryName());
         screenshot(QStringLiteral("timeout.png"));
-        finish(QStringLiteral("timeout in step %1").arg(m_state));
+        finish(m_walk.isEmpty() ? QStringLiteral("timeout in step %1").arg(m_state)
+                                : QStringLiteral("timeout in step %1 (%2)").arg(m_walkAt + 1).arg(m_walk.value(m_walkAt)));
+        return;
+    }
+    if (!m_walk.isEmpty()) {
+        if (m_window->isVisible())
+            walkStep();
         return;
     }
     auto next = [this] {
@@ -469,16 +518,20 @@ QString GalleryProbeDriver::lineEditTexts(QWidget *within) const
 
 void GalleryProbeDriver::stepGallery()
 {
-    // One click at most every settle time, on whichever arrow is shown.
+    // One click at most every settle time.
     if (m_stepClock.isValid() && m_stepClock.elapsed() < settleMs)
         return;
-    for (const char *name : {"rightArrow", "leftArrow"}) {
-        auto *arrow = m_window->findChild<QAbstractButton *>(QLatin1String(name));
+    // On in one direction to the end of the gallery, then back: every
+    // device is passed, wherever the one looked for stands.
+    for (int turn = 0; turn < 2; ++turn) {
+        auto *arrow = m_window->findChild<QAbstractButton *>(
+            QLatin1String(m_stepLeft ? "leftArrow" : "rightArrow"));
         if (arrow && arrow->isVisible() && arrow->isEnabled()) {
             arrow->click();
             m_stepClock.start();
             return;
         }
+        m_stepLeft = !m_stepLeft;
     }
 }
 

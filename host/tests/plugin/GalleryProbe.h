@@ -15,7 +15,33 @@
 // PM_E2E_OPEN_CARD (an object name) it instead opens the browsed device, as a
 // click on its picture does, waits until a widget of that name is visible,
 // and takes a screenshot of the window with it ("card.screenshot", and the
-// widget's place in it as "card.rect.page").
+// widget's place in it as "card.rect.page"). Once the window shows, the
+// probe reports the families it holds and their version reports, and the
+// moment it first painted ("shown.epoch.ms", milliseconds since the
+// epoch); with PM_E2E_CLOSE_WHEN_SHOWN set it closes the window right then.
+// PM_E2E_STEP_TIMEOUT_MS sets how long one step may wait (45 s by default).
+//
+// With PM_E2E_WALK naming a file, the probe instead walks the steps written
+// there, one per line ("#" starts a comment), each waiting until it can be
+// done; the walk ends the program with "result=ok" after the last step, and
+// "walk.step" counts the steps done:
+//   show NAME          the gallery shows device NAME (stepping with the
+//                      arrows); reports its model as "NAME.model"
+//   open               clicks the shown device's picture
+//   wait OBJECT        a widget of that object name is visible (any window)
+//   wait-gone OBJECT   none is
+//   wait-text TEXT     a visible label or button shows TEXT
+//   click KEY          clicks the visible, enabled button of that object
+//                      name or text
+//   set OBJECT = VALUE sets a spin box, slider, combo box (by item text),
+//                      line edit (typed, then Return) or check box (on/off)
+//   read OBJECT = KEY  reports the widget's value as KEY
+//   file PATH          answers the open or save dialog shown with PATH
+//   call NAME          reports "call=NAME" and waits for the file
+//                      "<report>.NAME" (the test acts, then writes it)
+//   settle             waits a moment
+//   shot KEY [= OBJECT]  screenshot KEY.png of OBJECT's window (the main
+//                      one by default), with OBJECT's place ("KEY.rect.object")
 #include "contract/ProductFamilyBase.h"
 #include "contract/TessalyPlugin.h"
 #include "contract/VisibleDevice.h"
@@ -26,6 +52,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 #include <QTimer>
 #include <QVector>
 #include <QWidget>
@@ -78,10 +105,14 @@ class GalleryProbeDriver : public QObject
 public:
     GalleryProbeDriver(QWidget *window, const QString &reportPath);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void step();
     void report(const QString &key, const QString &value);
-    QString screenshot(const QString &name);
+    // A screenshot of the window (the main window by default); its path.
+    QString screenshot(const QString &name, QWidget *window = nullptr);
     // Reports, for the screenshot of that key, where the window's visible
     // parts lie in it ("<key>.rect.<part>=x,y,width,height").
     void reportParts(const QString &key);
@@ -92,6 +123,13 @@ private:
     void clickCardTab(int index);
     QString lineEditTexts(QWidget *within) const;
     void finish(const QString &result);
+    // Reports the window's families ("families", their names sorted and
+    // comma-separated) and each one's version report ("versions.<name>").
+    void reportFamilies();
+    // The walk (see above): its steps from the file, and one attempt at the
+    // current step (ProbeWalk.cpp).
+    bool loadWalk(const QString &path);
+    void walkStep();
 
     QPointer<QWidget> m_window;
     QFile m_report;
@@ -99,6 +137,12 @@ private:
     QElapsedTimer m_clock;
     QElapsedTimer m_stateClock;
     int m_state = 0;
+    bool m_familiesReported = false;
+    bool m_shownReported = false;
+    int m_stepTimeoutMs = 45000;
+    QStringList m_walk;
+    int m_walkAt = 0;
+    bool m_called = false;
     QString m_browsedName;
     QString m_addedName;
     QString m_address;
@@ -108,6 +152,7 @@ private:
     // The index of the card's tab that holds the widget looked for (-1 none).
     int m_cardTab = -1;
     QElapsedTimer m_stepClock;
+    bool m_stepLeft = false;
     QString m_screenshotDir;
 };
 

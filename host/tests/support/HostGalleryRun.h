@@ -3,12 +3,14 @@
 // Runs the real program, as installed, under Xvfb in the host namespace of a
 // namespace pair, with the gallery probe plug-in (host/tests/plugin) driving
 // its window: a temporary tree holds a copy of the program with its plug-ins
-// beside it; run() starts it with the probe's variables and returns the
-// probe's report (key=value lines).
+// beside it (or the program stays where cmake --install put it); run()
+// starts it with the probe's variables and returns the probe's report
+// (key=value lines).
 
 #include "AvahiNamespaces.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
@@ -16,6 +18,8 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+
+#include <functional>
 
 class HostGalleryRun
 {
@@ -30,6 +34,14 @@ public:
                copyInto(probe, m_tree.filePath("Tessaly/PlugIns/GalleryProbe")) &&
                (m_program = m_tree.filePath(QFileInfo(program).fileName()), true);
     }
+    // The program installed under `prefix` (cmake --install), run where it
+    // was installed, with the probe added to its plug-ins.
+    bool prepareInstalled(const QString &prefix, const QString &probe)
+    {
+        m_program = prefix + QStringLiteral("/VorlantSetup");
+        return QFileInfo(m_program).isExecutable() &&
+               copyInto(probe, prefix + QStringLiteral("/Tessaly/PlugIns/GalleryProbe"));
+    }
     // A plug-in in its folder of the tree (Tessaly/PlugIns/<name>/).
     bool addPlugin(const QString &plugin, const QString &name)
     {
@@ -39,9 +51,13 @@ public:
 
     // Runs the program until the probe ends it (or the time is up), with
     // the screenshots and the report in `output`; `environment` adds
-    // variables (NAME=value) for the program.
+    // variables (NAME=value) for the program. Each "call=NAME" the probe's
+    // walk reports is handed to onCall while the program runs; the probe
+    // goes on once it returns.
     QMap<QString, QString> run(const AvahiNamespaces &namespaces, const QString &output,
-                               const QStringList &environment)
+                               const QStringList &environment,
+                               const std::function<void(const QString &call)> &onCall = {},
+                               int timeoutMs = programTimeoutMs)
     {
         QDir(output).removeRecursively();
         QDir().mkpath(output);
@@ -58,9 +74,32 @@ public:
         QMap<QString, QString> report;
         if (!program.waitForStarted(10000))
             return report;
-        if (!program.waitForFinished(programTimeoutMs)) {
-            program.kill();
-            program.waitForFinished(5000);
+        QElapsedTimer clock;
+        clock.start();
+        int calls = 0;
+        while (!program.waitForFinished(100)) {
+            if (clock.elapsed() > timeoutMs) {
+                program.kill();
+                program.waitForFinished(5000);
+                break;
+            }
+            // The probe's calls, each answered once, in order.
+            QFile file(reportPath);
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            int seen = 0;
+            for (const QByteArray &line : file.readAll().split('\n')) {
+                if (!line.startsWith("call="))
+                    continue;
+                if (++seen <= calls)
+                    continue;
+                const QString call = QString::fromUtf8(line.mid(5));
+                if (onCall)
+                    onCall(call);
+                QFile answer(reportPath + QLatin1Char('.') + call);
+                answer.open(QIODevice::WriteOnly);
+                calls = seen;
+            }
         }
         log = QString::fromUtf8(program.readAll());
         QFile file(reportPath);

@@ -1,0 +1,180 @@
+// The installed layout: `cmake --install` of this build into a temporary
+// prefix, with the class registry in a temporary file. The control library
+// is then created through CoCreateInstance from the registry, and it is the
+// installed copy that runs; the installed program, started from the prefix
+// (under Xvfb in the host namespace of a namespace pair), loads every
+// deployed plug-in from its folder there, the mini plug-in reads the
+// firmware package put in its installed Resources, and a large-family device
+// announced in the device namespace (played by the emulator) shows without a
+// complaint about the control library. The program part skips unless root.
+#include "AvahiNamespaces.h"
+#include "EmulatorProcess.h"
+#include "HostGalleryRun.h"
+#include "VorlantAPI.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QSet>
+#include <QStandardPaths>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+QCoreApplication *app()
+{
+    static int argc = 1;
+    static char name[] = "host_install_test";
+    static char *argv[] = {name, nullptr};
+    static QCoreApplication *instance = new QCoreApplication(argc, argv);
+    return instance;
+}
+
+// "Name/libName.so" of every deployed plug-in.
+QStringList deployedPlugins()
+{
+    return QStringLiteral(PM_DEPLOYED_PLUGINS).split(QLatin1Char(','), Qt::SkipEmptyParts);
+}
+
+class Installed : public ::testing::Test
+{
+protected:
+    // One installation for every test of the program.
+    static void SetUpTestSuite()
+    {
+        app();
+        work = new QTemporaryDir;
+        ASSERT_TRUE(work->isValid());
+        registry = work->filePath(QStringLiteral("registry.reg"));
+        prefix = work->filePath(QStringLiteral("prefix"));
+        ::setenv("VORLANT_REGISTRY", registry.toUtf8().constData(), 1);
+        QProcess install;
+        install.setProcessChannelMode(QProcess::MergedChannels);
+        install.start(QStringLiteral("cmake"), {"--install", QStringLiteral(PM_BUILD_DIR), "--prefix", prefix});
+        ASSERT_TRUE(install.waitForFinished(120000));
+        installLog = QString::fromUtf8(install.readAll());
+        installed = install.exitStatus() == QProcess::NormalExit && install.exitCode() == 0;
+    }
+    static void TearDownTestSuite()
+    {
+        delete work;
+        work = nullptr;
+    }
+    void SetUp() override { ASSERT_TRUE(installed) << installLog.toStdString(); }
+
+    static QTemporaryDir *work;
+    static QString registry;
+    static QString prefix;
+    static QString installLog;
+    static bool installed;
+};
+
+QTemporaryDir *Installed::work = nullptr;
+QString Installed::registry;
+QString Installed::prefix;
+QString Installed::installLog;
+bool Installed::installed = false;
+
+TEST_F(Installed, TheControlLibraryIsCreatedFromTheInstalledCopy)
+{
+    ASSERT_EQ(CoInitialize(nullptr), S_OK);
+    IVorlantDiscovery *discovery = nullptr;
+    ASSERT_EQ(CoCreateInstance(CLSID_CVorlantDiscovery, nullptr, CLSCTX_ALL, IID_IVorlantDiscovery,
+                               reinterpret_cast<void **>(&discovery)),
+              S_OK)
+        << "registry: " << registry.toStdString();
+    ASSERT_NE(discovery, nullptr);
+    // The library the object's code lives in.
+    Dl_info where{};
+    void *const *table = *reinterpret_cast<void *const *const *>(discovery);
+    ASSERT_NE(::dladdr(table[0], &where), 0);
+    EXPECT_EQ(QFileInfo(QString::fromLocal8Bit(where.dli_fname)).canonicalFilePath(),
+              QFileInfo(prefix + QStringLiteral("/lib/libVorlantAPI.so")).canonicalFilePath());
+    discovery->Release();
+    CoUninitialize();
+}
+
+TEST_F(Installed, TheProgramLoadsItsPluginsAndTheirResourcesFromThePrefix)
+{
+    for (const QString &plugin : deployedPlugins())
+        EXPECT_TRUE(QFileInfo::exists(prefix + QStringLiteral("/Tessaly/PlugIns/") + plugin)) << plugin.toStdString();
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "network namespaces need root; the installed program's run skipped";
+    ASSERT_FALSE(netnsScript().isEmpty()) << "PM_AVAHI_NETNS is not set";
+    for (const char *tool : {"xvfb-run", "Xvfb"})
+        ASSERT_FALSE(QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty()) << tool << " is missing";
+
+    // The maker's package for one mini model, where an installer puts it.
+    const QString payload = work->filePath(QStringLiteral("payload.bin"));
+    {
+        QFile file(payload);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(3000, '\x5a'));
+    }
+    const QString resources = prefix + QStringLiteral("/Tessaly/PlugIns/VorlantMini/Resources");
+    ASSERT_TRUE(QDir().mkpath(resources));
+    const QString package = resources + QStringLiteral("/data-bdb4.bin");
+    ASSERT_EQ(QProcess::execute(QStringLiteral(PM_FWPACK), {"-o", package, payload + ":type=1,zlib"}), 0);
+    const qint64 packageSize = QFileInfo(package).size();
+    ASSERT_GT(packageSize, 0);
+
+    AvahiNamespaces namespaces;
+    bool skipped = false;
+    const QString failure = namespaces.up(
+        {"--device", "Studio Vorlant", "--txt", "name=Vorlant Brisen", "--txt", "unique id=studio-9"}, &skipped);
+    if (skipped)
+        GTEST_SKIP() << failure.trimmed().toStdString();
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    std::unique_ptr<QZN::VorlantAPI::Testing::EmulatorProcess> emulator;
+    {
+        InHostNamespace inDevice(namespaces.values.value("PM_NETNS_DEVICE0_NS"));
+        ASSERT_TRUE(inDevice.entered());
+        emulator = std::make_unique<QZN::VorlantAPI::Testing::EmulatorProcess>(
+            PM_VORLANT_EMULATOR,
+            std::vector<std::string>{"--address", namespaces.values.value("PM_NETNS_DEVICE0_ADDR").toStdString(),
+                                     "--port", "9800"});
+    }
+    ASSERT_EQ(emulator->port(), 9800u);
+
+    HostGalleryRun program;
+    ASSERT_TRUE(program.prepareInstalled(prefix, QStringLiteral(PM_GALLERY_PROBE)));
+    const QMap<QString, QString> report =
+        program.run(namespaces, QStringLiteral(PM_INSTALL_OUTPUT),
+                    {"VORLANT_REGISTRY=" + registry, "PM_E2E_BROWSED_NAME=Studio Vorlant",
+                     "PM_E2E_REPORT_LABEL=vorlantLibraryProblem"});
+    ASSERT_EQ(report.value("result"), "ok") << "seen: " << report.value("gallery.seen").toStdString() << "\n"
+                                            << program.log.toStdString();
+
+    // Every deployed plug-in's family, and the probe's.
+    QStringList expected{QStringLiteral("TessalyProbe")};
+    for (const QString &plugin : deployedPlugins())
+        expected.append(plugin.section(QLatin1Char('/'), 0, 0));
+    expected.sort();
+    EXPECT_EQ(report.value("families"), expected.join(QLatin1Char(','))) << program.log.toStdString();
+    // The mini plug-in found the package in its installed Resources.
+    const QString miniVersions = report.value("versions.VorlantMini");
+    EXPECT_NE(miniVersions.indexOf(QStringLiteral("data-bdb4.bin (%1 bytes)").arg(packageSize)), -1)
+        << miniVersions.toStdString();
+    // The large-family device, with its settings reachable through the
+    // installed library.
+    EXPECT_EQ(report.value("browsed.model"), "Vorlant Brisen");
+    EXPECT_TRUE(report.value("browsed.label").isEmpty()) << report.value("browsed.label").toStdString();
+    const QImage shot(report.value("browsed.screenshot"));
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_GE(shot.width(), 780);
+    EXPECT_GE(shot.height(), 680);
+}
+
+} // namespace

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# scripts/try-emulated-devices.sh --xvfb against this build: it ends by
+# itself with a screenshot of the display, the program's window on it, and
+# leaves none of its namespaces behind. Skips (77) unless root.
+#   TryEmulatedDevicesTest.sh <source dir> <build dir>
+set -euo pipefail
+source=$1
+build=$2
+[ "$(id -u)" -eq 0 ] || { echo "network namespaces need root; skipped"; exit 77; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; cat "$work/log" >&2; exit 1; }
+
+shot=$work/shot.png
+"$source/scripts/try-emulated-devices.sh" --xvfb --no-build --build-dir "$build" --wait 8 \
+    --screenshot "$shot" >"$work/log" 2>&1 || fail "the script failed"
+id=$(sed -n 's/^try-emulated-devices: namespaces //p' "$work/log")
+[ -n "$id" ] || fail "no namespaces named"
+if ip netns list | grep -q "^$id"; then fail "namespaces $id are left behind"; fi
+if pgrep -f "$build/tools/.*-emulator" >/dev/null; then
+    # Only ours would run from this build's tools while this test runs.
+    fail "an emulator still runs: $(pgrep -af "$build/tools/.*-emulator")"
+fi
+# A PNG of the whole 1280 x 1024 screen, with the program's window on it.
+python3 - "$shot" <<'PY' || fail "the screenshot does not show the program"
+import struct, sys, zlib
+data = open(sys.argv[1], 'rb').read()
+assert data[:8] == b'\x89PNG\r\n\x1a\n', 'not a PNG'
+width, height = struct.unpack('>II', data[16:24])
+assert (width, height) == (1280, 1024), (width, height)
+idat, at = b'', 8
+while at < len(data):
+    size, kind = struct.unpack('>I4s', data[at:at + 8])
+    if kind == b'IDAT':
+        idat += data[at + 8:at + 8 + size]
+    at += 12 + size
+raw = zlib.decompress(idat)
+stride = 1 + 3 * width
+# The window's dark gallery at the top left, the empty black screen at the bottom right.
+def pixel(x, y):
+    return raw[y * stride + 1 + 3 * x:y * stride + 4 + 3 * x]
+gallery = pixel(200, 500)
+assert 20 <= gallery[0] <= 60 and gallery[0] == gallery[1] == gallery[2], gallery
+assert pixel(1200, 1000) == b'\0\0\0', pixel(1200, 1000)
+colours = {pixel(x, y) for x in range(0, 760, 4) for y in range(0, 660, 4)}
+assert len(colours) >= 50, 'only %d colours in the window' % len(colours)
+PY
+echo ok

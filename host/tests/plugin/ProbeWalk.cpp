@@ -1,0 +1,282 @@
+// The probe's walk: a user's path through the program written as steps, one
+// per line of the file PM_E2E_WALK (see GalleryProbe.h for the words).
+#include "GalleryProbe.h"
+
+#include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSpinBox>
+
+namespace {
+
+constexpr int walkSettleMs = 700;
+
+// The visible widgets of every window, with that object name.
+QList<QWidget *> visibleNamed(const QString &name)
+{
+    QList<QWidget *> found;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible())
+            continue;
+        if (top->objectName() == name)
+            found.append(top);
+        for (QWidget *child : top->findChildren<QWidget *>(name)) {
+            if (child->isVisible())
+                found.append(child);
+        }
+    }
+    return found;
+}
+
+// A visible, enabled button whose object name or text (without mnemonics) is `key`.
+QAbstractButton *visibleButton(const QString &key)
+{
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible())
+            continue;
+        for (QAbstractButton *button : top->findChildren<QAbstractButton *>()) {
+            if (!button->isVisible() || !button->isEnabled())
+                continue;
+            if (button->objectName() == key || QString(button->text()).remove(QLatin1Char('&')) == key)
+                return button;
+        }
+    }
+    return nullptr;
+}
+
+// Whether a visible label or button of any window shows `text` within its own.
+bool textShown(const QString &text)
+{
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible())
+            continue;
+        for (QLabel *label : top->findChildren<QLabel *>()) {
+            if (label->isVisible() && label->text().contains(text))
+                return true;
+        }
+        for (QAbstractButton *button : top->findChildren<QAbstractButton *>()) {
+            if (button->isVisible() && button->text().contains(text))
+                return true;
+        }
+    }
+    return false;
+}
+
+// Types the text into the edit as key presses, then presses Return.
+void typeInto(QLineEdit *edit, const QString &text)
+{
+    edit->setFocus();
+    edit->selectAll();
+    QKeyEvent erase(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+    QApplication::sendEvent(edit, &erase);
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(edit, &press);
+    }
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(edit, &enter);
+    emit edit->editingFinished();
+}
+
+// The value a widget shows, as text.
+QString valueOf(QWidget *widget)
+{
+    if (auto *spin = qobject_cast<QSpinBox *>(widget))
+        return QString::number(spin->value());
+    if (auto *spin = qobject_cast<QDoubleSpinBox *>(widget))
+        return QString::number(spin->value());
+    if (auto *slider = qobject_cast<QAbstractSlider *>(widget))
+        return QString::number(slider->value());
+    if (auto *combo = qobject_cast<QComboBox *>(widget))
+        return combo->currentText();
+    if (auto *edit = qobject_cast<QLineEdit *>(widget))
+        return edit->text();
+    if (auto *label = qobject_cast<QLabel *>(widget))
+        return label->text();
+    if (auto *button = qobject_cast<QAbstractButton *>(widget))
+        return button->isCheckable() ? QString::fromLatin1(button->isChecked() ? "on" : "off") : button->text();
+    return QString();
+}
+
+// Sets a widget's value as a user would; false when it cannot take it.
+bool setValueOf(QWidget *widget, const QString &value)
+{
+    bool number = false;
+    const int n = value.toInt(&number);
+    if (auto *spin = qobject_cast<QSpinBox *>(widget)) {
+        if (!number)
+            return false;
+        spin->setValue(n);
+        emit spin->editingFinished();
+        return spin->value() == n;
+    }
+    if (auto *slider = qobject_cast<QAbstractSlider *>(widget)) {
+        if (!number)
+            return false;
+        slider->setValue(n);
+        emit slider->sliderReleased();
+        return slider->value() == n;
+    }
+    if (auto *combo = qobject_cast<QComboBox *>(widget)) {
+        const int index = combo->findText(value);
+        if (index < 0)
+            return false;
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+        return true;
+    }
+    if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
+        typeInto(edit, value);
+        return edit->text() == value;
+    }
+    if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
+        const bool on = value == QLatin1String("on");
+        if (!button->isCheckable() || (!on && value != QLatin1String("off")))
+            return false;
+        if (button->isChecked() != on)
+            button->click();
+        return button->isChecked() == on;
+    }
+    return false;
+}
+
+} // namespace
+
+bool GalleryProbeDriver::loadWalk(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+        const QString step = line.trimmed();
+        if (!step.isEmpty() && !step.startsWith(QLatin1Char('#')))
+            m_walk.append(step);
+    }
+    return true;
+}
+
+void GalleryProbeDriver::walkStep()
+{
+    if (m_walkAt >= m_walk.size()) {
+        report(QStringLiteral("elapsed.ms"), QString::number(m_clock.elapsed()));
+        finish(QStringLiteral("ok"));
+        return;
+    }
+    const QString &step = m_walk.at(m_walkAt);
+    const QString verb = step.section(QLatin1Char(' '), 0, 0);
+    const QString rest = step.section(QLatin1Char(' '), 1);
+    // "a = b" arguments.
+    const QString left = rest.section(QStringLiteral(" = "), 0, 0);
+    const QString right = rest.section(QStringLiteral(" = "), 1);
+    bool done = false;
+    if (verb == QLatin1String("show")) {
+        if (galleryName() == rest) {
+            if (auto *model = m_window->findChild<QLabel *>(QStringLiteral("modelLabel")))
+                report(rest + QStringLiteral(".model"), model->text());
+            done = true;
+        } else {
+            stepGallery();
+        }
+    } else if (verb == QLatin1String("settle")) {
+        done = m_stateClock.elapsed() >= walkSettleMs;
+    } else if (verb == QLatin1String("shot")) {
+        // shot KEY [= OBJECT]: the window (of OBJECT, else the main one),
+        // with the parts' places and OBJECT's place as "KEY.rect.object".
+        if (m_stateClock.elapsed() < walkSettleMs)
+            return;
+        QWidget *object = right.isEmpty() ? nullptr : visibleNamed(right).value(0);
+        if (!right.isEmpty() && !object)
+            return;
+        QWidget *window = object ? object->window() : m_window.data();
+        report(left + QStringLiteral(".screenshot"), screenshot(left + QStringLiteral(".png"), window));
+        if (window == m_window)
+            reportParts(left);
+        if (object) {
+            const QPoint at = object->mapToGlobal(QPoint(0, 0)) - window->frameGeometry().topLeft();
+            report(left + QStringLiteral(".rect.object"), QStringLiteral("%1,%2,%3,%4")
+                                                              .arg(at.x())
+                                                              .arg(at.y())
+                                                              .arg(object->width())
+                                                              .arg(object->height()));
+        }
+        done = true;
+    } else if (verb == QLatin1String("open")) {
+        // A click on the shown device's picture.
+        auto *picture = m_window->findChild<QAbstractButton *>(QStringLiteral("pictureButton"));
+        if (picture && picture->isVisible() && picture->isEnabled()) {
+            picture->click();
+            done = true;
+        }
+    } else if (verb == QLatin1String("wait")) {
+        done = !visibleNamed(rest).isEmpty();
+    } else if (verb == QLatin1String("wait-gone")) {
+        done = visibleNamed(rest).isEmpty();
+    } else if (verb == QLatin1String("wait-text")) {
+        done = textShown(rest);
+    } else if (verb == QLatin1String("click")) {
+        if (QAbstractButton *button = visibleButton(rest)) {
+            button->click();
+            done = true;
+        }
+    } else if (verb == QLatin1String("set")) {
+        // set OBJECT = VALUE
+        const QList<QWidget *> widgets = visibleNamed(left);
+        if (!widgets.isEmpty() && widgets.first()->isEnabled()) {
+            if (!setValueOf(widgets.first(), right)) {
+                finish(QStringLiteral("step %1 (%2): the value was not taken").arg(m_walkAt + 1).arg(step));
+                return;
+            }
+            done = true;
+        }
+    } else if (verb == QLatin1String("read")) {
+        // read OBJECT = KEY
+        const QList<QWidget *> widgets = visibleNamed(left);
+        if (!widgets.isEmpty()) {
+            report(right, valueOf(widgets.first()));
+            done = true;
+        }
+    } else if (verb == QLatin1String("file")) {
+        // The open or save dialog a user answers with a path.
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            auto *dialog = qobject_cast<QFileDialog *>(top);
+            if (dialog && dialog->isVisible()) {
+                dialog->selectFile(rest);
+                static_cast<QDialog *>(dialog)->accept();
+                done = true;
+                break;
+            }
+        }
+    } else if (verb == QLatin1String("call")) {
+        // Asks the test to act (switch a device off, ...) and waits until
+        // it says it has: the file "<report>.<name>" appears.
+        const QString answer = m_report.fileName() + QLatin1Char('.') + rest;
+        if (!m_called) {
+            report(QStringLiteral("call"), rest);
+            m_called = true;
+        }
+        done = QFile::exists(answer);
+        if (done) {
+            // Gone again, for a later call of the same name.
+            QFile::remove(answer);
+            m_called = false;
+        }
+    } else {
+        finish(QStringLiteral("step %1 (%2): unknown step").arg(m_walkAt + 1).arg(step));
+        return;
+    }
+    if (done) {
+        report(QStringLiteral("walk.step"), QString::number(m_walkAt + 1));
+        ++m_walkAt;
+        m_stateClock.restart();
+    }
+}
