@@ -682,10 +682,14 @@ struct RecipientEntry
     std::unique_ptr<PlatformUsb::HotplugMonitor> monitor;
 };
 
+// Never destroyed: a family's notifier lives until the process ends, so its
+// watch may still be registered at exit, when the bus it listens on (a
+// static made after this registry) is already gone; stopping it then would
+// touch the destroyed bus.
 std::map<DeviceChangeRecipient *, RecipientEntry> &recipientRegistry()
 {
-    static std::map<DeviceChangeRecipient *, RecipientEntry> registry;
-    return registry;
+    static auto *registry = new std::map<DeviceChangeRecipient *, RecipientEntry>;
+    return *registry;
 }
 
 } // namespace

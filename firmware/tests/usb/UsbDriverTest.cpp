@@ -325,3 +325,20 @@ TEST_F(AsyncTransferTest, WithoutAReceiverTheOwnerCompletesAndDeletionCallsNothi
 }
 
 } // namespace
+
+// A product family's notifier lives as long as the program (families belong
+// to their plug-in until the process ends): a watch still registered when
+// the program exits must not bring the exit down. In a fresh process (the
+// thread-safe death-test style runs the test in a new one), the watch on the
+// system bus is made before the bus itself, as in the program.
+TEST(UsbDriverExit, AWatchStillRegisteredAtExitEndsTheProgramCleanly)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            static FunctionRecipient recipient([](const DeviceChangeMessage &) {});
+            QZNUsb_CreateDeviceNotifier(nullptr, nullptr, nullptr, nullptr, nullptr, &recipient, 0);
+            std::exit(QZNUsb_RegisteredRecipientCount() == 1 ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
