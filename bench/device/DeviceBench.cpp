@@ -63,11 +63,29 @@ QTemporaryDir &scratch()
     return dir;
 }
 
-// A benchmark that cannot run stops the whole run with a message.
+// A benchmark that cannot go on: it ends with the message as its error
+// (its emulators stopped on the way out), and the others still run.
+struct BenchFailure : std::runtime_error
+{
+    using std::runtime_error::runtime_error;
+};
+
 [[noreturn]] void fail(const std::string &what)
 {
-    std::fprintf(stderr, "device_bench: %s\n", what.c_str());
-    std::exit(1);
+    throw BenchFailure(what);
+}
+
+// Registers a benchmark whose failures are reported as its error.
+template <typename Body>
+benchmark::internal::Benchmark *guarded(const char *name, Body body)
+{
+    return benchmark::RegisterBenchmark(name, [body](benchmark::State &state) {
+        try {
+            body(state);
+        } catch (const BenchFailure &failure) {
+            state.SkipWithError(failure.what());
+        }
+    });
 }
 
 // ---- program start ----------------------------------------------------------
@@ -159,7 +177,8 @@ struct VorlantPeer
         for (int attempt = 0; attempt < 20 && !emulator; ++attempt) {
             address = "127.78." + std::to_string(random() % 250 + 1) + "." + std::to_string(random() % 250 + 1);
             emulator = std::make_unique<EmulatorProcess>(
-                PM_VORLANT_EMULATOR, std::vector<std::string>{"--address", address, "--port", "9800"});
+                PM_VORLANT_EMULATOR,
+                std::vector<std::string>{"--address", address, "--port", "9800", "--mode", "full"});
             if (emulator->port() != 9800)
                 emulator.reset();
         }
@@ -511,16 +530,29 @@ void BM_RawLoopbackTcpStillFrame(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * frameBytes);
 }
 
-BENCHMARK(BM_ProgramStartToShownWindow)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_VorlantConnectToSettingsReady)->UseRealTime()->Iterations(10)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MiniConnectToSettingsReady)->UseRealTime()->Iterations(10)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_VorlantSettingRoundTrip)->UseRealTime()->Iterations(50)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MiniSettingRoundTrip)->UseRealTime()->Iterations(50)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_NetworkFirmwareUpdate16MiB)->UseRealTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawLoopbackTcp16MiB)->UseRealTime()->Iterations(10)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StillFrame1080pLoad)->UseRealTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StillFrame1080pSave)->UseRealTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawLoopbackTcpStillFrame)->UseRealTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+void registerBenchmarks()
+{
+    guarded("ProgramStartToShownWindow", BM_ProgramStartToShownWindow)
+        ->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+    guarded("VorlantConnectToSettingsReady", BM_VorlantConnectToSettingsReady)
+        ->UseRealTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+    guarded("MiniConnectToSettingsReady", BM_MiniConnectToSettingsReady)
+        ->UseRealTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+    guarded("VorlantSettingRoundTrip", BM_VorlantSettingRoundTrip)
+        ->UseRealTime()->Iterations(50)->Unit(benchmark::kMillisecond);
+    guarded("MiniSettingRoundTrip", BM_MiniSettingRoundTrip)
+        ->UseRealTime()->Iterations(50)->Unit(benchmark::kMillisecond);
+    guarded("NetworkFirmwareUpdate16MiB", BM_NetworkFirmwareUpdate16MiB)
+        ->UseRealTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+    guarded("RawLoopbackTcp16MiB", BM_RawLoopbackTcp16MiB)
+        ->UseRealTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+    guarded("StillFrame1080pLoad", BM_StillFrame1080pLoad)
+        ->UseRealTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+    guarded("StillFrame1080pSave", BM_StillFrame1080pSave)
+        ->UseRealTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+    guarded("RawLoopbackTcpStillFrame", BM_RawLoopbackTcpStillFrame)
+        ->UseRealTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+}
 
 // Keeps each benchmark's time per iteration for the ratios at the end.
 class RatioReporter : public benchmark::ConsoleReporter
@@ -529,19 +561,28 @@ public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
         for (const Run &run : runs)
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !run.error_occurred)
                 seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> seconds;
 };
 
+// The time of the benchmark whose name starts with `name`.
+const double *secondsOf(const RatioReporter &reporter, const std::string &name)
+{
+    for (const auto &entry : reporter.seconds)
+        if (entry.first.compare(0, name.size() + 1, name + "/") == 0)
+            return &entry.second;
+    return nullptr;
+}
+
 void printRatio(const RatioReporter &reporter, const char *what, const std::string &name, const std::string &raw)
 {
-    const auto a = reporter.seconds.find(name);
-    const auto b = reporter.seconds.find(raw);
-    if (a != reporter.seconds.end() && b != reporter.seconds.end() && b->second > 0)
-        std::printf("  %-40s %8.1f times raw loopback TCP of the same bytes\n", what, a->second / b->second);
+    const double *a = secondsOf(reporter, name);
+    const double *b = secondsOf(reporter, raw);
+    if (a && b && *b > 0)
+        std::printf("  %-40s %8.1f times raw loopback TCP of the same bytes\n", what, *a / *b);
 }
 
 } // namespace
@@ -554,16 +595,14 @@ int main(int argc, char **argv)
         qunsetenv(name);
     if (!scratch().isValid())
         fail("no scratch directory");
+    registerBenchmarks();
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nRatios:\n");
-    printRatio(reporter, "network firmware update (16 MiB)", "BM_NetworkFirmwareUpdate16MiB/iterations:3/real_time",
-               "BM_RawLoopbackTcp16MiB/iterations:10/real_time");
-    printRatio(reporter, "1080p still frame load", "BM_StillFrame1080pLoad/iterations:5/real_time",
-               "BM_RawLoopbackTcpStillFrame/iterations:10/real_time");
-    printRatio(reporter, "1080p still frame save", "BM_StillFrame1080pSave/iterations:5/real_time",
-               "BM_RawLoopbackTcpStillFrame/iterations:10/real_time");
+    printRatio(reporter, "network firmware update (16 MiB)", "NetworkFirmwareUpdate16MiB", "RawLoopbackTcp16MiB");
+    printRatio(reporter, "1080p still frame load", "StillFrame1080pLoad", "RawLoopbackTcpStillFrame");
+    printRatio(reporter, "1080p still frame save", "StillFrame1080pSave", "RawLoopbackTcpStillFrame");
     benchmark::Shutdown();
     return 0;
 }

@@ -172,6 +172,7 @@ TEST_F(FamiliesEndToEnd, EveryDeviceStandsInTheGalleryUnderItsModel)
     const QMap<QString, QString> report = walk("gallery", steps);
     ASSERT_EQ(report.value("result"), "ok") << "seen: " << report.value("gallery.seen").toStdString() << "\n"
                                             << program.log.toStdString();
+    EXPECT_EQ(program.exitCode, 0) << "the program did not end cleanly:\n" << program.log.toStdString();
     QStringList families{"TessalyProbe"};
     for (const QString &plugin : QStringLiteral(PM_DEPLOYED_PLUGINS).split(',', Qt::SkipEmptyParts))
         families << plugin;

@@ -156,6 +156,7 @@ TEST_F(Installed, TheProgramLoadsItsPluginsAndTheirResourcesFromThePrefix)
                      "PM_E2E_REPORT_LABEL=vorlantLibraryProblem"});
     ASSERT_EQ(report.value("result"), "ok") << "seen: " << report.value("gallery.seen").toStdString() << "\n"
                                             << program.log.toStdString();
+    EXPECT_EQ(program.exitCode, 0) << "the program did not end cleanly:\n" << program.log.toStdString();
 
     // Every deployed plug-in's family, and the probe's.
     QStringList expected{QStringLiteral("TessalyProbe")};

@@ -102,6 +102,7 @@ public:
             }
         }
         log = QString::fromUtf8(program.readAll());
+        exitCode = program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
         QFile file(reportPath);
         if (file.open(QIODevice::ReadOnly)) {
             for (const QString &line : QString::fromUtf8(file.readAll()).split('\n')) {
@@ -113,8 +114,10 @@ public:
         return report;
     }
 
-    // The program's output of the last run.
+    // The program's output of the last run, and its exit status (-1 when
+    // it crashed or was killed).
     QString log;
+    int exitCode = -1;
 
 private:
     static bool copyInto(const QString &file, const QString &directory)
