@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstring>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <string>
 #include <sys/socket.h>
 #include <thread>
@@ -229,6 +230,13 @@ TEST_F(LoopbackTest, ConnectsAndTalks)
     ASSERT_TRUE(comms.WaitConnected(2000));
     const int server = accept(listener, nullptr, nullptr);
     ASSERT_GE(server, 0);
+    // A block leaves at once, not held back until the device acknowledges
+    // the last one (each setting's round trip waited for the peer's delayed
+    // acknowledgement, some 40 ms).
+    int noDelay = 0;
+    socklen_t size = sizeof noDelay;
+    ASSERT_EQ(getsockopt(comms.socket(), IPPROTO_TCP, TCP_NODELAY, &noDelay, &size), 0);
+    EXPECT_NE(noDelay, 0);
 
     comms.SetTimeout(true, 2000);
     EXPECT_EQ(comms.Wait(), commsWritable);
