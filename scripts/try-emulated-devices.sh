@@ -105,6 +105,8 @@ say "starting avahi-daemons in network namespaces"
 scripts/avahi-netns.sh up --owner $$ "${devices[@]}" >"$work/netns.env"
 netns_id=$(sed -n 's/^PM_NETNS_ID=//p' "$work/netns.env")
 say "namespaces $netns_id"
+# Marks every process started from here on (a test looks for them after the end).
+export PM_TRY_EMULATED_DEVICES=$netns_id
 address() { sed -n "s/^PM_NETNS_DEVICE$1_ADDR=//p" "$work/netns.env"; }
 
 # start LOG COMMAND...: in the background, remembered for the clean-up.

@@ -265,8 +265,8 @@ struct MiniPeer
     std::unique_ptr<VorlantMiniNetworkConnection> open()
     {
         auto connection = std::make_unique<VorlantMiniNetworkConnection>(nullptr, 2);
-        connection->setAddressText(QStringLiteral("127.0.0.1"));
-        connection->setPort(uint16_t(emulator.port()));
+        connection->link()->setAddressText(QStringLiteral("127.0.0.1"));
+        connection->link()->setPort(uint16_t(emulator.port()));
         bool opened = false;
         QObject::connect(connection.get(), &VorlantMiniConnection::connectionOpened, [&opened] { opened = true; });
         if (!connection->open() || !QTest::qWaitFor([&opened] { return opened; }, 10000))
@@ -297,7 +297,7 @@ void BM_MiniSettingRoundTrip(benchmark::State &state)
     QObject::connect(connection.get(), &VorlantMiniConnection::settingsFlushed, [&flushed] { ++flushed; });
     QObject::connect(connection.get(), &VorlantMiniConnection::flushFailed,
                      [](const QString &reason) { fail("flush failed: " + reason.toStdString()); });
-    connection->setFlushRecheckMs(1);
+    connection->link()->setFlushRecheckMs(1);
     int gain = 150;
     for (auto _ : state) {
         VorlantMini::VideoOutputSettings video = connection->videoOutput();

@@ -15,10 +15,7 @@
 #include <QFile>
 #include <QImage>
 #include <QSet>
-#include <QStandardPaths>
 #include <QStringList>
-
-#include <unistd.h>
 
 #include <memory>
 #include <vector>
@@ -88,11 +85,11 @@ protected:
     void SetUp() override
     {
         app();
-        if (::geteuid() != 0)
-            GTEST_SKIP() << "network namespaces need root; the end-to-end test of the program skipped";
-        ASSERT_FALSE(netnsScript().isEmpty()) << "PM_AVAHI_NETNS is not set";
-        for (const char *tool : {"xvfb-run", "Xvfb"})
-            ASSERT_FALSE(QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty()) << tool << " is missing";
+        bool skip = false;
+        const QString unavailable = HostGalleryRun::unavailable(&skip);
+        if (skip)
+            GTEST_SKIP() << unavailable.toStdString();
+        ASSERT_TRUE(unavailable.isEmpty()) << unavailable.toStdString();
         for (const NetworkDevice &device : networkDevices) {
             if (deployed(device.plugin))
                 devices.push_back(&device);
@@ -107,7 +104,7 @@ protected:
             GTEST_SKIP() << failure.trimmed().toStdString();
         ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
         for (size_t i = 0; i < devices.size(); ++i)
-            ASSERT_TRUE(startEmulator(i));
+            ASSERT_TRUE(startEmulator(i)) << devices[i]->instance;
 
         ASSERT_TRUE(program.prepare(QStringLiteral(PM_VORLANT_SETUP), QStringLiteral(PM_GALLERY_PROBE)));
         for (const QString &plugin : QStringLiteral(PM_DEPLOYED_PLUGIN_FILES).split(',', Qt::SkipEmptyParts))
@@ -126,19 +123,11 @@ protected:
     // Device i's emulator in its namespace, on its family's port.
     bool startEmulator(size_t i)
     {
-        const NetworkDevice &device = *devices[i];
-        const QString n = QString::number(i);
-        InHostNamespace inDevice(namespaces.values.value("PM_NETNS_DEVICE" + n + "_NS"));
-        if (!inDevice.entered())
-            return false;
-        std::vector<std::string> arguments = device.arguments;
-        arguments.insert(arguments.end(), {"--address",
-                                           namespaces.values.value("PM_NETNS_DEVICE" + n + "_ADDR").toStdString(),
-                                           "--port", device.port});
         if (emulators.size() <= i)
             emulators.resize(i + 1);
-        emulators[i] = std::make_unique<EmulatorProcess>(device.emulator, arguments);
-        return emulators[i]->port() == std::stoul(device.port);
+        emulators[i] = HostGalleryRun::emulatorInDevice(namespaces, int(i), devices[i]->emulator,
+                                                        devices[i]->arguments, std::stoul(devices[i]->port));
+        return emulators[i] != nullptr;
     }
 
     // Runs the walk; the probe's report.

@@ -21,12 +21,10 @@
 #include <QImage>
 #include <QProcess>
 #include <QSet>
-#include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <dlfcn.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <memory>
@@ -110,11 +108,11 @@ TEST_F(Installed, TheProgramLoadsItsPluginsAndTheirResourcesFromThePrefix)
 {
     for (const QString &plugin : deployedPlugins())
         EXPECT_TRUE(QFileInfo::exists(prefix + QStringLiteral("/Tessaly/PlugIns/") + plugin)) << plugin.toStdString();
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "network namespaces need root; the installed program's run skipped";
-    ASSERT_FALSE(netnsScript().isEmpty()) << "PM_AVAHI_NETNS is not set";
-    for (const char *tool : {"xvfb-run", "Xvfb"})
-        ASSERT_FALSE(QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty()) << tool << " is missing";
+    bool skip = false;
+    const QString unavailable = HostGalleryRun::unavailable(&skip);
+    if (skip)
+        GTEST_SKIP() << unavailable.toStdString();
+    ASSERT_TRUE(unavailable.isEmpty()) << unavailable.toStdString();
 
     // The maker's package for one mini model, where an installer puts it.
     const QString payload = work->filePath(QStringLiteral("payload.bin"));
@@ -137,16 +135,8 @@ TEST_F(Installed, TheProgramLoadsItsPluginsAndTheirResourcesFromThePrefix)
     if (skipped)
         GTEST_SKIP() << failure.trimmed().toStdString();
     ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
-    std::unique_ptr<QZN::VorlantAPI::Testing::EmulatorProcess> emulator;
-    {
-        InHostNamespace inDevice(namespaces.values.value("PM_NETNS_DEVICE0_NS"));
-        ASSERT_TRUE(inDevice.entered());
-        emulator = std::make_unique<QZN::VorlantAPI::Testing::EmulatorProcess>(
-            PM_VORLANT_EMULATOR,
-            std::vector<std::string>{"--address", namespaces.values.value("PM_NETNS_DEVICE0_ADDR").toStdString(),
-                                     "--port", "9800"});
-    }
-    ASSERT_EQ(emulator->port(), 9800u);
+    const auto emulator = HostGalleryRun::emulatorInDevice(namespaces, 0, PM_VORLANT_EMULATOR, {}, 9800);
+    ASSERT_TRUE(emulator);
 
     HostGalleryRun program;
     ASSERT_TRUE(program.prepareInstalled(prefix, QStringLiteral(PM_GALLERY_PROBE)));

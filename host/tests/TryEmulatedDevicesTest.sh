@@ -17,10 +17,9 @@ shot=$work/shot.png
 id=$(sed -n 's/^try-emulated-devices: namespaces //p' "$work/log")
 [ -n "$id" ] || fail "no namespaces named"
 if ip netns list | grep -q "^$id"; then fail "namespaces $id are left behind"; fi
-if pgrep -f "$build/tools/.*-emulator" >/dev/null; then
-    # Only ours would run from this build's tools while this test runs.
-    fail "an emulator still runs: $(pgrep -af "$build/tools/.*-emulator")"
-fi
+# Every process the script started carries its mark in the environment.
+left=$(grep -lsz "^PM_TRY_EMULATED_DEVICES=$id\$" /proc/[0-9]*/environ || true)
+[ -z "$left" ] || fail "still running: $(for f in $left; do tr '\0' ' ' <"${f%environ}cmdline"; echo; done)"
 # A PNG of the whole 1280 x 1024 screen, with the program's window on it.
 python3 - "$shot" <<'PY' || fail "the screenshot does not show the program"
 import struct, sys, zlib

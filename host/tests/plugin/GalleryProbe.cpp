@@ -247,6 +247,20 @@ void GalleryProbeDriver::reportParts(const QString &key)
     }
 }
 
+void typeText(QLineEdit *edit, const QString &text)
+{
+    edit->setFocus();
+    edit->selectAll();
+    QKeyEvent erase(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+    QApplication::sendEvent(edit, &erase);
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(edit, &press);
+        QApplication::sendEvent(edit, &release);
+    }
+}
+
 QString GalleryProbeDriver::galleryName() const
 {
     auto *label = m_window ? m_window->findChild<QLabel *>(QStringLiteral("nameLabel")) : nullptr;
@@ -262,16 +276,7 @@ bool GalleryProbeDriver::typeAddress(const QString &address)
     }
     if (!edit)
         return false;
-    edit->setFocus();
-    edit->selectAll();
-    QKeyEvent erase(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
-    QApplication::sendEvent(edit, &erase);
-    for (const QChar c : address) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(edit, &press);
-        QApplication::sendEvent(edit, &release);
-    }
+    typeText(edit, address);
     report(QStringLiteral("dialog.typed"), edit->text());
     return edit->text() == address;
 }

@@ -36,6 +36,10 @@
 //   set OBJECT = VALUE sets a spin box, slider, combo box (by item text),
 //                      line edit (typed, then Return) or check box (on/off)
 //   read OBJECT = KEY  reports the widget's value as KEY
+//   set-beside CAPTION = VALUE, read-beside CAPTION = KEY
+//                      the same for the input a user finds beside the
+//                      caption (the nearest to the right of the label
+//                      showing CAPTION, on its line)
 //   file PATH          answers the open or save dialog shown with PATH
 //   call NAME          reports "call=NAME" and waits for the file
 //                      "<report>.NAME" (the test acts, then writes it)
@@ -56,6 +60,12 @@
 #include <QTimer>
 #include <QVector>
 #include <QWidget>
+
+class QLineEdit;
+
+// Types the text into the edit as a user does: its old text selected and
+// erased, then one key press and release per character.
+void typeText(QLineEdit *edit, const QString &text);
 
 class GalleryProbeDevice : public VisibleDeviceBase
 {

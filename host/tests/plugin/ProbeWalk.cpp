@@ -72,17 +72,47 @@ bool textShown(const QString &text)
     return false;
 }
 
+// The control a user finds beside a caption: the nearest visible input
+// widget to the right of the visible label showing `caption`, on its line.
+QWidget *besideCaption(const QString &caption)
+{
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible())
+            continue;
+        for (QLabel *label : top->findChildren<QLabel *>()) {
+            if (!label->isVisible() || label->text().trimmed() != caption)
+                continue;
+            const QRect at(label->mapTo(top, QPoint(0, 0)), label->size());
+            QWidget *nearest = nullptr;
+            int distance = 0;
+            for (QWidget *candidate : top->findChildren<QWidget *>()) {
+                const bool input = qobject_cast<QLineEdit *>(candidate) || qobject_cast<QComboBox *>(candidate) ||
+                                   qobject_cast<QAbstractSpinBox *>(candidate) ||
+                                   qobject_cast<QAbstractSlider *>(candidate) ||
+                                   qobject_cast<QCheckBox *>(candidate) || qobject_cast<QRadioButton *>(candidate);
+                if (!input || !candidate->isVisible() || qobject_cast<QAbstractSpinBox *>(candidate->parentWidget()) ||
+                    qobject_cast<QComboBox *>(candidate->parentWidget()))
+                    continue;
+                const QRect place(candidate->mapTo(top, QPoint(0, 0)), candidate->size());
+                const int middle = place.center().y();
+                if (place.left() < at.right() || middle < at.top() - 4 || middle > at.bottom() + 4)
+                    continue;
+                if (!nearest || place.left() - at.right() < distance) {
+                    nearest = candidate;
+                    distance = place.left() - at.right();
+                }
+            }
+            if (nearest)
+                return nearest;
+        }
+    }
+    return nullptr;
+}
+
 // Types the text into the edit as key presses, then presses Return.
 void typeInto(QLineEdit *edit, const QString &text)
 {
-    edit->setFocus();
-    edit->selectAll();
-    QKeyEvent erase(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
-    QApplication::sendEvent(edit, &erase);
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(edit, &press);
-    }
+    typeText(edit, text);
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QApplication::sendEvent(edit, &enter);
     emit edit->editingFinished();
@@ -236,6 +266,22 @@ void GalleryProbeDriver::walkStep()
                 finish(QStringLiteral("step %1 (%2): the value was not taken").arg(m_walkAt + 1).arg(step));
                 return;
             }
+            done = true;
+        }
+    } else if (verb == QLatin1String("set-beside")) {
+        // set-beside CAPTION = VALUE
+        QWidget *control = besideCaption(left);
+        if (control && control->isEnabled()) {
+            if (!setValueOf(control, right)) {
+                finish(QStringLiteral("step %1 (%2): the value was not taken").arg(m_walkAt + 1).arg(step));
+                return;
+            }
+            done = true;
+        }
+    } else if (verb == QLatin1String("read-beside")) {
+        // read-beside CAPTION = KEY
+        if (QWidget *control = besideCaption(left)) {
+            report(right, valueOf(control));
             done = true;
         }
     } else if (verb == QLatin1String("read")) {

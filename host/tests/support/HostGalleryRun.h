@@ -8,6 +8,7 @@
 // (key=value lines).
 
 #include "AvahiNamespaces.h"
+#include "EmulatorProcess.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -15,16 +16,58 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
 
 class HostGalleryRun
 {
 public:
     static constexpr int programTimeoutMs = 120000;
+
+    // Empty when the program can run here (root for the namespaces, the
+    // namespace script and Xvfb); otherwise why not, with *skip telling
+    // whether that is a reason to skip (not root) rather than to fail.
+    static QString unavailable(bool *skip)
+    {
+        *skip = ::geteuid() != 0;
+        if (*skip)
+            return QStringLiteral("network namespaces need root; the program's run under Xvfb is skipped");
+        if (netnsScript().isEmpty())
+            return QStringLiteral("PM_AVAHI_NETNS is not set");
+        for (const char *tool : {"xvfb-run", "Xvfb"}) {
+            if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
+                return QLatin1String(tool) + QStringLiteral(" is missing");
+        }
+        return QString();
+    }
+
+    // An emulator (a program of tools/) in device n's namespace, listening
+    // on that device's address and the port; null when it did not start
+    // there.
+    static std::unique_ptr<QZN::VorlantAPI::Testing::EmulatorProcess>
+    emulatorInDevice(const AvahiNamespaces &namespaces, int n, const std::string &program,
+                     std::vector<std::string> arguments, unsigned port)
+    {
+        const QString device = QStringLiteral("PM_NETNS_DEVICE%1_").arg(n);
+        InHostNamespace inDevice(namespaces.values.value(device + "NS"));
+        if (!inDevice.entered())
+            return nullptr;
+        arguments.insert(arguments.end(), {"--address", namespaces.values.value(device + "ADDR").toStdString(),
+                                           "--port", std::to_string(port)});
+        auto emulator = std::make_unique<QZN::VorlantAPI::Testing::EmulatorProcess>(program, arguments);
+        if (emulator->port() != port)
+            return nullptr;
+        return emulator;
+    }
 
     // The program and the probe in the tree; false when they could not be copied.
     bool prepare(const QString &program, const QString &probe)
