@@ -194,4 +194,28 @@ TEST_F(FamiliesEndToEnd, EveryDeviceStandsInTheGalleryUnderItsModel)
     EXPECT_EQ(pictures.size(), shots.size());
 }
 
+// A large-family device's card opens on its settings page, over the
+// gallery, and shows itself (a screenshot of the window, the card in it).
+TEST_F(FamiliesEndToEnd, TheLargeFamilyCardOpensOnItsSettings)
+{
+    const QMap<QString, QString> report =
+        walk("vorlant-card", {"show Studio Vorlant", "open", "wait vorlantSettingsPage",
+                              // The emulated unit's firmware is not the plug-in's: the
+                              // update it needs names the package missing from the
+                              // plug-in's Resources folder.
+                              "wait-text /Tessaly/PlugIns/Vorlant/Resources",
+                              "shot card-Vorlant = vorlantProductCard"});
+    ASSERT_EQ(report.value("result"), "ok") << program.log.toStdString();
+    EXPECT_EQ(program.exitCode, 0) << program.log.toStdString();
+    const QImage shot = QImage(report.value("card-Vorlant.screenshot")).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_GE(shot.width(), 780);
+    EXPECT_GE(shot.height(), 680);
+    const QRect card = rectOf(report, "card-Vorlant.rect.object") & shot.rect();
+    ASSERT_FALSE(card.isEmpty());
+    EXPECT_GE(card.width(), 400);
+    EXPECT_GE(card.height(), 300);
+    EXPECT_GE(colourCount(shot, card), 50) << "a blank card";
+}
+
 } // namespace

@@ -106,8 +106,14 @@ TEST_F(Installed, TheControlLibraryIsCreatedFromTheInstalledCopy)
 
 TEST_F(Installed, TheProgramLoadsItsPluginsAndTheirResourcesFromThePrefix)
 {
-    for (const QString &plugin : deployedPlugins())
+    // Every plug-in with its Resources folder, where its packages go.
+    for (const QString &plugin : deployedPlugins()) {
         EXPECT_TRUE(QFileInfo::exists(prefix + QStringLiteral("/Tessaly/PlugIns/") + plugin)) << plugin.toStdString();
+        EXPECT_TRUE(QFileInfo(prefix + QStringLiteral("/Tessaly/PlugIns/") + plugin.section('/', 0, 0) +
+                              QStringLiteral("/Resources"))
+                        .isDir())
+            << plugin.toStdString();
+    }
     bool skip = false;
     const QString unavailable = HostGalleryRun::unavailable(&skip);
     if (skip)
@@ -122,7 +128,6 @@ TEST_F(Installed, TheProgramLoadsItsPluginsAndTheirResourcesFromThePrefix)
         file.write(QByteArray(3000, '\x5a'));
     }
     const QString resources = prefix + QStringLiteral("/Tessaly/PlugIns/VorlantMini/Resources");
-    ASSERT_TRUE(QDir().mkpath(resources));
     const QString package = resources + QStringLiteral("/data-bdb4.bin");
     ASSERT_EQ(QProcess::execute(QStringLiteral(PM_FWPACK), {"-o", package, payload + ":type=1,zlib"}), 0);
     const qint64 packageSize = QFileInfo(package).size();

@@ -337,8 +337,10 @@ TEST(UsbDriverExit, AWatchStillRegisteredAtExitEndsTheProgramCleanly)
     EXPECT_EXIT(
         {
             static FunctionRecipient recipient([](const DeviceChangeMessage &) {});
-            QZNUsb_CreateDeviceNotifier(nullptr, nullptr, nullptr, nullptr, nullptr, &recipient, 0);
-            std::exit(QZNUsb_RegisteredRecipientCount() == 1 ? 0 : 3);
+            // Kept, as a family keeps its notifier.
+            static QZNUsb_DeviceNotifier *notifier =
+                QZNUsb_CreateDeviceNotifier(nullptr, nullptr, nullptr, nullptr, nullptr, &recipient, 0);
+            std::exit(notifier && QZNUsb_RegisteredRecipientCount() == 1 ? 0 : 3);
         },
         ::testing::ExitedWithCode(0), "");
 }

@@ -85,10 +85,12 @@ public:
         return QFileInfo(m_program).isExecutable() &&
                copyInto(probe, prefix + QStringLiteral("/Tessaly/PlugIns/GalleryProbe"));
     }
-    // A plug-in in its folder of the tree (Tessaly/PlugIns/<name>/).
+    // A plug-in in its folder of the tree (Tessaly/PlugIns/<name>/), with
+    // its Resources/ folder, as installed.
     bool addPlugin(const QString &plugin, const QString &name)
     {
-        return copyInto(plugin, m_tree.filePath("Tessaly/PlugIns/" + name));
+        return copyInto(plugin, m_tree.filePath("Tessaly/PlugIns/" + name)) &&
+               QDir().mkpath(m_tree.filePath("Tessaly/PlugIns/" + name + "/Resources"));
     }
     QString path(const QString &name) const { return m_tree.filePath(name); }
 
