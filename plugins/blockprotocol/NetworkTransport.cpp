@@ -78,6 +78,7 @@ void NetworkTransport::startAttempt()
     connect(m_socket, &QAbstractSocket::connected, this, &NetworkTransport::networkConnected);
     connect(m_socket, &QAbstractSocket::disconnected, this, &NetworkTransport::networkDisconnected);
     connect(m_socket, &QIODevice::readyRead, this, &NetworkTransport::networkRead);
+    connect(m_socket, &QIODevice::bytesWritten, this, &NetworkTransport::networkBytesWritten);
     m_socket->connectToHost(QHostAddress(m_address), m_port, QIODevice::ReadWrite);
 }
 
@@ -166,6 +167,17 @@ void NetworkTransport::networkRead()
         sendPending();
 }
 
+void NetworkTransport::networkBytesWritten()
+{
+    if (!m_socket || !m_ackPending || m_blockBytes <= 0)
+        return;
+    const qint64 waiting = m_socket->bytesToWrite();
+    emit blockProgress(waiting < m_blockBytes ? m_blockBytes - waiting : 0, m_blockBytes);
+    // The device answers a block once it has all of it: the wait for the
+    // acknowledgement counts from the moment the last of it has left.
+    arm(AckWait, m_timing.ackMs);
+}
+
 void NetworkTransport::consumeReceived(int32_t fill)
 {
     int32_t start = 0;
@@ -197,6 +209,7 @@ void NetworkTransport::sendPending()
         return;
     if (!m_socket || m_socket->state() != QAbstractSocket::ConnectedState)
         return; // the changes stay pending until the link is up
+    m_blockBytes = 0;
     if (sendNextBlock()) {
         m_ackPending = true;
         arm(AckWait, m_timing.ackMs);
@@ -244,6 +257,8 @@ int32_t NetworkTransport::write(const char *text, uint32_t length)
     if (!m_socket)
         return 0;
     const qint64 written = m_socket->write(text, length);
+    if (written > 0)
+        m_blockBytes += written;
     return written < 0 ? 0 : static_cast<int32_t>(written);
 }
 

@@ -133,6 +133,8 @@ signals:
     // Changes of these groups (the protocol's own group bits) did not reach
     // the device: refused by it, or holding a value that cannot be sent.
     void changesRefused(uint32_t groups, const QString &reason);
+    // The block in flight is on its way: sent of its total bytes have left.
+    void blockProgress(qint64 sent, qint64 total);
 
 protected:
     // Hooks of the protocol's client.
@@ -164,6 +166,7 @@ private slots:
     void networkConnected();
     void networkDisconnected();
     void networkRead();
+    void networkBytesWritten();
     void timerFired();
 
 private:
@@ -187,6 +190,7 @@ private:
     char m_receive[receiveBufferSize];
     int32_t m_fill = 0;
     bool m_discarding = false; // dropping an over-long line up to its end
+    qint64 m_blockBytes = 0;   // bytes of the block in flight
 };
 
 } // namespace BlockProtocol

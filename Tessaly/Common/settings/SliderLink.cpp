@@ -160,7 +160,7 @@ bool SliderLink::bothShown() const
     return m_aWidget->isVisibleTo(within) && m_bWidget->isVisibleTo(within);
 }
 
-void SliderLink::resizeBars(int distance)
+void SliderLinkBase::resizeBars(int distance)
 {
     const qreal ratio = m_linkPicture.devicePixelRatio() > 0 ? m_linkPicture.devicePixelRatio() : 1.0;
     const int pictureHeight = int(std::lround(m_linkPicture.height() / ratio));

@@ -37,6 +37,10 @@ public:
     // A change from code looks to everybody like a click.
     void setLinked(bool linked);
 
+    // Sizes the bars so that the button stands between two rows that far
+    // apart (in pixels).
+    void resizeBars(int distance);
+
     FlatImageButton *chainButton() const { return m_button; }
     LinkBar *topBar() const { return m_topBar; }
     LinkBar *bottomBar() const { return m_bottomBar; }
@@ -78,7 +82,6 @@ public:
     SliderLink(SettingsSliderWithEditableValue *a, SettingsSliderWithEditableValue *b, int mode,
                QWidget *parent = nullptr);
 
-    void resizeBars(int distance);
     void reposition();
     void follow(SettingsSliderWithEditableValue *target, SettingsSliderWithEditableValue *source,
                 double targetAnchor, double sourceAnchor, double sourceValue);
