@@ -41,6 +41,8 @@ public:
     }
 
     Changes pending() const { return m_pending; }
+    // The block waiting for its acknowledgement.
+    Changes inFlight() const { return m_inFlight; }
     // Pending or in flight: not yet confirmed by the device.
     Changes unconfirmed() const
     {
@@ -160,6 +162,8 @@ public:
     }
     // Pending or in flight: not yet confirmed by the device.
     ChangeSet unconfirmed() const { return m_sender.unconfirmed(); }
+    // The block waiting for its acknowledgement.
+    ChangeSet inFlight() const { return m_sender.inFlight(); }
     bool hasUnconfirmedChanges() const override { return !m_sender.unconfirmed().isEmpty(); }
 
     const Receiver &receiverState() const { return m_receiver; }
@@ -177,7 +181,13 @@ protected:
                                                          "The change holds a value that cannot be sent."));
         return sent;
     }
-    void blockAcknowledged() override { m_sender.confirm(); }
+    void blockAcknowledged() override
+    {
+        const uint32_t groups = Sender::groupsOf(m_sender.inFlight());
+        m_sender.confirm();
+        if (groups)
+            emit changesConfirmed(groups);
+    }
     void blockRefusedByDevice() override
     {
         refused(m_sender.refuse(), QCoreApplication::translate("BlockProtocol", "The device refused the change."));

@@ -133,6 +133,8 @@ signals:
     // Changes of these groups (the protocol's own group bits) did not reach
     // the device: refused by it, or holding a value that cannot be sent.
     void changesRefused(uint32_t groups, const QString &reason);
+    // The device acknowledged the changes of these groups.
+    void changesConfirmed(uint32_t groups);
     // The block in flight is on its way: sent of its total bytes have left.
     void blockProgress(qint64 sent, qint64 total);
 

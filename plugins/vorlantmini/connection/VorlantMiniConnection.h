@@ -91,6 +91,11 @@ signals:
     void changesRefused(uint32_t groups, const QString &reason);
     // A flush found changes that were not saved; the reason is for the user.
     void flushFailed(const QString &reason);
+    // The device took the changes of these parts (SettingsMask bits, the LUT
+    // tables as 0x100 and 0x200).
+    void changesConfirmed(uint32_t groups);
+    // How much of LUT index's table has gone out to the device (0-100).
+    void lutTransferProgress(int index, int percent);
 
 protected:
     void refuse(uint32_t groups, const QString &reason);

@@ -20,6 +20,17 @@ VorlantMiniNetworkConnection::VorlantMiniNetworkConnection(VisibleDevice *device
     m_client->setTiming(defaults().timing());
     m_link = new BlockProtocol::DeviceLink(m_client, defaults().controlPort(), this);
     m_link->forwardTo<VorlantMiniConnection>(this);
+    connect(m_client, &BlockProtocol::NetworkTransport::changesConfirmed, this,
+            &VorlantMiniConnection::changesConfirmed);
+    // While a LUT table goes out: how much of it has left.
+    connect(m_client, &BlockProtocol::NetworkTransport::blockProgress, this, [this](qint64 sent, qint64 total) {
+        const VorlantMini::Changes inFlight = m_client->inFlight();
+        const int index = (inFlight.flags & VorlantMini::Changes::Lut0Table)   ? 0
+                          : (inFlight.flags & VorlantMini::Changes::Lut1Table) ? 1
+                                                                               : -1;
+        if (index >= 0 && total > 0)
+            emit lutTransferProgress(index, static_cast<int>(sent * 100 / total));
+    });
 }
 
 VorlantMiniNetworkConnection::~VorlantMiniNetworkConnection()

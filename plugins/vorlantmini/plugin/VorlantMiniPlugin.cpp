@@ -2,6 +2,7 @@
 
 #include "emulation/EmulatedBoxes.h"
 #include "family/VorlantMiniFamily.h"
+#include "VorlantMiniProductCard.h"
 
 #include "contract/ProductFamilyBase.h"
 #include "style/ResourceFile.h"
@@ -22,6 +23,11 @@ bool VorlantMiniPlugin::initialise(QDir pluginDirectory, TessalyWindow *)
         // Qt deletes this object at exit; the family stays reachable from
         // here (it is not a leak).
         static VorlantMiniFamily *const family = new VorlantMiniFamily;
+        family->setCardOpener([](VisibleVorlantMini *device, VorlantMiniFamily *owner, QWidget *parent) {
+            auto *card = new VorlantMiniProductCard(device, owner, parent);
+            card->show();
+            card->raise();
+        });
         m_families.append(family);
     }
     return true;

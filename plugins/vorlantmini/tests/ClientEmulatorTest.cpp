@@ -250,9 +250,17 @@ TEST_F(MiniClientTest, AWholeLutTableReachesTheDevice)
     std::vector<uint32_t> words(Lut::wordCount);
     for (size_t i = 0; i < words.size(); ++i)
         words[i] = static_cast<uint32_t>((i % 1024) | ((1023 - i % 1024) << 10) | ((i / 64 % 1024) << 20));
+    QSignalSpy progress(c.get(), &VorlantMiniConnection::lutTransferProgress);
+    QSignalSpy confirmed(c.get(), &VorlantMiniConnection::changesConfirmed);
     c->setLutData(1, words.data());
     c->setLutName(1, "Gradient");
     EXPECT_TRUE(flush(*c));
+    ASSERT_FALSE(progress.isEmpty());
+    EXPECT_EQ(progress.last().at(0).toInt(), 1);
+    EXPECT_EQ(progress.last().at(1).toInt(), 100);
+    ASSERT_EQ(confirmed.count(), 2); // the table, then the name
+    EXPECT_EQ(confirmed.at(0).at(0).value<uint32_t>(), uint32_t(Lut1TableMask));
+    EXPECT_EQ(confirmed.at(1).at(0).value<uint32_t>(), uint32_t(Lut1NameMask));
     const std::string state = emulator.state();
     EXPECT_NE(state.find("LUT DATA 1:\nLines: 35937\nFirst: 0 1023 0\nLast: 96 927 561\n"), std::string::npos)
         << state;

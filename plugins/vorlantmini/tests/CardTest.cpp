@@ -1,0 +1,323 @@
+// The mini product card and settings page: the tabs by model, the device
+// leaving and coming back, the lost-connection dialog, a firmware update
+// asked for on the About tab, and Save and Cancel, which close the card only
+// once the device has confirmed every change.
+#include "FakeMiniConnection.h"
+#include "FakeVisibleMini.h"
+#include "MiniTabTesting.h"
+
+#include "AboutSettingsTab.h"
+#include "ConnectionLostDialog.h"
+#include "VideoAnalogSettings.h"
+#include "VideoOutputSettingsTab.h"
+#include "VorlantMiniProductCard.h"
+#include "VorlantMiniSettingsPage.h"
+
+#include "card/CardFooter.h"
+#include "card/CardHeader.h"
+#include "card/CardTabbedPages.h"
+#include "card/StatusPages.h"
+#include "settings/SettingsControls.h"
+#include "widgets/CardPushButton.h"
+#include "widgets/ElidedLabel.h"
+#include "widgets/FlatImageButton.h"
+#include "widgets/TabButton.h"
+
+#include <QMessageBox>
+#include <QPointer>
+#include <QStackedWidget>
+
+using namespace MiniTesting;
+using namespace VorlantMini;
+
+namespace {
+
+class MiniCard : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { registerFrameworkResources(); }
+
+    void SetUp() override
+    {
+        window.resize(780, 900);
+        window.show();
+    }
+
+    // A card for an entry whose connections reach the emulated device.
+    VorlantMiniProductCard *cardFor(FakeVisibleMini &entry)
+    {
+        return new VorlantMiniProductCard(&entry, &family, &window);
+    }
+
+    static FakeVisibleMini::Maker toEmulator(EmulatedMini &device)
+    {
+        return [&device](FakeVisibleMini *) {
+            auto c = connectionTo(*device.emulator, device.model());
+            c->open();
+            return c.release();
+        };
+    }
+
+    static bool waitForPage(VorlantMiniProductCard *card)
+    {
+        return waitFor([&] { return card->settingsPage() && card->pageStack()->currentWidget() == card->settingsPage(); });
+    }
+
+    QWidget window;
+    FakeMiniFamily family;
+};
+
+QStringList tabTitles(VorlantMiniSettingsPage *page)
+{
+    QStringList titles;
+    for (int i = 0; page->tabbedPages()->tabButton(i); ++i)
+        titles << page->tabbedPages()->tabButton(i)->title();
+    return titles;
+}
+
+TEST_F(MiniCard, TheModelsCapabilitiesChooseTheTabs)
+{
+    const struct
+    {
+        int model;
+        const char *titles;
+    } cases[] = {
+        {0, "Video Audio Configure About"},  // video and audio output
+        {1, "Video Audio Configure About"},  // video and audio input
+        {11, "Video Audio Configure About"}, // audio input, video output
+        {4, "Audio Configure About"},
+        {13, "Video Configure About"},
+        {14, "Configure About"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.model);
+        FakeVisibleMini entry("id", QStringLiteral("Mini"), c.model, [&](FakeVisibleMini *) {
+            auto *connection = new FakeMiniConnection(c.model, false);
+            connection->setOpen(true);
+            return connection;
+        });
+        QPointer<VorlantMiniProductCard> card = new VorlantMiniProductCard(&entry, &family, &window);
+        // An open connection shows the settings page at once, on its first tab.
+        ASSERT_NE(card->settingsPage(), nullptr);
+        EXPECT_EQ(card->pageStack()->currentWidget(), card->settingsPage());
+        EXPECT_EQ(card->settingsPage()->currentTab(), 0);
+        EXPECT_EQ(tabTitles(card->settingsPage()).join(QLatin1Char(' ')).toStdString(), c.titles);
+        EXPECT_TRUE(card->settingsPage()->footer()->menuButton()->isHidden());
+        EXPECT_TRUE(card->settingsPage()->footer()->saveButton()->isEnabled()); // before any edit
+        delete card;
+    }
+}
+
+TEST_F(MiniCard, TheSameUnitComingBackReopensTheTabItLeft)
+{
+    EmulatedMini device(2);
+    auto entry = std::make_unique<FakeVisibleMini>("7c2e90a1b302", QStringLiteral("Edit Bay"), 2, toEmulator(device));
+    QPointer<VorlantMiniProductCard> card = cardFor(*entry);
+    EXPECT_EQ(card->pageStack()->currentWidget(), card->connectingPage());
+    ASSERT_TRUE(waitForPage(card));
+    card->settingsPage()->selectTab(2);
+
+    emit family.deviceRemoved(entry.get());
+    EXPECT_EQ(card->device(), nullptr);
+    EXPECT_EQ(card->settingsPage(), nullptr);
+    EXPECT_EQ(card->connection(), nullptr);
+    EXPECT_EQ(card->pageStack()->currentWidget(), card->connectingPage());
+    ASSERT_NE(card->lostDialog(), nullptr);
+    EXPECT_EQ(card->lostDialog()->state(), ConnectionLostDialog::Disconnected);
+    EXPECT_EQ(card->lostDialog()->textLabel()->text(),
+              QStringLiteral("The device is rebooting or has been disconnected. If it does not reconnect soon, "
+                             "please check the cable."));
+    entry.reset(); // the family deletes the entry after the announcement
+    QTest::qWait(50); // the old page and connection go
+
+    // Another unit, or one without an id, changes nothing.
+    FakeVisibleMini other("0000000000ff", QStringLiteral("Other"), 2, toEmulator(device));
+    FakeVisibleMini anonymous("", QStringLiteral("Anonymous"), 2, toEmulator(device));
+    emit family.deviceArrived(&other);
+    emit family.deviceInfoChanged(&anonymous);
+    EXPECT_EQ(card->device(), nullptr);
+    EXPECT_EQ(other.connectionsMade + anonymous.connectionsMade, 0);
+
+    FakeVisibleMini back("7c2e90a1b302", QStringLiteral("Edit Bay Again"), 2, toEmulator(device));
+    emit family.deviceArrived(&back);
+    EXPECT_EQ(card->device(), &back);
+    EXPECT_EQ(card->lostDialog(), nullptr);
+    EXPECT_EQ(card->header()->titleLabel()->text(), QStringLiteral("Edit Bay Again"));
+    ASSERT_TRUE(waitForPage(card));
+    EXPECT_EQ(card->settingsPage()->currentTab(), 2);
+
+    // New details of its own device refresh the header.
+    back.rename(QStringLiteral("Renamed"));
+    emit family.deviceInfoChanged(&back);
+    EXPECT_EQ(card->header()->titleLabel()->text(), QStringLiteral("Renamed"));
+    delete card;
+}
+
+TEST_F(MiniCard, ALostConnectionShowsOneDialogUntilItComesBack)
+{
+    FakeMiniConnection *connection = nullptr;
+    FakeVisibleMini entry("id", QStringLiteral("Mini"), 5, [&](FakeVisibleMini *) {
+        connection = new FakeMiniConnection(5, false);
+        connection->setOpen(true);
+        return connection;
+    });
+    QPointer<VorlantMiniProductCard> card = new VorlantMiniProductCard(&entry, &family, &window);
+    VorlantMiniSettingsPage *page = card->settingsPage();
+    emit connection->connectionLost();
+    QPointer<ConnectionLostDialog> dialog = card->lostDialog();
+    ASSERT_NE(dialog, nullptr);
+    emit connection->connectionLost();
+    EXPECT_EQ(card->lostDialog(), dialog.data());
+    EXPECT_EQ(window.findChildren<ConnectionLostDialog *>().size(), 1);
+
+    // The connection reopens: the dialog goes, the page stays.
+    emit connection->connectionOpened();
+    EXPECT_EQ(card->lostDialog(), nullptr);
+    EXPECT_EQ(card->settingsPage(), page);
+    QTest::qWait(10);
+    EXPECT_TRUE(dialog.isNull());
+
+    // Close in the dialog closes the card.
+    emit connection->connectionLost();
+    ASSERT_NE(card->lostDialog(), nullptr);
+    card->lostDialog()->closeButton()->click();
+    EXPECT_TRUE(waitFor([&] { return card.isNull(); }));
+}
+
+// The card's update has the shape of the family's firmware check.
+class Update : public QObject
+{
+    Q_OBJECT
+public:
+    Q_INVOKABLE void showUpdate(bool now) { started += now ? 1 : 100; }
+    int started = 0;
+signals:
+    void firmwareUpdated(bool succeeded);
+};
+
+TEST_F(MiniCard, TheAboutTabAsksForOneUpdateAtATime)
+{
+    QPointer<Update> update;
+    VisibleVorlantMini *updated = nullptr;
+    VorlantMiniProductCard::setFirmwareUpdateMaker([&](VisibleVorlantMini *d, QWidget *w) {
+        EXPECT_EQ(w, &window);
+        updated = d;
+        update = new Update;
+        return update.data();
+    });
+    FakeMiniConnection *connection = nullptr;
+    FakeVisibleMini entry("id", QStringLiteral("Mini"), 2, [&](FakeVisibleMini *) {
+        connection = new FakeMiniConnection(2, false);
+        connection->firmwareCurrent = false;
+        connection->setOpen(true);
+        return connection;
+    });
+    QPointer<VorlantMiniProductCard> card = new VorlantMiniProductCard(&entry, &family, &window);
+    AboutSettingsTab *about = card->settingsPage()->aboutTab();
+    ASSERT_NE(about->updateButton(), nullptr);
+    EXPECT_EQ(about->versionLabel()->text(), QStringLiteral("Version 6.1"));
+    about->updateButton()->click();
+    about->updateButton()->click();
+    ASSERT_NE(update, nullptr);
+    EXPECT_EQ(update->started, 1);
+    EXPECT_EQ(updated, &entry);
+    // The device reboots during the update: the dialog says it comes back.
+    emit connection->connectionLost();
+    ASSERT_NE(card->lostDialog(), nullptr);
+    EXPECT_EQ(card->lostDialog()->state(), ConnectionLostDialog::Rebooting);
+    emit update->firmwareUpdated(true);
+    EXPECT_EQ(card->firmwareUpdate(), nullptr);
+    EXPECT_TRUE(waitFor([&] { return update.isNull(); }));
+    VorlantMiniProductCard::setFirmwareUpdateMaker(nullptr);
+    delete card;
+}
+
+TEST_F(MiniCard, SaveClosesOnlyOnceTheDeviceConfirmedEverything)
+{
+    EmulatedMini device(2, {"--ack-delay-ms", "600"});
+    FakeVisibleMini entry("7c2e90a1b302", QStringLiteral("Edit Bay"), 2, toEmulator(device));
+    QPointer<VorlantMiniProductCard> card = cardFor(entry);
+    ASSERT_TRUE(waitForPage(card));
+    VorlantMiniSettingsPage *page = card->settingsPage();
+    page->aboutTab()->nameField()->setText(QStringLiteral("Bay 7"));
+    page->footer()->saveButton()->click();
+    EXPECT_TRUE(page->isClosing());
+    EXPECT_FALSE(page->footer()->saveButton()->isEnabled());
+    QTest::qWait(300);
+    EXPECT_FALSE(card.isNull()) << "closed before the device acknowledged the name";
+    ASSERT_TRUE(waitFor([&] { return card.isNull(); }));
+    EXPECT_NE(device.emulator->state().find("Label: Bay 7\n"), std::string::npos);
+}
+
+TEST_F(MiniCard, ARefusedSaveIsShownAndTheCardStaysOpen)
+{
+    EmulatedMini device(0, {"--nak-all"});
+    FakeVisibleMini entry("7c2e90a1b300", QStringLiteral("Monitor"), 0, toEmulator(device));
+    QPointer<VorlantMiniProductCard> card = cardFor(entry);
+    ASSERT_TRUE(waitForPage(card));
+    VorlantMiniSettingsPage *page = card->settingsPage();
+    page->aboutTab()->nameField()->setText(QStringLiteral("Refused"));
+    page->footer()->saveButton()->click();
+    ASSERT_TRUE(waitFor([&] { return page->notice() != nullptr; }));
+    EXPECT_EQ(page->notice()->windowTitle(), QStringLiteral("Settings not saved"));
+    EXPECT_EQ(page->notice()->text(), QStringLiteral("The device refused the change."));
+    EXPECT_FALSE(page->isClosing());
+    EXPECT_TRUE(page->footer()->saveButton()->isEnabled());
+    EXPECT_EQ(page->aboutTab()->nameField()->text(), QStringLiteral("Monitor Feed")); // the device's own
+    QTest::qWait(100);
+    EXPECT_FALSE(card.isNull());
+    page->notice()->accept();
+    ASSERT_TRUE(waitFor([&] { return page->notice() == nullptr; }));
+
+    // An edit refused while the page is open is shown at once.
+    auto *video = qobject_cast<VideoOutputSettingsTab *>(page->tabs().first());
+    ASSERT_NE(video, nullptr);
+    video->analogSettings()->lumaSlider()->slider()->setValue(99);
+    ASSERT_TRUE(waitFor([&] { return page->notice() != nullptr; }));
+    EXPECT_EQ(page->notice()->windowTitle(), QStringLiteral("Change not saved"));
+    EXPECT_TRUE(waitFor([&] { return video->analogSettings()->lumaSlider()->value() == 140; }));
+    delete card;
+}
+
+TEST_F(MiniCard, CancelSendsThePartsBackAsTheyWere)
+{
+    EmulatedMini device(0);
+    FakeVisibleMini entry("7c2e90a1b300", QStringLiteral("Monitor"), 0, toEmulator(device));
+    QPointer<VorlantMiniProductCard> card = cardFor(entry);
+    ASSERT_TRUE(waitForPage(card));
+    VorlantMiniSettingsPage *page = card->settingsPage();
+    auto *video = qobject_cast<VideoOutputSettingsTab *>(page->tabs().first());
+    clickChoice(video->outputGroup().group(), 0);
+    page->aboutTab()->nameField()->setText(QStringLiteral("Not kept"));
+    page->footer()->cancelButton()->click();
+    ASSERT_TRUE(waitFor([&] { return card.isNull(); }));
+    const std::string state = device.emulator->state();
+    EXPECT_NE(state.find("Video output: S-Video\n"), std::string::npos);
+    EXPECT_NE(state.find("Label: Monitor Feed\n"), std::string::npos);
+    EXPECT_EQ(count(device.emulator->log(), "VIDEO OUTPUT:"), 2);
+}
+
+// Pictures of every tab of a few models, kept in the build tree.
+TEST_F(MiniCard, PicturesOfTheTabs)
+{
+    for (int model : {0, 1, 2, 5, 12}) {
+        EmulatedMini device(model);
+        FakeVisibleMini entry("id", QStringLiteral("Mini"), model, toEmulator(device));
+        QPointer<VorlantMiniProductCard> card = cardFor(entry);
+        ASSERT_TRUE(waitForPage(card));
+        card->show();
+        const QStringList titles = tabTitles(card->settingsPage());
+        for (int i = 0; i < card->settingsPage()->tabs().size(); ++i) {
+            card->settingsPage()->selectTab(i);
+            QTest::qWait(20);
+            keepPicture(card->settingsPage()->tabs()[i]->contentWidget(),
+                        QStringLiteral("model-%1-%2-%3").arg(model, 2, 10, QLatin1Char('0')).arg(i).arg(titles[i]));
+        }
+        keepPicture(card, QStringLiteral("model-%1-card").arg(model, 2, 10, QLatin1Char('0')));
+        delete card;
+    }
+}
+
+} // namespace
+
+#include "CardTest.moc"
