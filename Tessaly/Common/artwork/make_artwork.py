@@ -429,7 +429,7 @@ def picture(name):
         c.rect(PALE if name == "TextBackground" else LIGHT, 0, 0, 10, 30)
         return c
     if name == "Timecode":
-        return label_picture(24, 24, "TC", DARK)
+        return label_picture(60, 60, "TC", DARK, 2)
     if name in ("Freeze", "Black", "Still", "Input"):
         c = Canvas(60, 60)
         fill = {"Black": (23, 23, 23), "Freeze": (160, 200, 235), "Still": PALE, "Input": LIGHT}[name]

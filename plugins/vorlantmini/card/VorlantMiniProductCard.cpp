@@ -135,7 +135,7 @@ void VorlantMiniProductCard::showConnectionLost()
     QWidget *parent = m_window ? m_window.data() : parentWidget();
     m_lostDialog = new ConnectionLostDialog(parent);
     connect(m_lostDialog, &CommonDialog::closeClicked, this, &VorlantMiniProductCard::onDisconnectClose);
-    m_lostDialog->setState(m_update ? ConnectionLostDialog::Rebooting : ConnectionLostDialog::Disconnected);
+    m_lostDialog->setState(m_updateRunning ? ConnectionLostDialog::Rebooting : ConnectionLostDialog::Disconnected);
     m_lostDialog->show();
     m_lostDialog->raise();
 }
@@ -202,22 +202,40 @@ void VorlantMiniProductCard::onSettingsClosed()
 
 void VorlantMiniProductCard::onFirmwareUpdateRequested()
 {
-    if (m_update || !m_device)
+    if (m_updateRunning || !m_device)
         return;
     if (!updateMaker()) {
         qWarning("VorlantMini: this build cannot update a device's firmware");
         return;
     }
-    m_update = updateMaker()(m_device, m_window);
-    if (!m_update)
+    const unsigned serial = ++m_updateSerial;
+    m_updateRunning = true;
+    QPointer<VorlantMiniProductCard> self(this);
+    QObject *update = updateMaker()(m_device, m_window, [self, serial](bool succeeded) {
+        if (self && self->m_updateRunning && serial == self->m_updateSerial)
+            self->onFirmwareUpdated(succeeded);
+    });
+    if (!m_updateRunning || serial != m_updateSerial) {
+        // Told before the maker returned.
+        if (update)
+            update->deleteLater();
         return;
-    connect(m_update, SIGNAL(firmwareUpdated(bool)), this, SLOT(onFirmwareUpdated(bool)));
-    // At once, without the offer.
-    QMetaObject::invokeMethod(m_update, "showUpdate", Q_ARG(bool, true));
+    }
+    if (!update) {
+        m_updateRunning = false;
+        return;
+    }
+    m_update = update;
+    // An update that goes away without telling its outcome ends too.
+    connect(update, &QObject::destroyed, this, [this, serial] {
+        if (serial == m_updateSerial)
+            m_updateRunning = false;
+    });
 }
 
 void VorlantMiniProductCard::onFirmwareUpdated(bool)
 {
+    m_updateRunning = false;
     if (m_update)
         m_update->deleteLater();
     m_update = nullptr;

@@ -29,10 +29,12 @@ public:
     // The mini plug-in's highlight colour.
     static const QColor highlightColour;
 
-    // Makes the firmware update of a device, its dialog over the parent: an
-    // object with the signal firmwareUpdated(bool) and the invokable
-    // showUpdate(bool) (the family's firmware check has the same shape).
-    using FirmwareUpdateMaker = std::function<QObject *(VisibleVorlantMini *device, QWidget *parent)>;
+    // Makes and starts the firmware update of a device at once (no offer),
+    // its dialog over the parent, and reports the outcome through done; the
+    // shape of the family's firmware check. Returns the object that runs the
+    // update (the card deletes it once the outcome is told), or null.
+    using FirmwareUpdateMaker = std::function<QObject *(VisibleVorlantMini *device, QWidget *parent,
+                                                        std::function<void(bool succeeded)> done)>;
     // How the card runs the update the About tab asks for; without a maker
     // the request does nothing.
     static void setFirmwareUpdateMaker(FirmwareUpdateMaker maker);
@@ -81,4 +83,8 @@ private:
     int m_rememberedTab = 0;
     QPointer<QWidget> m_window;
     QPointer<QObject> m_update;
+    // Counts the updates asked for: only the outcome of the one that runs
+    // counts, once.
+    unsigned m_updateSerial = 0;
+    bool m_updateRunning = false;
 };

@@ -3,10 +3,10 @@
 // The settings page of a mini device: a tab per part of the device that the
 // model has (video, audio), then "Configure" and "About". Edits reach the
 // device at once; Save writes what waits for it (name, network settings),
-// Cancel sends back the parts as they were when the page opened, and both
-// close the page only once the device has confirmed every change. A change
-// the device refuses, or that cannot reach it, is shown and the page stays
-// open after Save.
+// Cancel sends back the parts the user changed as they were when the page
+// opened, and both close the page only once the device has confirmed every
+// change. A change the device refuses, or that cannot reach it, is shown and
+// the page stays open after Save.
 
 #include "card/SettingsPage.h"
 

@@ -113,7 +113,8 @@ AudioInputSettingsTab::AudioInputSettingsTab(VorlantMiniConnection *connection, 
 
 void AudioInputSettingsTab::revert()
 {
-    m_connection->setAudioInput(m_captured);
+    if (edited())
+        m_connection->setAudioInput(m_captured);
 }
 
 void AudioInputSettingsTab::findEmbeddedSource(const AudioInputSettings &record)

@@ -23,7 +23,7 @@ public:
     AudioInputSettingsTab(VorlantMiniConnection *connection, QWidget *parent = nullptr);
 
     void apply() override {}
-    // Sends the audio input part as it was when the tab was built.
+    // Sends the audio input part as it was when the tab was built, once edited here.
     void revert() override;
 
     // The source whose rows the tab shows (27 when none is embedded).

@@ -45,7 +45,8 @@ AudioOutputSettingsTab::AudioOutputSettingsTab(VorlantMiniConnection *connection
 
 void AudioOutputSettingsTab::revert()
 {
-    m_connection->setAudioOutput(m_captured);
+    if (edited())
+        m_connection->setAudioOutput(m_captured);
 }
 
 void AudioOutputSettingsTab::showSettings(const AudioOutputSettings &record)

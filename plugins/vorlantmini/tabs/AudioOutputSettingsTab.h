@@ -19,7 +19,7 @@ public:
     AudioOutputSettingsTab(VorlantMiniConnection *connection, QWidget *parent = nullptr);
 
     void apply() override {}
-    // Sends the audio output part as it was when the tab was built.
+    // Sends the audio output part as it was when the tab was built, once edited here.
     void revert() override;
 
     FlatImageButton *resetButton() const { return m_resetButton; }

@@ -36,11 +36,13 @@ ConfigurationSettingsTab::ConfigurationSettingsTab(VorlantMiniConnection *connec
         m_subnetMask = addLineEdit(captions[2], SettingsLineEdit::IpAddress);
         m_gateway = addLineEdit(captions[3], SettingsLineEdit::IpAddress);
     } else {
-        // The network settings cannot be changed over the network.
+        // The network settings cannot be changed over the network: the
+        // tab says how they can.
         for (int i = 0; i < 4; ++i) {
             m_labels[i] = addLabel(captions[i], QString());
             setRowEnabled(m_labels[i], false);
         }
+        m_usbNote = addConnectionWarning(UseUsb, tr("to change the network settings."));
     }
     finishLayout();
     refreshFromConnection();

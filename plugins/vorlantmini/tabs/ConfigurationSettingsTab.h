@@ -41,6 +41,8 @@ public:
     // The four value labels of a network link (IP setting, address, subnet
     // mask, gateway); null over USB.
     QLabel *valueLabel(int index) const { return index >= 0 && index < 4 ? m_labels[index] : nullptr; }
+    // Over the network: the note that the settings change over USB.
+    QLabel *usbNote() const { return m_usbNote; }
 
 public slots:
     void onSettingsChanged(uint32_t mask);
@@ -55,4 +57,5 @@ private:
     SettingsLineEdit *m_subnetMask = nullptr;
     SettingsLineEdit *m_gateway = nullptr;
     QLabel *m_labels[4] = {nullptr, nullptr, nullptr, nullptr};
+    QLabel *m_usbNote = nullptr;
 };

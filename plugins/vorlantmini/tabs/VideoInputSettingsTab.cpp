@@ -87,7 +87,8 @@ VideoInputSettingsTab::VideoInputSettingsTab(VorlantMiniConnection *connection, 
 
 void VideoInputSettingsTab::revert()
 {
-    m_connection->setVideoInput(m_captured);
+    if (edited())
+        m_connection->setVideoInput(m_captured);
 }
 
 void VideoInputSettingsTab::showSettings(const VideoInputSettings &record)

@@ -22,7 +22,7 @@ public:
     VideoInputSettingsTab(VorlantMiniConnection *connection, QWidget *parent = nullptr);
 
     void apply() override {}
-    // Sends the video input part as it was when the tab was built.
+    // Sends the video input part as it was when the tab was built, once edited here.
     void revert() override;
 
     FlatImageButton *resetButton() const { return m_resetButton; }

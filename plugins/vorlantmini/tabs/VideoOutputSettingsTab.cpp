@@ -134,13 +134,19 @@ VideoOutputSettingsTab::VideoOutputSettingsTab(VorlantMiniConnection *connection
     if (features & (VideoOutputDownConversion | VideoOutputSdiMapping)) {
         addSection(tr("Video Processing"));
         if (features & VideoOutputDownConversion) {
-            ImageChoiceList modes;
-            // "Off" and "Anamorphic" show the same picture.
-            modes.add(QPixmap(QStringLiteral(":/HD_To_SDAnamorphic")), 0, QStringLiteral("Off"));
-            modes.add(QPixmap(QStringLiteral(":/HD_To_SDLetterbox")), 3, QStringLiteral("Letterbox"));
-            modes.add(QPixmap(QStringLiteral(":/HD_To_SDAnamorphic")), 1, QStringLiteral("Anamorphic"));
-            modes.add(QPixmap(QStringLiteral(":/HD_To_SDCenterCut")), 2, QStringLiteral("Center Cut"));
-            m_downConversion = modes.addToTab(this, tr("Downconversion:"));
+            // "Off" and "Anamorphic" show the same picture. Four wide
+            // pictures stand closer than the usual image row, so that every
+            // caption has its full width within the tab.
+            const QPixmap anamorphic(QStringLiteral(":/HD_To_SDAnamorphic"));
+            const GridMetrics closer{8, 14, int(Qt::AlignLeft | Qt::AlignTop), 0, 15, 7, 15};
+            m_downConversion = addImageGroup(
+                tr("Downconversion:"),
+                QList<QPixmap>{anamorphic, QPixmap(QStringLiteral(":/HD_To_SDLetterbox")), anamorphic,
+                               QPixmap(QStringLiteral(":/HD_To_SDCenterCut"))},
+                QList<int>{0, 3, 1, 2},
+                QStringList{QStringLiteral("Off"), QStringLiteral("Letterbox"), QStringLiteral("Anamorphic"),
+                            QStringLiteral("Center Cut")},
+                nullptr, closer);
             connect(m_downConversion.group(), &QButtonGroup::idClicked, this,
                     &VideoOutputSettingsTab::onDownconversionChanged);
         }
@@ -212,7 +218,8 @@ void VideoOutputSettingsTab::buildLutControls()
 
 void VideoOutputSettingsTab::revert()
 {
-    m_connection->setVideoOutput(m_captured);
+    if (edited())
+        m_connection->setVideoOutput(m_captured);
 }
 
 void VideoOutputSettingsTab::showSettings(const VideoOutputSettings &record)

@@ -51,7 +51,7 @@ public:
     ~VideoOutputSettingsTab() override;
 
     void apply() override {}
-    // Sends the video output part as it was when the tab was built.
+    // Sends the video output part as it was when the tab was built, once edited here.
     void revert() override;
 
     // Samples the loaded table on the device's grid and sends it as LUT

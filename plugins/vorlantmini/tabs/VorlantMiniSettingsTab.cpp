@@ -71,21 +71,25 @@ void VorlantMiniSettingsTab::read(VorlantMini::VideoOutputSettings &record) cons
 
 void VorlantMiniSettingsTab::write(const VorlantMini::AudioInputSettings &record)
 {
+    m_edited = true;
     m_connection->setAudioInput(record);
 }
 
 void VorlantMiniSettingsTab::write(const VorlantMini::AudioOutputSettings &record)
 {
+    m_edited = true;
     m_connection->setAudioOutput(record);
 }
 
 void VorlantMiniSettingsTab::write(const VorlantMini::VideoInputSettings &record)
 {
+    m_edited = true;
     m_connection->setVideoInput(record);
 }
 
 void VorlantMiniSettingsTab::write(const VorlantMini::VideoOutputSettings &record)
 {
+    m_edited = true;
     m_connection->setVideoOutput(record);
 }
 

@@ -34,7 +34,9 @@ public:
 
     // Save: writes what the tab holds back for it (name, network settings).
     virtual void apply() = 0;
-    // Cancel: sends the part as it was when the tab was built.
+    // Cancel: sends the part as it was when the tab was built, when the
+    // user changed it on this page (a part he left alone keeps what the
+    // device holds now, front-panel changes included).
     virtual void revert() = 0;
     // A row of two linked gain sliders, appended to the tab.
     virtual GainSliderPairRow *addGainSliderPairRow(const QString &topCaption, const QString &bottomCaption,
@@ -46,6 +48,8 @@ public:
     QLabel *addConnectionWarning(int flags, const QString &tail);
 
     VorlantMiniConnection *connection() const { return m_connection; }
+    // Whether an edit of this tab was handed to the connection.
+    bool edited() const { return m_edited; }
 
 protected:
     // Shows a state from code, without the box's signals (nothing is sent).
@@ -73,6 +77,8 @@ protected:
     VorlantMiniConnection *m_connection;
 
 private:
+    bool m_edited = false;
+
     void read(VorlantMini::AudioInputSettings &record) const;
     void read(VorlantMini::AudioOutputSettings &record) const;
     void read(VorlantMini::VideoInputSettings &record) const;

@@ -184,27 +184,29 @@ TEST_F(MiniCard, ALostConnectionShowsOneDialogUntilItComesBack)
     EXPECT_TRUE(waitFor([&] { return card.isNull(); }));
 }
 
-// The card's update has the shape of the family's firmware check.
+// Stands for the firmware update: started at once by its maker, it tells
+// its outcome through the callback.
 class Update : public QObject
 {
     Q_OBJECT
 public:
-    Q_INVOKABLE void showUpdate(bool now) { started += now ? 1 : 100; }
-    int started = 0;
-signals:
-    void firmwareUpdated(bool succeeded);
+    std::function<void(bool)> done;
 };
 
 TEST_F(MiniCard, TheAboutTabAsksForOneUpdateAtATime)
 {
     QPointer<Update> update;
     VisibleVorlantMini *updated = nullptr;
-    VorlantMiniProductCard::setFirmwareUpdateMaker([&](VisibleVorlantMini *d, QWidget *w) {
-        EXPECT_EQ(w, &window);
-        updated = d;
-        update = new Update;
-        return update.data();
-    });
+    int made = 0;
+    VorlantMiniProductCard::setFirmwareUpdateMaker(
+        [&](VisibleVorlantMini *d, QWidget *w, std::function<void(bool)> done) -> QObject * {
+            EXPECT_EQ(w, &window);
+            updated = d;
+            ++made;
+            update = new Update;
+            update->done = std::move(done);
+            return update.data();
+        });
     FakeMiniConnection *connection = nullptr;
     FakeVisibleMini entry("id", QStringLiteral("Mini"), 2, [&](FakeVisibleMini *) {
         connection = new FakeMiniConnection(2, false);
@@ -219,15 +221,31 @@ TEST_F(MiniCard, TheAboutTabAsksForOneUpdateAtATime)
     about->updateButton()->click();
     about->updateButton()->click();
     ASSERT_NE(update, nullptr);
-    EXPECT_EQ(update->started, 1);
+    EXPECT_EQ(made, 1);
     EXPECT_EQ(updated, &entry);
     // The device reboots during the update: the dialog says it comes back.
     emit connection->connectionLost();
     ASSERT_NE(card->lostDialog(), nullptr);
     EXPECT_EQ(card->lostDialog()->state(), ConnectionLostDialog::Rebooting);
-    emit update->firmwareUpdated(true);
+    update->done(true);
+    update->done(false); // told twice: the second is ignored
     EXPECT_EQ(card->firmwareUpdate(), nullptr);
     EXPECT_TRUE(waitFor([&] { return update.isNull(); }));
+
+    // An outcome told before the maker returns ends that update at once; the
+    // next request makes a new one.
+    VorlantMiniProductCard::setFirmwareUpdateMaker(
+        [&](VisibleVorlantMini *, QWidget *, std::function<void(bool)> done) -> QObject * {
+            ++made;
+            update = new Update;
+            done(false);
+            return update.data();
+        });
+    about->updateButton()->click();
+    EXPECT_EQ(card->firmwareUpdate(), nullptr);
+    EXPECT_TRUE(waitFor([&] { return update.isNull(); }));
+    about->updateButton()->click();
+    EXPECT_EQ(made, 3);
     VorlantMiniProductCard::setFirmwareUpdateMaker(nullptr);
     delete card;
 }
@@ -298,6 +316,29 @@ TEST_F(MiniCard, CancelSendsThePartsBackAsTheyWere)
 }
 
 // Pictures of every tab of a few models, kept in the build tree.
+TEST_F(MiniCard, CancelLeavesThePartsTheUserDidNotTouch)
+{
+    // Model 0: video output and audio output.
+    FakeMiniConnection connection(0, false);
+    connection.setOpen(true);
+    VorlantMiniSettingsPage page(&connection);
+    auto *video = qobject_cast<VideoOutputSettingsTab *>(page.tabs().first());
+    ASSERT_NE(video, nullptr);
+    // The front panel changes the audio output while the page is open.
+    AudioOutputSettings audio = connection.audioOutput();
+    audio.xlrFormat = audio.xlrFormat ? 0 : 1;
+    connection.updateAudioOutput(audio);
+    const uint8_t connector = connection.videoOutput().videoOutput;
+    clickChoice(video->outputGroup().group(), connector == 0 ? 1 : 0);
+    ASSERT_EQ(connection.writes.size(), 1u);
+    page.footer()->cancelButton()->click();
+    ASSERT_EQ(connection.writes.size(), 2u);
+    EXPECT_EQ(connection.writes[1].videoOutputFields, 1u << Changes::SourceOrVideoOutput);
+    EXPECT_EQ(connection.writes[1].audioOutputFields, 0u);
+    EXPECT_EQ(connection.videoOutput().videoOutput, connector);
+    EXPECT_EQ(connection.audioOutput().xlrFormat, audio.xlrFormat);
+}
+
 TEST_F(MiniCard, PicturesOfTheTabs)
 {
     for (int model : {0, 1, 2, 5, 12}) {

@@ -354,6 +354,8 @@ TEST_F(MiniTabs, AboutAndConfigureOverTheNetwork)
     EXPECT_EQ(configure.valueLabel(0)->text(), QStringLiteral("Static IP"));
     EXPECT_EQ(configure.valueLabel(1)->text(), QStringLiteral("192.168.10.42"));
     EXPECT_FALSE(rowEnabled(configure.valueLabel(3)));
+    ASSERT_NE(configure.usbNote(), nullptr);
+    EXPECT_EQ(configure.usbNote()->text(), QStringLiteral("Connect using USB to change the network settings."));
     EXPECT_EQ(configure.addressField(), nullptr);
 
     expectSent(*d, {

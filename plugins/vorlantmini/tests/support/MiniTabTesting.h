@@ -12,6 +12,9 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
 #include <QImage>
 #include <QSignalSpy>
 #include <QWidget>
@@ -161,7 +164,17 @@ inline void clickChoice(QButtonGroup *group, int id)
 inline void keepPicture(QWidget *content, const QString &name)
 {
     content->adjustSize();
-    const QImage image = content->grab().toImage();
+    QImage image = content->grab().toImage();
+    // Under a real X server a shown window is taken from the screen, as the
+    // user sees it.
+    if (content->isWindow() && content->isVisible() && QGuiApplication::platformName() == QLatin1String("xcb") &&
+        QTest::qWaitForWindowExposed(content)) {
+        QTest::qWait(200);
+        if (QScreen *screen = content->screen())
+            image = screen->grabWindow(0, content->x(), content->y(), content->frameGeometry().width(),
+                                       content->frameGeometry().height())
+                        .toImage();
+    }
     QDir().mkpath(QStringLiteral(MINI_PICTURE_DIR));
     image.save(QStringLiteral(MINI_PICTURE_DIR "/") + name + QStringLiteral(".png"));
 }
