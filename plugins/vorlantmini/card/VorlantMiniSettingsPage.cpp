@@ -47,6 +47,7 @@ constexpr uint32_t kLutGroups = Lut0NameMask | Lut1NameMask | Lut0TableMask | Lu
 VorlantMiniSettingsPage::VorlantMiniSettingsPage(VorlantMiniConnection *connection, QWidget *parent)
     : SettingsPage(parent), m_connection(connection)
 {
+    setObjectName(QStringLiteral("vorlantMiniSettingsPage"));
     setMenuButtonVisible(false);
     const uint32_t capabilities = connection->capabilities();
     for (const auto &entry : kTabs) {

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QRect>
+#include <QSet>
 #include <QStandardPaths>
 
 #include <memory>
@@ -20,36 +22,52 @@
 
 namespace {
 
-TEST(MiniHostGallery, ANetworkDeviceAndAUsbBoxShowUnderTheirModels)
+class MiniHostGallery : public ::testing::Test
 {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "network namespaces need root; the program's gallery test skipped";
-    ASSERT_FALSE(netnsScript().isEmpty()) << "PM_AVAHI_NETNS is not set";
-    for (const char *tool : {"xvfb-run", "Xvfb"})
-        ASSERT_FALSE(QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty()) << tool << " is missing";
-    AvahiNamespaces namespaces;
-    bool skipped = false;
-    const QString failure = namespaces.up({"--device", "Mini Studio", "--class", "VorlantMini", "--port", "9995",
-                                           "--txt", "name=Vorlant Mini SDI to HDMI", "--txt",
-                                           "unique id=00aa00bb00cc"},
-                                          &skipped);
-    if (skipped)
-        GTEST_SKIP() << failure.trimmed().toStdString();
-    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
-    std::unique_ptr<QZN::VorlantAPI::Testing::EmulatorProcess> emulator;
+protected:
+    // The device namespace announces a mini device of the model (its long
+    // name, its index) as "Mini Studio", played by tools/mini-emulator on
+    // 9995; the program is prepared with the mini plug-in. Skips unless root.
+    void announce(const char *modelName, const char *modelIndex, const char *uniqueId)
     {
-        InHostNamespace inDevice(namespaces.values.value("PM_NETNS_DEVICE0_NS"));
-        ASSERT_TRUE(inDevice.entered());
-        emulator = std::make_unique<QZN::VorlantAPI::Testing::EmulatorProcess>(
-            MINI_EMULATOR_PATH,
-            std::vector<std::string>{"--address", namespaces.values.value("PM_NETNS_DEVICE0_ADDR").toStdString(),
-                                     "--port", "9995", "--model", "2"});
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "network namespaces need root; the program's gallery test skipped";
+        ASSERT_FALSE(netnsScript().isEmpty()) << "PM_AVAHI_NETNS is not set";
+        for (const char *tool : {"xvfb-run", "Xvfb"})
+            ASSERT_FALSE(QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty()) << tool << " is missing";
+        bool skipped = false;
+        const QString failure =
+            namespaces.up({"--device", "Mini Studio", "--class", "VorlantMini", "--port", "9995", "--txt",
+                           QStringLiteral("name=%1").arg(QLatin1String(modelName)), "--txt",
+                           QStringLiteral("unique id=%1").arg(QLatin1String(uniqueId))},
+                          &skipped);
+        if (skipped)
+            GTEST_SKIP() << failure.trimmed().toStdString();
+        ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+        {
+            InHostNamespace inDevice(namespaces.values.value("PM_NETNS_DEVICE0_NS"));
+            ASSERT_TRUE(inDevice.entered());
+            emulator = std::make_unique<QZN::VorlantAPI::Testing::EmulatorProcess>(
+                MINI_EMULATOR_PATH,
+                std::vector<std::string>{"--address", namespaces.values.value("PM_NETNS_DEVICE0_ADDR").toStdString(),
+                                         "--port", "9995", "--model", modelIndex});
+        }
+        ASSERT_EQ(emulator->port(), 9995u);
+        ASSERT_TRUE(program.prepare(QStringLiteral(PM_VORLANT_SETUP), QStringLiteral(PM_GALLERY_PROBE)));
+        ASSERT_TRUE(program.addPlugin(QStringLiteral(VORLANTMINI_PLUGIN_PATH), "VorlantMini"));
     }
-    ASSERT_EQ(emulator->port(), 9995u);
+    bool announced() const { return !IsSkipped() && !HasFatalFailure(); }
 
+    AvahiNamespaces namespaces;
+    std::unique_ptr<QZN::VorlantAPI::Testing::EmulatorProcess> emulator;
     HostGalleryRun program;
-    ASSERT_TRUE(program.prepare(QStringLiteral(PM_VORLANT_SETUP), QStringLiteral(PM_GALLERY_PROBE)));
-    ASSERT_TRUE(program.addPlugin(QStringLiteral(VORLANTMINI_PLUGIN_PATH), "VorlantMini"));
+};
+
+TEST_F(MiniHostGallery, ANetworkDeviceAndAUsbBoxShowUnderTheirModels)
+{
+    announce("Vorlant Mini SDI to HDMI", "2", "00aa00bb00cc");
+    if (!announced())
+        return;
     const QMap<QString, QString> report =
         program.run(namespaces, QStringLiteral(MINI_SCREENSHOTS),
                     {"VORLANT_MINI_EMULATED_USB=bdb4,0a1b2c3d4e5f,Bench Mini", "PM_E2E_BROWSED_NAME=Mini Studio",
@@ -67,5 +85,38 @@ TEST(MiniHostGallery, ANetworkDeviceAndAUsbBoxShowUnderTheirModels)
         EXPECT_GE(shot.height(), 680);
     }
 }
+
+// A click on the browsed device's picture opens its card: the settings page
+// of the emulated device, whose prelude the connection read.
+TEST_F(MiniHostGallery, TheBrowsedDeviceOpensItsCard)
+{
+    announce("Vorlant Mini SDI to Analog", "0", "00aa00bb00cd");
+    if (!announced())
+        return;
+    const QMap<QString, QString> report =
+        program.run(namespaces, QStringLiteral(MINI_SCREENSHOTS "/card"),
+                    {"PM_E2E_BROWSED_NAME=Mini Studio", "PM_E2E_OPEN_CARD=vorlantMiniSettingsPage"});
+    ASSERT_EQ(report.value("result"), "ok") << program.log.toStdString();
+    const QImage shot(report.value("card.screenshot"));
+    ASSERT_FALSE(shot.isNull());
+    const QStringList rect = report.value("card.rect.page").split(',');
+    ASSERT_EQ(rect.size(), 4);
+    const QRect page(rect[0].toInt(), rect[1].toInt(), rect[2].toInt(), rect[3].toInt());
+    ASSERT_TRUE(shot.rect().contains(page)) << report.value("card.rect.page").toStdString();
+    EXPECT_GE(page.width(), 600);
+    EXPECT_GE(page.height(), 400);
+    // The page shows something (text, controls) on mostly white.
+    QSet<QRgb> colours;
+    int light = 0;
+    for (int y = page.top(); y <= page.bottom(); y += 2)
+        for (int x = page.left(); x <= page.right(); x += 2) {
+            const QRgb pixel = shot.pixel(x, y);
+            colours.insert(pixel);
+            light += qGray(pixel) > 200;
+        }
+    EXPECT_GE(colours.size(), 20);
+    EXPECT_GT(light, ((page.height() + 1) / 2) * ((page.width() + 1) / 2) / 2);
+}
+
 
 } // namespace
