@@ -118,6 +118,17 @@ FirmwareItem *FirmwareItemList::takeAt(int index)
     return item;
 }
 
+bool FirmwareItemList::removeFirstWithId(uint8_t id)
+{
+    for (int i = 0; i < count(); ++i) {
+        if (m_items[size_t(i)]->id() == id) {
+            delete takeAt(i);
+            return true;
+        }
+    }
+    return false;
+}
+
 // --- FirmwarePackageFile ---
 
 FirmwarePackageFile::FirmwarePackageFile() = default;

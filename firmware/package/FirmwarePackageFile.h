@@ -77,6 +77,8 @@ public:
     FirmwareItem *itemAt(int index) const;
     // Removes the item from the list and hands it to the caller.
     FirmwareItem *takeAt(int index);
+    // Removes and deletes the first item with this id; false when none has it.
+    bool removeFirstWithId(uint8_t id);
 
 private:
     std::vector<FirmwareItem *> m_items;

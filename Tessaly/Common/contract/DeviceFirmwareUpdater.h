@@ -33,8 +33,32 @@ public:
     virtual void loadStillFrameFromFile(int videoMode, QString path);
     virtual void saveStillFrameToFile(int videoMode, QString path);
 
+    // The firmware check without waiting for it: the answer arrives as
+    // isFirmwareCurrent, always after this returns. This one runs
+    // checkFirmwareCurrent from the event loop; an updater whose check waits
+    // for the device runs it away from the GUI thread.
+    virtual void startFirmwareCheck();
+
+    // True while a check, an update or a transfer of this updater runs; a job
+    // started then is refused and the running one goes on.
+    virtual bool isBusy() const { return false; }
+    // Empty while the device's firmware package is in place; else a text for
+    // the user that names the missing file.
+    virtual QString packageProblem() const { return QString(); }
+
+    // Why the last update or transfer failed, for the user (for example the
+    // firmware package that is missing); empty when there is nothing to add
+    // to the failure itself.
+    QString failureReason() const { return m_failureReason; }
+
 signals:
     void isFirmwareCurrent(bool isCurrent);
     void firmwareUpdated(int status);
     void firmwareUpdateProgress(int percent);
+
+protected:
+    void setFailureReason(const QString &reason) { m_failureReason = reason; }
+
+private:
+    QString m_failureReason;
 };

@@ -292,33 +292,4 @@ TEST_F(NetworkUpdater, AbortEndsARunningJobAsDisconnected)
     updater.reset();
 }
 
-TEST(NetworkAddresses, OnlyDottedIPv4IsAccepted)
-{
-    struct Case
-    {
-        const char *text;
-        bool ok;
-        std::array<uint8_t, 4> address;
-    } cases[] = {{"192.168.1.20", true, {192, 168, 1, 20}},
-                 {"127.0.0.1", true, {127, 0, 0, 1}},
-                 {"010.001.000.009", true, {10, 1, 0, 9}},
-                 {"", false, {}},
-                 {"192.168.1", false, {}},
-                 {"192.168.1.20.5", false, {}},
-                 {"256.1.1.1", false, {}},
-                 {"a.b.c.d", false, {}},
-                 {"1..2.3", false, {}},
-                 {" 1.2.3.4", false, {}},
-                 {"-1.2.3.4", false, {}},
-                 {"fe80::1", false, {}},
-                 {"vorlant.local", false, {}}};
-    for (const Case &c : cases) {
-        std::array<uint8_t, 4> address{{9, 9, 9, 9}};
-        EXPECT_EQ(parseDottedIPv4(QString::fromLatin1(c.text), &address), c.ok) << c.text;
-        if (c.ok) {
-            EXPECT_EQ(address, c.address) << c.text;
-        }
-    }
-}
-
 } // namespace

@@ -6,7 +6,7 @@
 #include "card/CommonDialog.h"
 #include "update/FirmwareUpdateController.h"
 #include "update/FirmwareUpdateDialog.h"
-#include "update/VorlantFirmwareUpdater.h"
+#include "contract/DeviceFirmwareUpdater.h"
 #include "widgets/BusyButton.h"
 #include "widgets/CardPushButton.h"
 
@@ -20,7 +20,7 @@
 namespace {
 
 // An updater whose answers the test sets and whose results it emits.
-class ScriptedUpdater : public VorlantFirmwareUpdater
+class ScriptedUpdater : public DeviceFirmwareUpdater
 {
 public:
     bool current = false;
@@ -349,12 +349,13 @@ TEST_F(UpdateDialog, UpdaterThatGoesAwayEndsTheFlow)
     }
 }
 
-TEST_F(UpdateDialog, FrameworkUpdaterIsCheckedAtOnce)
+TEST_F(UpdateDialog, FrameworkUpdaterIsCheckedFromTheEventLoop)
 {
     PlainUpdater plain;
     UpdatableDevice unit;
     unit.updater = &plain;
     make(&unit)->showUpdate(false, true, false);
+    QTest::qWait(20);
     EXPECT_EQ(state(), 1);
     dialog()->yesButton()->click();
     EXPECT_EQ(plain.updates, 1);

@@ -4,16 +4,6 @@
 #include "contract/DeviceFirmwareUpdater.h"
 #include "contract/VisibleDevice.h"
 #include "update/FirmwareUpdateDialog.h"
-#include "update/VorlantFirmwareUpdater.h"
-
-namespace {
-
-VorlantFirmwareUpdater *vorlantUpdater(DeviceFirmwareUpdater *updater)
-{
-    return dynamic_cast<VorlantFirmwareUpdater *>(updater);
-}
-
-} // namespace
 
 FirmwareUpdateController::FirmwareUpdateController(QWidget *parent, VisibleDevice *device)
     : m_parent(parent)
@@ -55,14 +45,12 @@ void FirmwareUpdateController::setDialogState(int state)
 
 bool FirmwareUpdateController::updaterBusy() const
 {
-    VorlantFirmwareUpdater *own = vorlantUpdater(m_updater);
-    return own && own->isBusy();
+    return m_updater && m_updater->isBusy();
 }
 
 QString FirmwareUpdateController::updaterFailureReason() const
 {
-    VorlantFirmwareUpdater *own = vorlantUpdater(m_updater);
-    return own ? own->failureReason() : QString();
+    return m_updater ? m_updater->failureReason() : QString();
 }
 
 void FirmwareUpdateController::showUpdate(bool updateNow, bool required, bool networkUpdateImpossible)
@@ -87,35 +75,31 @@ void FirmwareUpdateController::showUpdate(bool updateNow, bool required, bool ne
         setDialogState(FirmwareUpdateDialog::UpdateOverUsbOnly);
         return;
     }
-    if (VorlantFirmwareUpdater *own = vorlantUpdater(m_updater)) {
-        // Nothing can be offered: an update the unit does not need declines
-        // on Close (the card stays), a required one ends as not updated.
-        const QString problem = own->packageProblem();
-        if (!problem.isEmpty()) {
-            if (!required)
-                closeDeclines();
-            m_dialog->setDetail(problem);
-            setDialogState(FirmwareUpdateDialog::PackageMissing);
-            return;
-        }
-        if (own->isBusy()) {
-            if (!required)
-                closeDeclines();
-            m_dialog->setDetail(tr("An update or transfer of this Vorlant is already running."));
-            m_dialog->setState(FirmwareUpdateDialog::UpdateFailed);
-            m_phase = Ended;
-            return;
-        }
-        // The check may wait for the unit for up to a minute: it runs off the
-        // GUI thread while the dialog shows that it is checking.
-        m_phase = Checking;
-        connect(own, &DeviceFirmwareUpdater::isFirmwareCurrent, this, &FirmwareUpdateController::onFirmwareChecked,
-                Qt::UniqueConnection);
-        own->startFirmwareCheck();
+    // Nothing can be offered: an update the unit does not need declines on
+    // Close (the card stays), a required one ends as not updated.
+    const QString problem = m_updater->packageProblem();
+    if (!problem.isEmpty()) {
+        if (!required)
+            closeDeclines();
+        m_dialog->setDetail(problem);
+        setDialogState(FirmwareUpdateDialog::PackageMissing);
         return;
     }
+    if (m_updater->isBusy()) {
+        if (!required)
+            closeDeclines();
+        m_dialog->setDetail(tr("An update or transfer of this Vorlant is already running."));
+        m_dialog->setState(FirmwareUpdateDialog::UpdateFailed);
+        m_phase = Ended;
+        return;
+    }
+    // The check may wait for the unit for up to a minute: it runs off the GUI
+    // thread (the framework's own check from the event loop) while the dialog
+    // shows that it is checking.
     m_phase = Checking;
-    onFirmwareChecked(m_updater->checkFirmwareCurrent());
+    connect(m_updater, &DeviceFirmwareUpdater::isFirmwareCurrent, this, &FirmwareUpdateController::onFirmwareChecked,
+            Qt::UniqueConnection);
+    m_updater->startFirmwareCheck();
 }
 
 void FirmwareUpdateController::closeDeclines()

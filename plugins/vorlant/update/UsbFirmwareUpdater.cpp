@@ -186,7 +186,7 @@ void FirmwareUpdater::program()
 // ---- the USB unit's updater -------------------------------------------------------
 
 VisibleUSBFirmwareUpdater::VisibleUSBFirmwareUpdater(IVorlant *device, QObject *parent)
-    : VorlantFirmwareUpdater(parent), m_worker(new FirmwareUpdater)
+    : DeviceFirmwareUpdater(parent), m_worker(new FirmwareUpdater)
 {
     m_worker->setDevice(device);
     connect(m_worker, &FirmwareUpdater::firmwareProgress, this,

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "update/VorlantFirmwareUpdater.h"
+#include "contract/DeviceFirmwareUpdater.h"
 #include "usb/IVorlant.h"
 
 #include <mutex>
@@ -96,7 +96,7 @@ private:
 // The firmware updater of a USB unit of the large family: the check and the
 // programming run on the worker; progress (−1 while a chip is erased) and the
 // result come back as the framework's signals on the GUI thread.
-class VisibleUSBFirmwareUpdater : public VorlantFirmwareUpdater
+class VisibleUSBFirmwareUpdater : public DeviceFirmwareUpdater
 {
     Q_OBJECT
 

@@ -3,6 +3,8 @@
 #include "BoxWorker.h"
 #include "VorlantMiniNetworkConnection.h"
 #include "connection/VorlantMiniUSBConnection.h"
+#include "update/NetworkFirmwareUpdater.h"
+#include "update/USBFirmwareUpdater.h"
 
 #include <QCoreApplication>
 
@@ -120,9 +122,14 @@ VisibleBonjourVorlantMini::VisibleBonjourVorlantMini(const BonjourInfo &info) : 
     m_displayName = m_info.device().serviceName();
     m_softwareVersion = m_info.internalVersion();
     m_releaseVersion = m_info.releaseVersion();
+    m_updater = new VisibleNetworkFirmwareUpdater(modelProductId(m_modelIndex), m_info);
 }
 
-VisibleBonjourVorlantMini::~VisibleBonjourVorlantMini() = default;
+VisibleBonjourVorlantMini::~VisibleBonjourVorlantMini()
+{
+    m_updater->abortTransfer();
+    m_updater->deleteLater();
+}
 
 QString VisibleBonjourVorlantMini::addressText()
 {
@@ -131,8 +138,7 @@ QString VisibleBonjourVorlantMini::addressText()
 
 DeviceFirmwareUpdater *VisibleBonjourVorlantMini::firmwareUpdater()
 {
-    // The network firmware updater joins with the firmware update.
-    return nullptr;
+    return m_updater;
 }
 
 VorlantMiniConnection *VisibleBonjourVorlantMini::createConnection()
@@ -156,6 +162,7 @@ VorlantMiniConnection *VisibleBonjourVorlantMini::createConnection()
 void VisibleBonjourVorlantMini::setAddress(const QString &address)
 {
     m_info.setAddressText(address);
+    m_updater->setDeviceAddress(address);
 }
 
 bool VisibleBonjourVorlantMini::hasSmartPanel()
@@ -182,9 +189,14 @@ VisibleUSBVorlantMini::VisibleUSBVorlantMini(IVorlantMini *box, std::shared_ptr<
     if (m_box && m_box->getProductId(&productId))
         setModel(modelIndexFromProductId(productId));
     m_displayName = widgetText("Connecting, please wait...");
+    m_updater = new VisibleUSBFirmwareUpdater(m_box.get(), m_worker);
 }
 
-VisibleUSBVorlantMini::~VisibleUSBVorlantMini() = default;
+VisibleUSBVorlantMini::~VisibleUSBVorlantMini()
+{
+    m_updater->reportUpdateFailed();
+    m_updater->deleteLater();
+}
 
 QPixmap VisibleUSBVorlantMini::launcherConnectionIcon()
 {
@@ -198,8 +210,7 @@ QPixmap VisibleUSBVorlantMini::cardConnectionIcon()
 
 DeviceFirmwareUpdater *VisibleUSBVorlantMini::firmwareUpdater()
 {
-    // The USB firmware updater joins with the firmware update.
-    return nullptr;
+    return m_updater;
 }
 
 VorlantMiniConnection *VisibleUSBVorlantMini::createConnection()

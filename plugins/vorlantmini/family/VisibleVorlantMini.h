@@ -19,6 +19,8 @@
 #include <memory>
 #include <string>
 
+class VisibleNetworkFirmwareUpdater;
+class VisibleUSBFirmwareUpdater;
 class VorlantMiniConnection;
 
 namespace XmegaBox {
@@ -102,6 +104,9 @@ public:
 private:
     BonjourInfo m_info;
     uint16_t m_knownPort = 0;
+    // Owned; released later when the entry goes (a running update is
+    // aborted first).
+    VisibleNetworkFirmwareUpdater *m_updater = nullptr;
 };
 
 class VisibleUSBVorlantMini : public VisibleVorlantMini
@@ -157,6 +162,9 @@ public:
 private:
     VorlantMini::BoxReference m_box;
     std::shared_ptr<XmegaBox::BoxWorker> m_worker;
+    // Owned; released later when the entry goes (a running update is told
+    // that its box has gone first).
+    VisibleUSBFirmwareUpdater *m_updater = nullptr;
     bool m_ready = false;
     bool m_smartPanel = false;
 };

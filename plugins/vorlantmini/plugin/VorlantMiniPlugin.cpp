@@ -1,8 +1,11 @@
 #include "plugin/VorlantMiniPlugin.h"
 
 #include "emulation/EmulatedBoxes.h"
+#include "family/VisibleVorlantMini.h"
 #include "family/VorlantMiniFamily.h"
 #include "VorlantMiniProductCard.h"
+#include "update/BroadcastXmegaFirmware.h"
+#include "update/FirmwareUpdateController.h"
 
 #include "contract/ProductFamilyBase.h"
 #include "style/ResourceFile.h"
@@ -28,6 +31,18 @@ bool VorlantMiniPlugin::initialise(QDir pluginDirectory, TessalyWindow *)
             card->show();
             card->raise();
         });
+        // A USB box opens after its firmware check; an update it does not
+        // strictly need may be declined.
+        family->setFirmwareCheckMaker(
+            [](VisibleVorlantMini *device, QWidget *parent, std::function<void(bool)> done) -> QObject * {
+                auto *check = new FirmwareUpdateController(parent, device);
+                QObject::connect(check, &FirmwareUpdateController::firmwareUpdated, check,
+                                 [done](bool ok) { done(ok); });
+                check->showUpdate(false, true);
+                return check;
+            });
+        family->setPackageDescriber(
+            [](uint16_t productId) { return VorlantMiniXmegaFirmware(productId).describe(); });
         m_families.append(family);
     }
     return true;

@@ -159,4 +159,16 @@ TEST(DeviceFirmwareUpdater, StillFramesFailWhereUnsupported)
     EXPECT_LT(meta.indexOfSignal("firmwareUpdated(int)"), meta.indexOfSignal("firmwareUpdateProgress(int)"));
 }
 
+TEST(DeviceFirmwareUpdater, FirmwareCheckAnswersAfterItReturns)
+{
+    NoStillFrames updater; // its check answers current
+    QSignalSpy answered(&updater, &DeviceFirmwareUpdater::isFirmwareCurrent);
+    updater.startFirmwareCheck();
+    EXPECT_EQ(answered.count(), 0);
+    ASSERT_TRUE(answered.wait(1000));
+    ASSERT_EQ(answered.count(), 1);
+    EXPECT_TRUE(answered.at(0).at(0).toBool());
+    EXPECT_TRUE(updater.failureReason().isEmpty());
+}
+
 } // namespace

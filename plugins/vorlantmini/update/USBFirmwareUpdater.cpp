@@ -1,0 +1,193 @@
+#include "USBFirmwareUpdater.h"
+
+#include "BoxWorker.h"
+
+#include <QMetaObject>
+
+using VorlantMini::IVorlantMini;
+using VorlantMini::IVorlantMiniXmegaProgramming;
+
+// ---- the thread ----------------------------------------------------------------------
+
+USBFirmwareUpdateThread::USBFirmwareUpdateThread(IVorlantMiniXmegaProgramming *box, std::shared_ptr<void> keepAlive,
+                                                 std::shared_ptr<const BroadcastXmegaFirmware> package,
+                                                 QObject *parent)
+    : QThread(parent), m_box(box), m_keepAlive(std::move(keepAlive)), m_package(std::move(package))
+{
+}
+
+USBFirmwareUpdateThread::~USBFirmwareUpdateThread()
+{
+    wait(); // only ever reached once the run has ended (see the updater)
+}
+
+void USBFirmwareUpdateThread::run()
+{
+    // Nothing is written for a package without firmware.
+    const bool ok = m_box && m_package && m_package->itemCount(true) > 0 && m_box->programFirmware(*m_package, &m_progress);
+    emit firmwareUpdated(ok ? Programmed : ProgrammingFailed);
+}
+
+// ---- the updater ---------------------------------------------------------------------
+
+namespace {
+
+std::shared_ptr<void> holdBox(IVorlantMini *box)
+{
+    if (!box)
+        return nullptr;
+    box->AddRef();
+    return std::shared_ptr<void>(box, [](void *b) { static_cast<IVorlantMini *>(b)->Release(); });
+}
+
+std::unique_ptr<BroadcastXmegaFirmware> miniPackage(IVorlantMini *box)
+{
+    uint16_t productId = 0;
+    if (box)
+        box->getProductId(&productId);
+    return std::make_unique<VorlantMiniXmegaFirmware>(productId);
+}
+
+} // namespace
+
+VisibleUSBFirmwareUpdater::VisibleUSBFirmwareUpdater(IVorlantMini *box,
+                                                     std::shared_ptr<XmegaBox::BoxWorker> worker,
+                                                     QObject *parent)
+    : VisibleUSBFirmwareUpdater(box, holdBox(box), [box] { return miniPackage(box); }, std::move(worker), parent)
+{
+}
+
+VisibleUSBFirmwareUpdater::VisibleUSBFirmwareUpdater(IVorlantMiniXmegaProgramming *box,
+                                                     std::shared_ptr<void> keepAlive, PackageMaker makePackage,
+                                                     std::shared_ptr<XmegaBox::BoxWorker> worker,
+                                                     QObject *parent)
+    : DeviceFirmwareUpdater(parent), m_box(box), m_keepAlive(std::move(keepAlive)),
+      m_package(std::make_shared<PackageSource>(std::move(makePackage))), m_worker(std::move(worker))
+{
+}
+
+VisibleUSBFirmwareUpdater::~VisibleUSBFirmwareUpdater()
+{
+    if (!m_thread)
+        return;
+    m_thread->disconnect(this);
+    if (m_thread->isRunning()) {
+        // Destroying a running thread would end the process: it finishes
+        // (its box and package with it) and is deleted afterwards.
+        m_thread->setParent(nullptr);
+        connect(m_thread, &QThread::finished, m_thread, &QObject::deleteLater);
+        if (m_thread->isRunning())
+            return;
+    }
+    delete m_thread;
+}
+
+std::shared_ptr<const BroadcastXmegaFirmware> VisibleUSBFirmwareUpdater::PackageSource::get()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (!m_package && m_maker)
+        m_package = m_maker();
+    return m_package;
+}
+
+bool VisibleUSBFirmwareUpdater::checkFirmwareCurrent()
+{
+    bool current = false;
+    const std::shared_ptr<const BroadcastXmegaFirmware> firmware = m_package->get();
+    m_checkAnswered = m_box && firmware && m_box->isFirmwareCurrent(*firmware, &current);
+    return m_checkAnswered && current;
+}
+
+void VisibleUSBFirmwareUpdater::startFirmwareCheck()
+{
+    if (!m_worker) {
+        DeviceFirmwareUpdater::startFirmwareCheck();
+        return;
+    }
+    struct Answer
+    {
+        bool answered = false;
+        bool current = false;
+    };
+    auto answer = std::make_shared<Answer>();
+    // The package is read, and the box asked, on the worker; the task holds
+    // what it uses, since it runs even when this updater is gone by then.
+    m_worker->post(
+        this,
+        [answer, keepAlive = m_keepAlive, box = m_box, source = m_package] {
+            const std::shared_ptr<const BroadcastXmegaFirmware> firmware = source->get();
+            answer->answered = box && firmware && box->isFirmwareCurrent(*firmware, &answer->current);
+        },
+        [this, answer] {
+            // Always after startFirmwareCheck has returned, also with a
+            // worker that runs its tasks at once.
+            QMetaObject::invokeMethod(
+                this,
+                [this, answer] {
+                    m_checkAnswered = answer->answered;
+                    emit isFirmwareCurrent(answer->answered && answer->current);
+                },
+                Qt::QueuedConnection);
+        });
+}
+
+void VisibleUSBFirmwareUpdater::startUpdate()
+{
+    if (m_running)
+        return; // the running update reports its own outcome
+    setFailureReason(QString());
+    const std::shared_ptr<const BroadcastXmegaFirmware> firmware = m_package->get();
+    if (!firmware || firmware->itemCount(true) == 0) {
+        setFailureReason(firmware && !firmware->problem().isEmpty()
+                             ? firmware->problem()
+                             : tr("There is no firmware package for this device."));
+        emit firmwareUpdated(Failed);
+        return;
+    }
+    if (!m_thread) {
+        m_thread = new USBFirmwareUpdateThread(m_box, m_keepAlive, firmware, this);
+        connect(m_thread, &USBFirmwareUpdateThread::firmwareProgress, this,
+                &VisibleUSBFirmwareUpdater::onFirmwareUpdateProgress, Qt::QueuedConnection);
+        connect(m_thread, &USBFirmwareUpdateThread::firmwareUpdated, this,
+                &VisibleUSBFirmwareUpdater::onFirmwareUpdateCompletion, Qt::QueuedConnection);
+    } else if (m_thread->isRunning()) {
+        // A run whose outcome was already told (the box went away) still
+        // ends: it is not started again meanwhile.
+        setFailureReason(tr("The previous update of this device is still ending."));
+        emit firmwareUpdated(Failed);
+        return;
+    }
+    m_running = true;
+    m_completed = false;
+    m_thread->start(QThread::InheritPriority);
+}
+
+void VisibleUSBFirmwareUpdater::reportUpdateFailed()
+{
+    if (!m_running)
+        return;
+    m_running = false;
+    setFailureReason(tr("The device was disconnected during the update."));
+    emit firmwareUpdated(Failed);
+}
+
+void VisibleUSBFirmwareUpdater::onFirmwareUpdateProgress(int percent)
+{
+    if (m_running)
+        emit firmwareUpdateProgress(percent);
+}
+
+void VisibleUSBFirmwareUpdater::onFirmwareUpdateCompletion(int status)
+{
+    if (!m_running)
+        return; // already told (the box went away)
+    if (status == USBFirmwareUpdateThread::Programmed) {
+        m_running = false;
+        m_completed = true;
+        emit firmwareUpdated(Succeeded);
+    } else if (status >= 1 && status <= 3) {
+        m_running = false;
+        setFailureReason(tr("Programming the device failed."));
+        emit firmwareUpdated(Failed);
+    }
+}

@@ -1,0 +1,134 @@
+#pragma once
+
+// The firmware updater of a box on USB: it compares the box's firmware-info
+// record with the package of the box's product id and programs the box from
+// that package on a thread of its own (USBFirmwareUpdateThread), reporting
+// progress and the outcome as the framework's signals on the GUI thread.
+
+#include "BroadcastXmegaFirmware.h"
+#include "IVorlantMini.h"
+
+#include "contract/DeviceFirmwareUpdater.h"
+
+#include <QThread>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+namespace XmegaBox {
+class BoxWorker;
+}
+
+// Programs one box from one package. Its results: 0 programmed, 3 failed
+// (programming failed, or the package has nothing to program).
+class USBFirmwareUpdateThread : public QThread
+{
+    Q_OBJECT
+
+public:
+    enum Result { Programmed = 0, ProgrammingFailed = 3 };
+
+    // `keepAlive` holds the box for as long as the thread object lives.
+    USBFirmwareUpdateThread(VorlantMini::IVorlantMiniXmegaProgramming *box, std::shared_ptr<void> keepAlive,
+                            std::shared_ptr<const BroadcastXmegaFirmware> package, QObject *parent = nullptr);
+    ~USBFirmwareUpdateThread() override;
+
+signals:
+    // Emitted from the thread.
+    void firmwareProgress(int percent);
+    void firmwareUpdated(int result);
+
+protected:
+    void run() override;
+
+private:
+    // The box's programming reports through this.
+    class Progress : public VorlantMini::IVorlantMiniXmegaProgramming::ProgrammingDelegate
+    {
+    public:
+        explicit Progress(USBFirmwareUpdateThread *thread) : m_thread(thread) {}
+        void firmwareProgress(int percent) override { emit m_thread->firmwareProgress(percent); }
+
+    private:
+        USBFirmwareUpdateThread *m_thread;
+    };
+
+    VorlantMini::IVorlantMiniXmegaProgramming *m_box;
+    std::shared_ptr<void> m_keepAlive;
+    std::shared_ptr<const BroadcastXmegaFirmware> m_package;
+    Progress m_progress{this};
+};
+
+class VisibleUSBFirmwareUpdater : public DeviceFirmwareUpdater
+{
+    Q_OBJECT
+
+public:
+    // Makes the package of the box's product id (on whichever thread first
+    // needs it).
+    using PackageMaker = std::function<std::unique_ptr<BroadcastXmegaFirmware>()>;
+
+    // A mini box (one reference taken) with the family's package. Checks
+    // run on the box worker when one is given.
+    explicit VisibleUSBFirmwareUpdater(VorlantMini::IVorlantMini *box,
+                                       std::shared_ptr<XmegaBox::BoxWorker> worker = nullptr,
+                                       QObject *parent = nullptr);
+    // Any Xmega box: `keepAlive` holds it while the updater or its thread
+    // needs it; `makePackage` gives its package.
+    VisibleUSBFirmwareUpdater(VorlantMini::IVorlantMiniXmegaProgramming *box, std::shared_ptr<void> keepAlive,
+                              PackageMaker makePackage, std::shared_ptr<XmegaBox::BoxWorker> worker = nullptr,
+                              QObject *parent = nullptr);
+    // A running thread is not destroyed: it finishes on its own (its
+    // outcome no longer reported) and is deleted then.
+    ~VisibleUSBFirmwareUpdater() override;
+
+    // True only when the box answered and runs the package's firmware. The
+    // box's transfers run on the calling thread.
+    bool checkFirmwareCurrent() override;
+    // The same on the box worker; the answer comes as isFirmwareCurrent.
+    void startFirmwareCheck() override;
+    // Programs the box on the thread. A package without firmware (missing,
+    // damaged, empty or too large) is refused before anything is written:
+    // the update fails at once and failureReason() names the file.
+    void startUpdate() override;
+
+    // The box went away: an update that runs ends as failed, once.
+    void reportUpdateFailed();
+
+    // Whether the last check got an answer from the box (it could tell
+    // which firmware it runs).
+    bool lastCheckAnswered() const { return m_checkAnswered; }
+    bool isRunning() const { return m_running; }
+    bool isCompleted() const { return m_completed; }
+    USBFirmwareUpdateThread *thread() const { return m_thread; }
+
+public slots:
+    void onFirmwareUpdateCompletion(int status);
+    void onFirmwareUpdateProgress(int percent);
+
+private:
+    // The package, made once by whichever thread needs it first; shared
+    // with checks that may still run on the box worker.
+    class PackageSource
+    {
+    public:
+        explicit PackageSource(PackageMaker maker) : m_maker(std::move(maker)) {}
+        std::shared_ptr<const BroadcastXmegaFirmware> get();
+
+    private:
+        std::mutex m_lock;
+        PackageMaker m_maker;
+        std::shared_ptr<const BroadcastXmegaFirmware> m_package;
+    };
+
+    VorlantMini::IVorlantMiniXmegaProgramming *m_box;
+    std::shared_ptr<void> m_keepAlive;
+    std::shared_ptr<PackageSource> m_package;
+    std::shared_ptr<XmegaBox::BoxWorker> m_worker;
+    USBFirmwareUpdateThread *m_thread = nullptr;
+    bool m_completed = false;
+    bool m_running = false;
+    bool m_checkAnswered = false;
+};
