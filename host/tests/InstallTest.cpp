@@ -129,9 +129,13 @@ TEST_F(Installed, TheProgramLoadsItsPluginsAndTheirResourcesFromThePrefix)
     }
     const QString resources = prefix + QStringLiteral("/Tessaly/PlugIns/VorlantMini/Resources");
     const QString package = resources + QStringLiteral("/data-bdb4.bin");
-    ASSERT_EQ(QProcess::execute(QStringLiteral(PM_FWPACK), {"-o", package, payload + ":type=1,zlib"}), 0);
-    const qint64 packageSize = QFileInfo(package).size();
-    ASSERT_GT(packageSize, 0);
+    // One firmware item for the model's box (product id 0xBDB4): chip 2, id 0x20, version 7.
+    const quint32 key = quint32(PM_MAKER_VENDOR_ID) << 16 | 0xBDB4u;
+    ASSERT_EQ(QProcess::execute(QStringLiteral(PM_FWPACK),
+                                {"-o", package,
+                                 payload + QStringLiteral(":key=%1,chip=2,id=32,address=0x40000,value20=7,zlib").arg(key)}),
+              0);
+    ASSERT_GT(QFileInfo(package).size(), 0);
 
     AvahiNamespaces namespaces;
     bool skipped = false;
@@ -161,8 +165,8 @@ TEST_F(Installed, TheProgramLoadsItsPluginsAndTheirResourcesFromThePrefix)
     EXPECT_EQ(report.value("families"), expected.join(QLatin1Char(','))) << program.log.toStdString();
     // The mini plug-in found the package in its installed Resources.
     const QString miniVersions = report.value("versions.VorlantMini");
-    EXPECT_NE(miniVersions.indexOf(QStringLiteral("data-bdb4.bin (%1 bytes)").arg(packageSize)), -1)
-        << miniVersions.toStdString();
+    EXPECT_NE(miniVersions.indexOf(QStringLiteral("\tFirmware-32:\t= 0x7")), -1) << miniVersions.toStdString();
+    EXPECT_EQ(miniVersions.indexOf(QStringLiteral("\"data-bdb4.bin\" is missing")), -1) << miniVersions.toStdString();
     // The large-family device, with its settings reachable through the
     // installed library.
     EXPECT_EQ(report.value("browsed.model"), "Vorlant Brisen");
