@@ -30,10 +30,7 @@ SetupSettings::SetupSettings(VorlantConnection *connection, QWidget *parent)
     buildTestPatterns();
     buildReference();
     finishLayout();
-    for (uint32_t id : {vorlantInputConfigurationPropertySetId, vorlantOutputConfigurationPropertySetId,
-                        vorlantTestPatternPropertySetId, vorlantVideoAdvancedPropertySetId,
-                        vorlantReferencePropertySetId, vorlantAudioMappingPropertySetId})
-        onPropertyChanged(id);
+    refreshAll();
     setTabStatus(true);
 }
 
