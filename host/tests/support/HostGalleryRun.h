@@ -14,8 +14,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QMap>
 #include <QProcess>
+#include <QRect>
+#include <QSet>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
@@ -67,6 +70,46 @@ public:
         if (emulator->port() != port)
             return nullptr;
         return emulator;
+    }
+
+    // What a run's "card.screenshot" shows inside the card's page
+    // ("card.rect.page"): whether the picture loaded, whether the report
+    // placed the page, whether the page lies in the picture, and, sampled
+    // at every second pixel, how many colours it holds and how many of the
+    // samples are light.
+    struct CardPageLook
+    {
+        bool loaded = false;
+        bool placed = false;
+        bool inside = false;
+        QRect page;
+        int colours = 0;
+        int light = 0;
+        int samples = 0;
+    };
+    static CardPageLook cardPageLook(const QMap<QString, QString> &report)
+    {
+        CardPageLook look;
+        const QImage shot(report.value(QStringLiteral("card.screenshot")));
+        look.loaded = !shot.isNull();
+        const QStringList rect = report.value(QStringLiteral("card.rect.page")).split(QLatin1Char(','));
+        look.placed = rect.size() == 4;
+        if (!look.loaded || !look.placed)
+            return look;
+        look.page = QRect(rect[0].toInt(), rect[1].toInt(), rect[2].toInt(), rect[3].toInt());
+        look.inside = shot.rect().contains(look.page);
+        if (!look.inside)
+            return look;
+        QSet<QRgb> colours;
+        for (int y = look.page.top(); y <= look.page.bottom(); y += 2)
+            for (int x = look.page.left(); x <= look.page.right(); x += 2) {
+                const QRgb pixel = shot.pixel(x, y);
+                colours.insert(pixel);
+                look.light += qGray(pixel) > 200;
+            }
+        look.colours = colours.size();
+        look.samples = ((look.page.height() + 1) / 2) * ((look.page.width() + 1) / 2);
+        return look;
     }
 
     // The program and the probe in the tree; false when they could not be copied.

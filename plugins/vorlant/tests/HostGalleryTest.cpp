@@ -18,7 +18,6 @@
 #include <QImage>
 #include <QMap>
 #include <QProcess>
-#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -123,27 +122,16 @@ TEST_F(HostGallery, TheDevicesCardOpensAndReachesItsSettingsPage)
     ASSERT_FALSE(registered.isEmpty());
     const QMap<QString, QString> report = run("card", registered, {"PM_E2E_OPEN_CARD=vorlantSettingsPage"});
     ASSERT_EQ(report.value("result"), "ok") << program.log.toStdString();
-    const QImage shot(report.value("card.screenshot"));
-    ASSERT_FALSE(shot.isNull());
-    const QStringList rect = report.value("card.rect.page").split(',');
-    ASSERT_EQ(rect.size(), 4);
-    const QRect page(rect[0].toInt(), rect[1].toInt(), rect[2].toInt(), rect[3].toInt());
+    const HostGalleryRun::CardPageLook look = HostGalleryRun::cardPageLook(report);
+    ASSERT_TRUE(look.loaded);
+    ASSERT_TRUE(look.placed) << report.value("card.rect.page").toStdString();
     // The page lies inside the picture, is of a card's size, and shows
     // something: many colours (text, controls), mostly the card's white.
-    ASSERT_TRUE(shot.rect().contains(page)) << report.value("card.rect.page").toStdString();
-    EXPECT_GE(page.width(), 600);
-    EXPECT_GE(page.height(), 400);
-    QSet<QRgb> colours;
-    int light = 0;
-    for (int y = page.top(); y <= page.bottom(); y += 2)
-        for (int x = page.left(); x <= page.right(); x += 2) {
-            const QRgb pixel = shot.pixel(x, y);
-            colours.insert(pixel);
-            light += qGray(pixel) > 200;
-        }
-    const int samples = ((page.height() + 1) / 2) * ((page.width() + 1) / 2);
-    EXPECT_GE(colours.size(), 20);
-    EXPECT_GT(light, samples / 2);
+    ASSERT_TRUE(look.inside) << report.value("card.rect.page").toStdString();
+    EXPECT_GE(look.page.width(), 600);
+    EXPECT_GE(look.page.height(), 400);
+    EXPECT_GE(look.colours, 20);
+    EXPECT_GT(look.light, look.samples / 2);
     // The card kept the device's settings for Cancel: it reached the device.
     EXPECT_TRUE(emulator->waitForLog("PRESET:\nSave: 5\n\n"));
 }

@@ -13,8 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <QRect>
-#include <QSet>
 #include <QStandardPaths>
 
 #include <memory>
@@ -97,25 +95,16 @@ TEST_F(MiniHostGallery, TheBrowsedDeviceOpensItsCard)
         program.run(namespaces, QStringLiteral(MINI_SCREENSHOTS "/card"),
                     {"PM_E2E_BROWSED_NAME=Mini Studio", "PM_E2E_OPEN_CARD=vorlantMiniSettingsPage"});
     ASSERT_EQ(report.value("result"), "ok") << program.log.toStdString();
-    const QImage shot(report.value("card.screenshot"));
-    ASSERT_FALSE(shot.isNull());
-    const QStringList rect = report.value("card.rect.page").split(',');
-    ASSERT_EQ(rect.size(), 4);
-    const QRect page(rect[0].toInt(), rect[1].toInt(), rect[2].toInt(), rect[3].toInt());
-    ASSERT_TRUE(shot.rect().contains(page)) << report.value("card.rect.page").toStdString();
-    EXPECT_GE(page.width(), 600);
-    EXPECT_GE(page.height(), 400);
-    // The page shows something (text, controls) on mostly white.
-    QSet<QRgb> colours;
-    int light = 0;
-    for (int y = page.top(); y <= page.bottom(); y += 2)
-        for (int x = page.left(); x <= page.right(); x += 2) {
-            const QRgb pixel = shot.pixel(x, y);
-            colours.insert(pixel);
-            light += qGray(pixel) > 200;
-        }
-    EXPECT_GE(colours.size(), 20);
-    EXPECT_GT(light, ((page.height() + 1) / 2) * ((page.width() + 1) / 2) / 2);
+    const HostGalleryRun::CardPageLook look = HostGalleryRun::cardPageLook(report);
+    ASSERT_TRUE(look.loaded);
+    ASSERT_TRUE(look.placed) << report.value("card.rect.page").toStdString();
+    // The page lies inside the picture, is of a card's size, and shows
+    // something: many colours (text, controls), mostly the card's white.
+    ASSERT_TRUE(look.inside) << report.value("card.rect.page").toStdString();
+    EXPECT_GE(look.page.width(), 600);
+    EXPECT_GE(look.page.height(), 400);
+    EXPECT_GE(look.colours, 20);
+    EXPECT_GT(look.light, look.samples / 2);
 }
 
 
