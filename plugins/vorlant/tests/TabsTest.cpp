@@ -343,6 +343,12 @@ TEST_F(Tabs, SetupStillFrameRowsFollowTheStillAndPlaybackDisablesTheTab)
     ASSERT_EQ(save.count(), 1);
     EXPECT_EQ(save[0][0].toInt(), 6); // 1080i59.94
 
+    // A frozen output cannot preview the still; the still itself can still be deleted.
+    EXPECT_TRUE(setup->previewButton()->isEnabled());
+    ASSERT_TRUE(device.deviceChanges("VIDEO OUTPUT:\nOutput option: Freeze"));
+    EXPECT_TRUE(waitFor([&] { return !setup->previewButton()->isEnabled(); }));
+    EXPECT_TRUE(setup->deleteButton()->isEnabled());
+
     ASSERT_TRUE(device.deviceChanges("VIDEO OUTPUT:\nStill frame present: false\nOutput option: Freeze"));
     EXPECT_TRUE(waitFor([&] { return !setup->stillFrameNameEdit()->isEnabled(); }));
     EXPECT_EQ(setup->stillFrameNameEdit()->text(), "No still frame loaded");
