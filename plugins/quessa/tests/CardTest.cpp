@@ -4,6 +4,7 @@
 #include "AboutSettingsTab.h"
 #include "BoxBusTesting.h"
 #include "ConfigurationSettingsTab.h"
+#include "ConnectionLostDialog.h"
 #include "LoggingQuessaBox.h"
 #include "QuessaProductCard.h"
 #include "QuessaSettingsPage.h"
@@ -19,6 +20,7 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -91,6 +93,23 @@ TEST_F(QuessaCardTest, ThreeTabsInTheirOrder)
     ASSERT_NE(routing, nullptr);
     ASSERT_NE(about, nullptr);
     ASSERT_NE(configure, nullptr);
+}
+
+TEST_F(QuessaCardTest, ALostConnectionShowsTheFixedNoticeWhoseCloseEndsTheCard)
+{
+    open();
+    card->onConnectionLost();
+    ConnectionLostDialog *dialog = card->lostDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->layout(), CommonDialog::Layout::Fixed);
+    EXPECT_EQ(dialog->state(), ConnectionLostDialog::Disconnected);
+    EXPECT_EQ(dialog->headingLabel()->text(), "Connection lost");
+    card->onConnectionLost(); // one notice at a time
+    EXPECT_EQ(window.findChildren<ConnectionLostDialog *>().size(), 1);
+
+    dialog->closeButton()->click();
+    QTest::qWait(20); // the card and its notice go (deferred)
+    EXPECT_TRUE(card.isNull());
 }
 
 TEST_F(QuessaCardTest, TheReportedDirectionIsShownAndKeptByASaveThatDidNotTouchIt)

@@ -1,7 +1,8 @@
 #pragma once
 
-// The product card's notice that the device's connection went away: heading
-// "Connection lost", a message by state and a Close button.
+// The mini and video-over-IP product cards' notice that the device's
+// connection went away: heading "Connection lost", a message by state and a
+// Close button, on the fixed dialog layout of these plug-ins.
 
 #include "card/CommonDialog.h"
 
