@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <poll.h>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -103,6 +104,48 @@ public:
             offset += static_cast<size_t>(n);
         }
         return stdin_ >= 0;
+    }
+    // The emulator's whole state as it stands now, every block as the device
+    // sends it (an emulator started with --commands prints it on "DUMP");
+    // empty when no answer came within the limit.
+    std::string state(std::chrono::milliseconds limit = std::chrono::seconds(5)) const
+    {
+        if (!command("DUMP\n"))
+            return std::string();
+        const std::string begin = "DUMP BEGIN\n", end = "DUMP END\n";
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        std::string out;
+        for (;;) {
+            const size_t from = out.find(begin);
+            const size_t to = from == std::string::npos ? from : out.find(end, from);
+            if (to != std::string::npos)
+                return out.substr(from + begin.size(), to - from - begin.size());
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            pollfd watch{stdout_, POLLIN, 0};
+            if (left.count() <= 0 || poll(&watch, 1, int(left.count())) <= 0)
+                return std::string();
+            char buffer[4096];
+            const ssize_t n = read(stdout_, buffer, sizeof(buffer));
+            if (n <= 0)
+                return std::string();
+            out.append(buffer, size_t(n));
+        }
+    }
+    // The value of `key` in the block `header` of a state's text (as state()
+    // gives it); empty when there is no such field.
+    static std::string field(const std::string &state, const std::string &header, const std::string &key)
+    {
+        const size_t block = state.find(header + ":\n");
+        if (block == std::string::npos || (block > 0 && state[block - 1] != '\n'))
+            return std::string();
+        const size_t blockEnd = state.find("\n\n", block);
+        const std::string body = state.substr(block, blockEnd == std::string::npos ? std::string::npos : blockEnd - block + 1);
+        const size_t line = body.find("\n" + key + ": ");
+        if (line == std::string::npos)
+            return std::string();
+        const size_t start = line + key.size() + 3;
+        return body.substr(start, body.find('\n', start) - start);
     }
     std::string log() const
     {

@@ -96,6 +96,29 @@ TEST(VorlantDeviceWithEmulator, EchoedChangesAreSilentFullReportsAreAnnounced)
     }
 }
 
+// The emulator's state, asked for on its standard input, follows what a
+// client and the device's own panel changed, with and without a client.
+TEST(VorlantDeviceWithEmulator, TheStateDumpFollowsClientAndPanelChanges)
+{
+    EmulatorProcess emulator({"--commands"});
+    // No client yet.
+    ASSERT_TRUE(emulator.command("TEST PATTERN:\nNo signal: Bars\n\n"));
+    std::string state = emulator.state();
+    EXPECT_EQ(EmulatorProcess::field(state, "NETWORK CONFIG", "Friendly name"), "Edit Bay 2") << state;
+    EXPECT_EQ(EmulatorProcess::field(state, "TEST PATTERN", "No signal"), "Bars") << state;
+    EXPECT_EQ(EmulatorProcess::field(state, "TEST PATTERN", "Friendly name"), "");
+
+    Linked link(emulator);
+    ASSERT_TRUE(link.start());
+    ASSERT_EQ(setFriendlyName(link.device, "Suite 9"), S_OK);
+    ASSERT_TRUE(emulator.waitForLog("NETWORK CONFIG:\nFriendly name: Suite 9\n\n"));
+    ASSERT_TRUE(emulator.command("TEST PATTERN:\nNo signal: Black\n\n"));
+    state = emulator.state();
+    EXPECT_EQ(EmulatorProcess::field(state, "NETWORK CONFIG", "Friendly name"), "Suite 9") << state;
+    EXPECT_EQ(EmulatorProcess::field(state, "TEST PATTERN", "No signal"), "Black") << state;
+    EXPECT_NE(state.find("PROTOCOL PREAMBLE:\nVersion: 3.22\n\n"), std::string::npos) << state;
+}
+
 // An observer that also wants to hear of refusals.
 class RefusalObserver : public Observer, public IVorlantRefusalObserver
 {

@@ -10,7 +10,8 @@
 // no ACK at all from a device that otherwise keeps talking. The announced protocol
 // version and the remote lock can be chosen, and the device can lock itself
 // after a given block. It keeps presets, and with --commands it takes changes
-// made "on the device" and link drops from its standard input.
+// made "on the device", link drops and questions for its whole state from its
+// standard input.
 
 #include "DeviceState.h"
 
@@ -103,7 +104,10 @@ void usage(FILE *out)
                       "                     (\"HEADER:\", \"key: value\" lines, an empty line) is\n"
                       "                     applied as if changed on the device's own panel and\n"
                       "                     the whole stored block is sent to the client unasked;\n"
-                      "                     a line \"CLOSE\" drops the client's link\n"
+                      "                     a line \"CLOSE\" drops the client's link; a line \"DUMP\"\n"
+                      "                     prints the whole state as it stands, every block as\n"
+                      "                     the device sends it, between the lines \"DUMP BEGIN\"\n"
+                      "                     and \"DUMP END\" on standard output\n"
                       "  --log FILE         append every block received to FILE\n"
                       "  --verbose          print what is received and sent\n"
                       "  --help             this text\n\n"
@@ -249,13 +253,15 @@ bool parseOptions(int argc, char **argv, Options &o)
 }
 
 // Device-side events from standard input (--commands): blocks changed as on
-// the device's own panel, and "CLOSE", which drops the client's link.
+// the device's own panel, "CLOSE", which drops the client's link, and "DUMP",
+// which asks for the whole state.
 class CommandInput
 {
 public:
     struct Event
     {
         bool close = false;
+        bool dump = false;
         Block block;
     };
 
@@ -288,9 +294,10 @@ public:
             if (!inBlock_) {
                 if (line.empty())
                     continue;
-                if (line == "CLOSE") {
+                if (line == "CLOSE" || line == "DUMP") {
                     Event event;
-                    event.close = true;
+                    event.close = line == "CLOSE";
+                    event.dump = line == "DUMP";
                     events.push_back(event);
                     continue;
                 }
@@ -322,6 +329,17 @@ private:
     bool inBlock_ = false;
     Block block_;
 };
+
+// Prints the whole state on standard output (the answer to "DUMP").
+void dumpState(const DeviceState &state)
+{
+    std::string text = "DUMP BEGIN\n";
+    for (const Block &block : state.blocks())
+        text += block.text();
+    text += "DUMP END\n";
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+}
 
 class Connection
 {
@@ -366,6 +384,10 @@ public:
                 for (const auto &event : events) {
                     if (event.close)
                         return;
+                    if (event.dump) {
+                        dumpState(state_);
+                        continue;
+                    }
                     if (!state_.apply(event.block))
                         continue;
                     if (const Block *stored = state_.find(event.block.header); stored && !send(stored->text()))
@@ -640,9 +662,12 @@ int main(int argc, char **argv)
         if (commands.fd() >= 0 && (watch[1].revents & (POLLIN | POLLHUP))) {
             std::vector<CommandInput::Event> events;
             commands.read(events);
-            for (const auto &event : events)
-                if (!event.close)
+            for (const auto &event : events) {
+                if (event.dump)
+                    dumpState(state);
+                else if (!event.close)
                     state.apply(event.block);
+            }
         }
         if (!(watch[0].revents & POLLIN))
             continue;

@@ -14,7 +14,9 @@ CardFooter::CardFooter(QWidget *parent) : QFrame(parent)
                                  "border-bottom-right-radius: 10;}")
                       .arg(panelColourName(), separatorColourName()));
 
+    // The buttons are named for tests that drive a whole program's window.
     m_menuButton = new FlatImageButton(QStringLiteral(":/Settings"), this);
+    m_menuButton->setObjectName(QStringLiteral("cardMenuButton"));
     m_menuButton->setPressedPixmap(QStringLiteral(":/Settings_Push"));
     m_menuButton->move(36, (66 - m_menuButton->height()) / 2);
     connect(m_menuButton, &QAbstractButton::clicked, this, &CardFooter::onSettingsPressed);
@@ -23,10 +25,12 @@ CardFooter::CardFooter(QWidget *parent) : QFrame(parent)
     connect(m_popup, &CardPopupMenu::menuOptionPressed, this, &CardFooter::menuOptionPressed);
 
     m_cancel = new CardPushButton(tr("Cancel"), this);
+    m_cancel->setObjectName(QStringLiteral("cardCancelButton"));
     connect(m_cancel, &QAbstractButton::clicked, this, &CardFooter::cancelPressed);
     m_cancel->move(460 - m_cancel->width(), 20);
 
     m_save = new CardPushButton(tr("Save"), this);
+    m_save->setObjectName(QStringLiteral("cardSaveButton"));
     connect(m_save, &QAbstractButton::clicked, this, &CardFooter::savePressed);
     m_save->move(478, 20);
     m_save->setEnabled(true);

@@ -40,6 +40,9 @@
 //                      the same for the input a user finds beside the
 //                      caption (the nearest to the right of the label
 //                      showing CAPTION, on its line)
+//   menu ENTRY [> ENTRY ...]
+//                      chooses the entry of the popup menu shown (opened
+//                      by a click on its button), through its submenus
 //   file PATH          answers the open or save dialog shown with PATH
 //   call NAME          reports "call=NAME" and waits for the file
 //                      "<report>.NAME" (the test acts, then writes it)

@@ -14,8 +14,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTimer>
 
 namespace {
 
@@ -105,6 +107,32 @@ QWidget *besideCaption(const QString &caption)
             if (nearest)
                 return nearest;
         }
+    }
+    return nullptr;
+}
+
+// The action a user reaches in the popup menu on screen through the entries
+// of `path` (an entry, then entries of its submenus), once it is enabled;
+// null while there is none.
+QAction *visibleMenuAction(const QStringList &path)
+{
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        auto *menu = qobject_cast<QMenu *>(top);
+        if (!menu || !menu->isVisible())
+            continue;
+        QAction *found = nullptr;
+        for (const QString &entry : path) {
+            found = nullptr;
+            for (QAction *action : menu ? menu->actions() : QList<QAction *>()) {
+                if (action->isVisible() && QString(action->text()).remove(QLatin1Char('&')) == entry)
+                    found = action;
+            }
+            if (!found || !found->isEnabled())
+                break;
+            menu = found->menu();
+        }
+        if (found && found->isEnabled() && !found->menu())
+            return found;
     }
     return nullptr;
 }
@@ -289,6 +317,18 @@ void GalleryProbeDriver::walkStep()
         const QList<QWidget *> widgets = visibleNamed(left);
         if (!widgets.isEmpty()) {
             report(right, valueOf(widgets.first()));
+            done = true;
+        }
+    } else if (verb == QLatin1String("menu")) {
+        // menu ENTRY [> ENTRY ...]: the popups close, and the entry is chosen
+        // once this step has returned, so that a dialog it opens runs its own
+        // event loop outside the probe's step (and the probe answers it).
+        if (QAction *action = visibleMenuAction(rest.split(QStringLiteral(" > ")))) {
+            for (QWidget *top : QApplication::topLevelWidgets()) {
+                if (qobject_cast<QMenu *>(top) && top->isVisible())
+                    top->close();
+            }
+            QTimer::singleShot(0, action, &QAction::trigger);
             done = true;
         }
     } else if (verb == QLatin1String("file")) {

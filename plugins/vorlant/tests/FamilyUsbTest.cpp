@@ -12,6 +12,7 @@
 #include "update/FirmwareUpdateController.h"
 #include "update/FirmwareUpdateDialog.h"
 #include "update/UsbFirmwareUpdater.h"
+#include "usb/EmulatedUnits.h"
 #include "widgets/CardPushButton.h"
 
 #include <QPointer>
@@ -19,6 +20,7 @@
 #include <QWidget>
 
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
 
 using UsbEmulation::EmulatedFx2;
@@ -232,6 +234,54 @@ TEST_F(FamilyUsb, UnitUnpluggedWhileItsDialogIsOpenEndsItInAFailure)
         pump();
         return FirmwareUpdater::liveCount() == 0;
     }));
+}
+
+// The units VORLANT_EMULATED_USB names arrive as their models, running the
+// firmware the plug-in carries; a list with an item that names no model is
+// refused whole.
+TEST_F(FamilyUsb, EmulatedUnitsOfTheListArriveAsTheirModelsUpToDate)
+{
+    for (const char *item : {"bd5", "bd5d0", "bdac", "xyz1", "Tovel"}) {
+        QString error;
+        EXPECT_FALSE(readEmulatedVorlantUnit(QLatin1String(item), &error)) << item;
+        EXPECT_TRUE(error.contains(QLatin1String(item))) << error.toStdString();
+    }
+    std::vector<UsbEmulation::Plugger> pluggers;
+    QString error;
+    EXPECT_FALSE(UsbEmulation::readEmulatedDeviceList("bd5d;bdac", readEmulatedVorlantUnit, &pluggers, &error));
+    EXPECT_TRUE(pluggers.empty());
+    ASSERT_TRUE(UsbEmulation::readEmulatedDeviceList("bd6c;BDD8;", readEmulatedVorlantUnit, &pluggers, &error))
+        << error.toStdString();
+    ASSERT_EQ(pluggers.size(), 2u);
+    std::vector<std::shared_ptr<void>> units;
+    for (const auto &plug : pluggers)
+        units.push_back(plug(bus));
+    for (uint16_t productId : {0xBD6C, 0xBDD8})
+        ASSERT_TRUE(resources.writePackage(productId, {{pattern(4096, 1), 1, 1, 0, 1, 0, false}}));
+    family->start();
+    ASSERT_EQ(family->entries().size(), 2);
+    EXPECT_EQ(family->entries().at(0)->displayName(), QStringLiteral("Vorlant Brisen (Local USB)"));
+    EXPECT_EQ(family->entries().at(1)->displayName(), QStringLiteral("Vorlant Odrin (Local USB)"));
+    for (VisibleVorlant *entry : family->entries())
+        family->showDevice(entry, &window);
+    const QList<FirmwareUpdateController *> controllers = family->updateControllers();
+    ASSERT_EQ(controllers.size(), 2);
+    EXPECT_TRUE(pumpUntil([&] {
+        return controllers[0]->dialog()->state() == FirmwareUpdateDialog::UpToDate &&
+               controllers[1]->dialog()->state() == FirmwareUpdateDialog::UpToDate;
+    })) << controllers[0]->dialog()->state() << " " << controllers[1]->dialog()->state();
+
+    // From the environment: a bus of its own becomes the default one; a list
+    // it cannot read changes nothing.
+    ::setenv("VORLANT_EMULATED_USB", "bd5d;nothing", 1);
+    EXPECT_FALSE(installEmulatedUnitsFromEnvironment());
+    EXPECT_EQ(&PlatformUsb::defaultBus(), &bus);
+    ::setenv("VORLANT_EMULATED_USB", "bd8a", 1);
+    EXPECT_TRUE(installEmulatedUnitsFromEnvironment());
+    ::unsetenv("VORLANT_EMULATED_USB");
+    EXPECT_NE(&PlatformUsb::defaultBus(), &bus);
+    EXPECT_EQ(PlatformUsb::defaultBus().presentDevices().size(), 1u);
+    PlatformUsb::setDefaultBus(&bus);
 }
 
 } // namespace

@@ -1,13 +1,10 @@
 #include "EmulatedBoxes.h"
 
-#include "FakeUsbBus.h"
-#include "UsbBus.h"
+#include "EmulatedBusFromEnvironment.h"
 
 #include <QStringList>
 
 #include <cctype>
-
-#include <cstdio>
 
 namespace VorlantMini {
 
@@ -56,24 +53,17 @@ bool parseEmulatedBoxes(const QString &text, std::vector<UsbEmulation::EmulatedM
 
 bool installEmulatedBoxesFromEnvironment()
 {
-    if (!qEnvironmentVariableIsSet("VORLANT_MINI_EMULATED_USB"))
-        return false;
-    std::vector<UsbEmulation::EmulatedMiniBox::Config> configs;
-    QString error;
-    if (!parseEmulatedBoxes(qEnvironmentVariable("VORLANT_MINI_EMULATED_USB"), &configs, &error)) {
-        std::fprintf(stderr, "VORLANT_MINI_EMULATED_USB ignored: %s\n", error.toLocal8Bit().constData());
-        return false;
-    }
-    // Both live until the process ends: the plug-in is never unloaded.
-    static PlatformUsb::FakeUsbBus *bus = new PlatformUsb::FakeUsbBus;
-    static std::vector<std::shared_ptr<UsbEmulation::EmulatedMiniBox>> *boxes =
-        new std::vector<std::shared_ptr<UsbEmulation::EmulatedMiniBox>>;
-    for (const auto &config : configs) {
-        boxes->push_back(UsbEmulation::EmulatedMiniBox::create(*bus, config));
-        boxes->back()->plug();
-    }
-    PlatformUsb::setDefaultBus(bus);
-    return true;
+    return UsbEmulation::installEmulatedBusFromEnvironment(
+        "VORLANT_MINI_EMULATED_USB", [](const QString &item, QString *error) -> UsbEmulation::Plugger {
+            std::vector<UsbEmulation::EmulatedMiniBox::Config> box;
+            if (!parseEmulatedBoxes(item, &box, error) || box.size() != 1)
+                return {};
+            return [config = box.front()](PlatformUsb::FakeUsbBus &bus) -> std::shared_ptr<void> {
+                auto emulated = UsbEmulation::EmulatedMiniBox::create(bus, config);
+                emulated->plug();
+                return emulated;
+            };
+        });
 }
 
 } // namespace VorlantMini
