@@ -41,6 +41,17 @@ bool VorlantMiniPlugin::initialise(QDir pluginDirectory, TessalyWindow *)
                 check->showUpdate(false, true);
                 return check;
             });
+        // "Update Now" on a card's About tab: the update controller checks
+        // the card's device (network or USB) and runs its update at once, or
+        // says that the device is current.
+        VorlantMiniProductCard::setFirmwareUpdateMaker(
+            [](VisibleVorlantMini *device, QWidget *parent, std::function<void(bool)> done) -> QObject * {
+                auto *update = new FirmwareUpdateController(parent, device);
+                QObject::connect(update, &FirmwareUpdateController::firmwareUpdated, update,
+                                 [done](bool ok) { done(ok); });
+                update->showUpdate(true);
+                return update;
+            });
         family->setPackageDescriber(
             [](uint16_t productId) { return VorlantMiniXmegaFirmware(productId).describe(); });
         m_families.append(family);

@@ -33,8 +33,11 @@ public:
     }
     bool hasSmartPanel() override { return false; }
     void refreshFromBonjourInfo() override {}
+    DeviceFirmwareUpdater *firmwareUpdater() override { return updater; }
 
     int connectionsMade = 0;
+    // The device's firmware updater (not owned); none by default.
+    DeviceFirmwareUpdater *updater = nullptr;
 
 private:
     Maker m_maker;

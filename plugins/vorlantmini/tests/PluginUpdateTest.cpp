@@ -1,0 +1,128 @@
+// "Update Now" on a mini card as the plug-in sets it up: after the plug-in's
+// initialise, the card's request runs the mini update controller for the
+// card's device, whose network updater talks to tools/update-emulator on
+// loopback with a package made by tools/fwpack. A current device is told to
+// be current and gets nothing; an outdated one is updated to the end.
+#include "FakeMiniConnection.h"
+#include "FakeVisibleMini.h"
+#include "FirmwareTesting.h"
+
+#include "AboutSettingsTab.h"
+#include "ModelTable.h"
+#include "VorlantMiniProductCard.h"
+#include "VorlantMiniSettingsPage.h"
+#include "plugin/VorlantMiniPlugin.h"
+#include "update/FirmwareUpdateController.h"
+#include "update/FirmwareUpdateDialog.h"
+#include "update/NetworkFirmwareUpdater.h"
+
+#include "style/FrameworkResources.h"
+#include "widgets/CardPushButton.h"
+
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using FirmwareTesting::pattern;
+
+constexpr int kModel = 2;
+// The package's items as the device lists them, and an older first item.
+const char kItemA[] = "10:01:00001000:00000003";
+const char kItemB[] = "20:02:00040000:00000007";
+const char kOldItemA[] = "10:01:00001000:00000002";
+
+BonjourInfo announcing(const QString &internalVersion)
+{
+    BonjourInfo info;
+    const QByteArray pair = "internal version=" + internalVersion.toLatin1();
+    info.parseTxtRecord((char(pair.size()) + pair).constData(), pair.size() + 1);
+    return info;
+}
+
+TEST(PluginUpdateNow, ACurrentDeviceIsToldSoAnOutdatedOneIsUpdated)
+{
+    registerFrameworkResources();
+    // The plug-in as the host sets it up (its folder has no Resources of
+    // its own: the package folder below stays the one in use).
+    QTemporaryDir pluginFolder;
+    VorlantMiniPlugin plugin;
+    ASSERT_TRUE(plugin.initialise(QDir(pluginFolder.path()), nullptr));
+
+    FirmwareTesting::useDevelopmentKeys();
+    FirmwareTesting::ResourceFolder resources;
+    const uint16_t product = VorlantMini::modelProductId(kModel);
+    ASSERT_TRUE(resources.writePackage(product, {{pattern(3000, 1), 1, 0x10, 0x1000, 3},
+                                                 {pattern(20, 9), 0, 0xEE, 0, 0, 2},
+                                                 {pattern(700, 2), 2, 0x20, 0x40000, 7}}));
+    const QString current = QString(kItemA) + "-" + kItemB;
+    const QString outdated = QString(kOldItemA) + "-" + kItemB;
+
+    QWidget window;
+    window.resize(780, 900);
+    window.show();
+    FakeMiniFamily family;
+    const struct
+    {
+        const char *what;
+        QString deviceVersions;
+        int endState;
+        bool sent;
+    } cases[] = {
+        {"current", current, FirmwareUpdateDialog::UpToDate, false},
+        {"outdated", outdated, FirmwareUpdateDialog::Complete, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        FirmwareTesting::UpdateEmulator emulator;
+        ASSERT_TRUE(emulator.start({"--product-id", QString("0000%1").arg(product, 4, 16, QChar('0')).toUpper(),
+                                    "--internal-versions", c.deviceVersions}));
+        UpdateProtocolConnectionSettings settings = UpdateProtocolConnectionSettings::compactFamily();
+        settings.port = emulator.port();
+        settings.replyTimeoutMs = 3000;
+        VisibleNetworkFirmwareUpdater updater(product, announcing(c.deviceVersions), settings);
+        updater.setDeviceAddress(QStringLiteral("127.0.0.1"));
+
+        FakeVisibleMini entry("7c2e90a1b302", QStringLiteral("Edit Bay"), kModel, [](FakeVisibleMini *) {
+            // The About tab offers the update whatever the device says.
+            auto *connection = new FakeMiniConnection(kModel, false);
+            connection->firmwareCurrent = false;
+            connection->setOpen(true);
+            return connection;
+        });
+        entry.updater = &updater;
+        QPointer<VorlantMiniProductCard> card = new VorlantMiniProductCard(&entry, &family, &window);
+        ASSERT_NE(card->settingsPage(), nullptr);
+        CardPushButton *updateNow = card->settingsPage()->aboutTab()->updateButton();
+        ASSERT_NE(updateNow, nullptr);
+        updateNow->click();
+
+        auto *controller = qobject_cast<FirmwareUpdateController *>(card->firmwareUpdate());
+        ASSERT_NE(controller, nullptr) << "the plug-in installed no update for the card";
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return controller->dialog() && (controller->dialog()->state() == c.endState ||
+                                                 controller->dialog()->state() == FirmwareUpdateDialog::Failed);
+            },
+            30000));
+        FirmwareUpdateDialog *dialog = controller->dialog();
+        ASSERT_EQ(dialog->state(), c.endState) << dialog->detail().toStdString();
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(emulator.sessionLog().contains("prepare"), c.sent) << emulator.sessionLog().constData();
+        if (c.sent) {
+            EXPECT_EQ(emulator.storedImage(0), pattern(3000, 1));
+        }
+
+        // Done ends the update; the card can ask again.
+        QPointer<FirmwareUpdateController> gone(controller);
+        dialog->closeButton()->click();
+        EXPECT_EQ(card->firmwareUpdate(), nullptr);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return gone.isNull(); }, 5000));
+        delete card;
+    }
+}
+
+} // namespace
