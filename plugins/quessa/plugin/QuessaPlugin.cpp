@@ -1,5 +1,7 @@
 #include "plugin/QuessaPlugin.h"
 
+#include "EmulatedBoxes.h"
+#include "IQuessa.h"
 #include "card/QuessaProductCard.h"
 #include "family/QuessaFamily.h"
 #include "family/VisibleQuessa.h"
@@ -15,6 +17,10 @@ bool QuessaPlugin::initialise(QDir pluginDirectory, TessalyWindow *)
 {
     setResourceDirectoryFromPluginDirectory(pluginDirectory);
     registerContractMetaTypes();
+    // Emulated boxes on an in-memory USB bus when asked for (trying the
+    // plug-in without hardware); the real bus otherwise.
+    XmegaBox::installEmulatedBoxesFromEnvironment(
+        {"QUESSA_EMULATED_USB", Quessa::firmwareInfoReadyValue, Quessa::firmwareInfoSize});
     if (m_families.isEmpty()) {
         // Never deleted: the host keeps the family until the process ends.
         // Qt deletes this object at exit; the family stays reachable from

@@ -141,6 +141,70 @@ TEST_F(QuessaCardTest, TheReportedDirectionIsShownAndKeptByASaveThatDidNotTouchI
     }
 }
 
+// Which of the tab's controls can be used, for each direction the device
+// reports and each direction the user then picks: the stream addresses and
+// ports never (they are shown, not edited), the direction always, the
+// latency choice exactly while "Destination" is checked, keeping its
+// checked button while it cannot be used.
+TEST_F(QuessaCardTest, EachControlsEnablingByReportedAndPickedDirection)
+{
+    enum Pick { Nothing, PickDestination, PickSource, PickSourceThenDestination };
+    const struct
+    {
+        int32_t reported;
+        Pick pick;
+        bool destination, source;
+    } cases[] = {
+        {DirectionNone, Nothing, false, false},
+        {DirectionNone, PickDestination, true, false},
+        {DirectionNone, PickSource, false, true},
+        {DirectionDestination, Nothing, true, false},
+        {DirectionDestination, PickSource, false, true},
+        {DirectionSource, Nothing, false, true},
+        {DirectionSource, PickDestination, true, false},
+        {DirectionSource, PickSourceThenDestination, true, false},
+        {DirectionBoth, Nothing, false, true},
+        {DirectionBoth, PickDestination, true, false},
+        {7, Nothing, false, false},
+        {7, PickSource, false, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "reported " << c.reported << ", pick " << c.pick);
+        TearDown();
+        SetUp();
+        onBox(c.reported, 0);
+        open();
+        if (c.pick == PickDestination || c.pick == PickSourceThenDestination) {
+            if (c.pick == PickSourceThenDestination)
+                directionButton(RoutingSettingsTab::ChooseSource)->click();
+            directionButton(RoutingSettingsTab::ChooseDestination)->click();
+        } else if (c.pick == PickSource) {
+            directionButton(RoutingSettingsTab::ChooseSource)->click();
+        }
+        EXPECT_EQ(directionButton(RoutingSettingsTab::ChooseDestination)->isChecked(), c.destination);
+        EXPECT_EQ(directionButton(RoutingSettingsTab::ChooseSource)->isChecked(), c.source);
+        const struct
+        {
+            const char *name;
+            QWidget *control;
+            bool enabled;
+        } controls[] = {
+            {"source address", routing->sourceAddressField(), false},
+            {"source port", routing->sourcePortField(), false},
+            {"destination address", routing->destinationAddressField(), false},
+            {"destination port", routing->destinationPortField(), false},
+            {"Destination", directionButton(RoutingSettingsTab::ChooseDestination), true},
+            {"Source", directionButton(RoutingSettingsTab::ChooseSource), true},
+            {"Low Latency", latencyButton(RoutingSettingsTab::LowLatency), c.destination},
+            {"Clean Switch", latencyButton(RoutingSettingsTab::CleanSwitch), c.destination},
+        };
+        for (const auto &control : controls)
+            EXPECT_EQ(control.control->isEnabled(), control.enabled) << control.name;
+        EXPECT_TRUE(latencyButton(RoutingSettingsTab::CleanSwitch)->isChecked()) << "the device's latency mode";
+        EXPECT_FALSE(latencyButton(RoutingSettingsTab::LowLatency)->isChecked());
+    }
+}
+
 TEST_F(QuessaCardTest, APickedDirectionIsWrittenAtSaveAndGatesTheLatencyChoice)
 {
     onBox(DirectionBoth, 1);

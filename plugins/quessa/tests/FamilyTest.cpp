@@ -4,9 +4,12 @@
 #include "AnnouncedDevices.h"
 #include "BoxBusTesting.h"
 #include "LoggingQuessaBox.h"
+#include "USBDeviceTestDialog.h"
 #include "family/QuessaFamily.h"
+#include "family/QuessaUsbArrival.h"
 #include "family/VisibleQuessa.h"
 
+#include <QCheckBox>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -133,4 +136,65 @@ TEST(QuessaFamilySaved, ARenamedUsbBoxIsAnnouncedANetworkDeviceIsNot)
     EXPECT_EQ(changed.count(), 0);
     box->Release();
     unnamed->Release();
+}
+
+// The test dialog's boxes reach the family where the notifier's arrivals go:
+// a row switched on stands in the gallery once ready, and leaves when it is
+// switched off; the family holds its own reference meanwhile.
+TEST(QuessaFamily, TheTestDialogsBoxesComeAndGoInTheGallery)
+{
+    BoxBusTesting::InlineBoxWorkers inlineWorkers;
+    QuessaFamily family;
+    QuessaUsbArrival *arrival = family.usbArrival();
+    QStringList seen;
+    USBDeviceTestDialog dialog;
+    QObject::connect(&dialog, &USBDeviceTestDialog::addedDevice, [arrival](IQuessa *box) { arrival->deviceArrived(box); });
+    QObject::connect(&dialog, &USBDeviceTestDialog::removedDevice,
+                     [arrival](IQuessa *box) { arrival->deviceRemoved(box); });
+    QObject::connect(&family, &QuessaFamily::deviceArrived,
+                     [&](VisibleDevice *d) { seen << QLatin1Char('+') + d->displayName(); });
+    QObject::connect(&family, &QuessaFamily::deviceInfoChanged,
+                     [&](VisibleDevice *d) { seen << QLatin1Char('~') + d->displayName(); });
+    QObject::connect(&family, &QuessaFamily::deviceRemoved,
+                     [&](VisibleDevice *d) { seen << QLatin1Char('-') + d->displayName(); });
+
+    // Row 1 ready: in the gallery after a tick, named by its label.
+    dialog.presentSwitch(0)->setChecked(true);
+    arrival->onTimer();
+    EXPECT_EQ(seen, QStringList{"+Quessa 12G"});
+    ASSERT_EQ(family.devices().size(), 1);
+    VisibleQuessa *first = family.devices().first();
+    EXPECT_TRUE(first->isUSB());
+    EXPECT_EQ(first->uniqueId(), dialog.rows()[0]->uniqueId());
+    EXPECT_EQ(first->modelName(), "Quessa 12G");
+
+    // Row 2 not ready, with a smart panel: announced as waiting, then ready.
+    seen.clear();
+    dialog.readySwitch(1)->setChecked(false);
+    dialog.panelSwitch(1)->setChecked(true);
+    dialog.presentSwitch(1)->setChecked(true);
+    for (int i = 0; i < QuessaUsbArrival::arrivalTicks; ++i)
+        arrival->onTimer();
+    EXPECT_EQ(seen, QStringList{"+Connecting, please wait..."});
+    dialog.readySwitch(1)->setChecked(true);
+    arrival->onTimer();
+    EXPECT_EQ(seen.value(1), "~Quessa 12G");
+    ASSERT_EQ(family.devices().size(), 2);
+    EXPECT_TRUE(family.devices().at(1)->hasSmartPanel());
+
+    // A box of another product id is not the family's.
+    dialog.presentSwitch(2)->setChecked(true);
+    arrival->onTimer();
+    EXPECT_EQ(family.devices().size(), 2);
+
+    // Switched off: out of the gallery, and only the test's reference is
+    // left on the box.
+    seen.clear();
+    QuessaEmulation *box = dialog.rows()[0]->emulation();
+    box->AddRef();
+    dialog.presentSwitch(0)->setChecked(false);
+    EXPECT_EQ(seen, QStringList{"-Quessa 12G"});
+    ASSERT_EQ(family.devices().size(), 1);
+    EXPECT_EQ(family.devices().first()->uniqueId(), dialog.rows()[1]->uniqueId());
+    EXPECT_EQ(box->Release(), 0u);
 }

@@ -2,11 +2,13 @@
 // USB bus (every transfer goes through the Xmega device as on hardware, and
 // the bus logs each one), the in-memory box, and the USB connection over it.
 #include "BoxBusTesting.h"
+#include "EmulatedBoxes.h"
 #include "LoggingQuessaBox.h"
 #include "QuessaEmulation.h"
 #include "QuessaImpl.h"
 #include "QuessaNotifier.h"
 #include "QuessaUSBConnection.h"
+#include "USBDeviceTestDialog.h"
 #include "family/QuessaFamily.h"
 #include "family/VisibleQuessa.h"
 #include "family/QuessaUsbArrival.h"
@@ -292,6 +294,139 @@ TEST(QuessaEmulation, NamesItselfAndKeepsItsRecords)
     EXPECT_TRUE(other->getModelName(&name));
     EXPECT_EQ(name, "Unknown");
     other->Release();
+}
+
+TEST(QuessaTestDialog, RowsHandOutTheirBoxesAndPassTheirSwitchesOn)
+{
+    auto *dialog = new USBDeviceTestDialog;
+    ASSERT_EQ(dialog->rows().size(), 3);
+    EXPECT_EQ(dialog->rowCount(), 3);
+    std::vector<std::pair<char, IQuessa *>> seen;
+    QObject::connect(dialog, &USBDeviceTestDialog::addedDevice, [&](IQuessa *box) { seen.push_back({'+', box}); });
+    QObject::connect(dialog, &USBDeviceTestDialog::removedDevice, [&](IQuessa *box) { seen.push_back({'-', box}); });
+    const std::vector<std::pair<uint16_t, std::string>> offered = {
+        {0xBDD6, "e0bdd6000000"}, {0xBDD6, "e0bdd6000001"}, {0xBDAC, "e0bdac000002"}};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(dialog->rows()[i]->productId(), offered[i].first);
+        EXPECT_EQ(dialog->rows()[i]->uniqueId(), offered[i].second);
+    }
+
+    // Switched on with ready off: the box arrives not ready; the flags then
+    // reach the same box.
+    dialog->readySwitch(1)->setChecked(false);
+    dialog->presentSwitch(1)->setChecked(true);
+    QuessaEmulation *box = dialog->rows()[1]->emulation();
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(seen, (std::vector<std::pair<char, IQuessa *>>{{'+', box}}));
+    std::string id;
+    box->getUniqueId(&id);
+    EXPECT_EQ(id, "e0bdd6000001");
+    bool ready = true;
+    box->isReady(&ready);
+    EXPECT_FALSE(ready);
+    dialog->readySwitch(1)->setChecked(true);
+    dialog->panelSwitch(1)->setChecked(true);
+    box->isReady(&ready);
+    EXPECT_TRUE(ready);
+    EXPECT_TRUE(box->hasSmartPanel());
+    dialog->panelSwitch(1)->setChecked(false);
+    EXPECT_FALSE(box->hasSmartPanel());
+
+    // A receiver's own reference keeps the box after its row let go: the
+    // row's was released exactly once.
+    box->AddRef();
+    dialog->presentSwitch(1)->setChecked(false);
+    EXPECT_EQ(seen.back(), std::make_pair('-', static_cast<IQuessa *>(box)));
+    EXPECT_EQ(dialog->rows()[1]->emulation(), nullptr);
+    dialog->rows()[1]->onMainToggled(false);
+    EXPECT_EQ(seen.size(), 2u) << "a row already off tells nothing";
+    EXPECT_EQ(box->Release(), 0u);
+
+    // A new box each time; the dialog's end lets every present box leave.
+    dialog->presentSwitch(0)->setChecked(true);
+    dialog->presentSwitch(2)->setChecked(true);
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_NE(seen[2].second, seen[3].second);
+    uint16_t productId = 0;
+    seen[3].second->getProductId(&productId);
+    EXPECT_EQ(productId, 0xBDAC);
+    seen.clear();
+    std::vector<IQuessa *> present{dialog->rows()[0]->emulation(), dialog->rows()[2]->emulation()};
+    delete dialog;
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0], std::make_pair('-', present[0]));
+    EXPECT_EQ(seen[1], std::make_pair('-', present[1]));
+}
+
+TEST(QuessaEmulatedBoxes, AListOfBoxesOrTheReasonItIsNone)
+{
+    const XmegaBox::EmulatedBoxKind kind{"QUESSA_EMULATED_USB", firmwareInfoReadyValue, firmwareInfoSize};
+    const struct
+    {
+        const char *text;
+        size_t boxes; // 0 with `error` set: refused
+        const char *error;
+    } rows[] = {
+        {"", 0, nullptr},
+        {"bdd6,0a1b2c3d4e5f,Stage Box", 1, nullptr},
+        {"BDD6,0A1B2C3D4E5F,Stage Box;bdd6,0a1b2c3d4e60,Second;", 2, nullptr},
+        {"bdd6,0a1b2c3d4e5f", 0, "is not PID,UNIQUEID,LABEL"},
+        {"bdd6,0a1b2c3d4e5f,A,B", 0, "is not PID,UNIQUEID,LABEL"},
+        {"bdd,0a1b2c3d4e5f,Stage", 0, "hexadecimal digits"},
+        {"bdd6,0a1b2c3d4e5g,Stage", 0, "hexadecimal digits"},
+        {"+dd6,0a1b2c3d4e5f,Stage", 0, "hexadecimal digits"},
+        {"bdd6,0a1b2c3d4e5f,", 0, "1 to 63 bytes"},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.text);
+        std::vector<EmulatedMiniBox::Config> boxes;
+        QString error;
+        const bool ok = XmegaBox::parseEmulatedBoxes(QString::fromUtf8(r.text), kind, &boxes, &error);
+        EXPECT_EQ(ok, r.error == nullptr);
+        EXPECT_EQ(boxes.size(), r.error ? 0u : r.boxes);
+        if (r.error) {
+            EXPECT_TRUE(error.contains(QLatin1String(r.error))) << error.toStdString();
+        }
+    }
+    std::vector<EmulatedMiniBox::Config> boxes;
+    QString error;
+    ASSERT_FALSE(XmegaBox::parseEmulatedBoxes(QStringLiteral("bdd6,0a1b2c3d4e5f,") + QString(64, 'x'), kind,
+                                              &boxes, &error));
+    ASSERT_TRUE(XmegaBox::parseEmulatedBoxes(QStringLiteral("bdd6,0a1b2c3d4e5f,") + QString(63, 'x'), kind,
+                                             &boxes, &error));
+    const EmulatedMiniBox::Config &box = boxes.at(0);
+    EXPECT_EQ(box.productId, 0xBDD6);
+    EXPECT_EQ(box.uniqueId, (std::array<uint8_t, 6>{{0x0a, 0x1b, 0x2c, 0x3d, 0x4e, 0x5f}}));
+    EXPECT_EQ(box.label, std::string(63, 'x'));
+    EXPECT_TRUE(box.ready);
+    EXPECT_EQ(box.firmwareInfoMarker, 96);
+    EXPECT_EQ(box.firmwareInfo.size(), 96u);
+}
+
+// A box listed for the family, plugged into the bus, is one the family's
+// notifier takes and the gallery shows by its label.
+TEST_F(QuessaRegisterMap, AListedBoxIsOneTheFamilyShows)
+{
+    BoxBusTesting::InlineBoxWorkers inlineWorkers;
+    std::vector<EmulatedMiniBox::Config> configs;
+    QString error;
+    ASSERT_TRUE(XmegaBox::parseEmulatedBoxes(QStringLiteral("bdd6,0a1b2c3d4e5f,Bench Quessa"),
+                                             {"QUESSA_EMULATED_USB", firmwareInfoReadyValue, firmwareInfoSize},
+                                             &configs, &error));
+    box = plugBox(configs.at(0));
+    QuessaFamily family;
+    family.start();
+    family.usbArrival()->onTimer();
+    ASSERT_EQ(family.devices().size(), 1);
+    EXPECT_EQ(family.devices().first()->displayName(), "Bench Quessa");
+    EXPECT_EQ(family.devices().first()->uniqueId(), "0a1b2c3d4e5f");
+    auto *entry = static_cast<VisibleUSBQuessa *>(family.devices().first());
+    bool current = true;
+    EXPECT_TRUE(entry->box()->isFirmwareCurrent(Package({}), &current)) << "its firmware record is readable";
+    EXPECT_FALSE(current) << "an empty record names no firmware";
+    box->unplug();
+    UsbTest::pumpEvents();
+    EXPECT_TRUE(family.devices().isEmpty());
 }
 
 namespace {

@@ -1,35 +1,31 @@
 #pragma once
 
-// A dialog for trying the plug-in without hardware: one row per emulated
-// mini box, whose switch makes the box arrive or leave, and whose ready and
-// smart-panel switches change the box while it is there. Its signals go
-// where the USB notifier's arrivals and removals go.
+// A dialog for trying the plug-in without hardware: one row per model of the
+// family, whose switch makes an in-memory box of that model arrive or leave,
+// and whose ready and smart-panel switches change the box while it is there.
+// Its signals go where the USB notifier's arrivals and removals go. Nothing
+// in the plug-in opens it.
 
-#include <QDialog>
+#include "BoxTestDialog.h"
+#include "EmulatedBoxRow.h"
+#include "VorlantMiniEmulation.h"
+
 #include <QObject>
-#include <QString>
 #include <QVector>
 
 #include <cstdint>
 #include <string>
-
-class QCheckBox;
-
-namespace VorlantMini {
-class IVorlantMini;
-class VorlantMiniEmulation;
-} // namespace VorlantMini
 
 class DeviceRow : public QObject
 {
     Q_OBJECT
 public:
     DeviceRow(uint16_t productId, const std::string &uniqueId, QObject *parent = nullptr);
-    ~DeviceRow() override;
 
-    uint16_t productId() const { return m_productId; }
-    const std::string &uniqueId() const { return m_uniqueId; }
-    VorlantMini::VorlantMiniEmulation *emulation() const { return m_emulation; }
+    uint16_t productId() const { return m_row.productId(); }
+    const std::string &uniqueId() const { return m_row.uniqueId(); }
+    // The box while the row is on (held by the row), else null.
+    VorlantMini::VorlantMiniEmulation *emulation() const { return m_row.emulation(); }
 
 signals:
     void addedDevice(VorlantMini::IVorlantMini *box);
@@ -41,26 +37,17 @@ public slots:
     void onReadyToggled(bool on);
 
 private:
-    uint16_t m_productId;
-    std::string m_uniqueId;
-    bool m_ready = true;
-    bool m_smartPanel = false;
-    VorlantMini::VorlantMiniEmulation *m_emulation = nullptr;
+    XmegaBox::EmulatedBoxRow<VorlantMini::VorlantMiniEmulation> m_row;
 };
 
-class USBDeviceTestDialog : public QDialog
+class USBDeviceTestDialog : public XmegaBox::BoxTestDialog
 {
     Q_OBJECT
 public:
-    // One row per model of the family.
     explicit USBDeviceTestDialog(QWidget *parent = nullptr);
     ~USBDeviceTestDialog() override;
 
     const QVector<DeviceRow *> &rows() const { return m_rows; }
-    // The switches of a row: present, ready, smart panel.
-    QCheckBox *presentSwitch(int row) const;
-    QCheckBox *readySwitch(int row) const;
-    QCheckBox *panelSwitch(int row) const;
 
 signals:
     void addedDevice(VorlantMini::IVorlantMini *box);
@@ -68,5 +55,4 @@ signals:
 
 private:
     QVector<DeviceRow *> m_rows;
-    QVector<QCheckBox *> m_switches; // three per row
 };

@@ -1,11 +1,12 @@
 #include "plugin/VorlantMiniPlugin.h"
 
-#include "emulation/EmulatedBoxes.h"
+#include "EmulatedBoxes.h"
 #include "family/VisibleVorlantMini.h"
 #include "family/VorlantMiniFamily.h"
 #include "VorlantMiniProductCard.h"
 #include "update/BroadcastXmegaFirmware.h"
 #include "update/FirmwareUpdateController.h"
+#include "usb/VorlantMiniImpl.h"
 
 #include "contract/ProductFamilyBase.h"
 #include "style/ResourceFile.h"
@@ -20,7 +21,8 @@ bool VorlantMiniPlugin::initialise(QDir pluginDirectory, TessalyWindow *)
     registerContractMetaTypes();
     // Emulated boxes on an in-memory USB bus when asked for (trying the
     // plug-in without hardware); the real bus otherwise.
-    VorlantMini::installEmulatedBoxesFromEnvironment();
+    XmegaBox::installEmulatedBoxesFromEnvironment(
+        {"VORLANT_MINI_EMULATED_USB", VorlantMini::firmwareInfoReadyValue, VorlantMini::firmwareInfoSize});
     if (m_families.isEmpty()) {
         // Never deleted: the host keeps the family until the process ends.
         // Qt deletes this object at exit; the family stays reachable from

@@ -4,9 +4,7 @@
 
 #include <QStringList>
 
-#include <cctype>
-
-namespace VorlantMini {
+namespace XmegaBox {
 
 namespace {
 
@@ -14,31 +12,36 @@ bool hexDigits(const QString &text, int count)
 {
     if (text.size() != count)
         return false;
-    for (QChar c : text)
-        if (!std::isxdigit(static_cast<unsigned char>(c.toLatin1())) || c.unicode() > 127)
+    for (QChar c : text) {
+        const char l = c.toLatin1();
+        if (c.unicode() > 127 || !((l >= '0' && l <= '9') || (l >= 'a' && l <= 'f') || (l >= 'A' && l <= 'F')))
             return false;
+    }
     return true;
 }
 
 } // namespace
 
-bool parseEmulatedBoxes(const QString &text, std::vector<UsbEmulation::EmulatedMiniBox::Config> *boxes,
-                        QString *error)
+bool parseEmulatedBoxes(const QString &text, const EmulatedBoxKind &kind,
+                        std::vector<UsbEmulation::EmulatedMiniBox::Config> *boxes, QString *error)
 {
     boxes->clear();
     for (const QString &item : text.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         const QStringList fields = item.split(QLatin1Char(','));
         if (fields.size() != 3) {
             *error = QStringLiteral("\"%1\" is not PID,UNIQUEID,LABEL").arg(item);
+            boxes->clear();
             return false;
         }
         if (!hexDigits(fields[0], 4) || !hexDigits(fields[1], 12)) {
             *error = QStringLiteral("\"%1\": the product id needs 4 and the unique id 12 hexadecimal digits").arg(item);
+            boxes->clear();
             return false;
         }
         const QByteArray label = fields[2].toUtf8();
         if (label.isEmpty() || label.size() > 63) {
             *error = QStringLiteral("\"%1\": the label needs 1 to 63 bytes").arg(item);
+            boxes->clear();
             return false;
         }
         UsbEmulation::EmulatedMiniBox::Config config;
@@ -46,17 +49,24 @@ bool parseEmulatedBoxes(const QString &text, std::vector<UsbEmulation::EmulatedM
         for (int i = 0; i < 6; ++i)
             config.uniqueId[i] = static_cast<std::uint8_t>(fields[1].mid(2 * i, 2).toUInt(nullptr, 16));
         config.label = label.toStdString();
+        config.firmwareInfoMarker = kind.firmwareInfoMarker;
+        config.firmwareInfo.assign(static_cast<size_t>(kind.firmwareInfoSize), 0);
         boxes->push_back(config);
     }
     return true;
 }
 
-bool installEmulatedBoxesFromEnvironment()
+bool installEmulatedBoxesFromEnvironment(const EmulatedBoxKind &kind)
 {
-    return UsbEmulation::installEmulatedBusFromEnvironment(
-        "VORLANT_MINI_EMULATED_USB", [](const QString &item, QString *error) -> UsbEmulation::Plugger {
+    // A plug-in initialised twice must not get a second bus with its boxes
+    // plugged in again.
+    static bool installed = false;
+    if (installed)
+        return false;
+    installed = UsbEmulation::installEmulatedBusFromEnvironment(
+        kind.variable, [&kind](const QString &item, QString *error) -> UsbEmulation::Plugger {
             std::vector<UsbEmulation::EmulatedMiniBox::Config> box;
-            if (!parseEmulatedBoxes(item, &box, error) || box.size() != 1)
+            if (!parseEmulatedBoxes(item, kind, &box, error) || box.size() != 1)
                 return {};
             return [config = box.front()](PlatformUsb::FakeUsbBus &bus) -> std::shared_ptr<void> {
                 auto emulated = UsbEmulation::EmulatedMiniBox::create(bus, config);
@@ -64,6 +74,7 @@ bool installEmulatedBoxesFromEnvironment()
                 return emulated;
             };
         });
+    return installed;
 }
 
-} // namespace VorlantMini
+} // namespace XmegaBox
