@@ -7,52 +7,28 @@
 // in the plug-in opens it.
 
 #include "BoxTestDialog.h"
-#include "EmulatedBoxRow.h"
 #include "VorlantMiniEmulation.h"
 
-#include <QObject>
-#include <QVector>
-
-#include <cstdint>
-#include <string>
-
-class DeviceRow : public QObject
+class DeviceRow
+    : public XmegaBox::DeviceRowTemplate<DeviceRow, VorlantMini::IVorlantMini, VorlantMini::VorlantMiniEmulation>
 {
     Q_OBJECT
 public:
-    DeviceRow(uint16_t productId, const std::string &uniqueId, QObject *parent = nullptr);
-
-    uint16_t productId() const { return m_row.productId(); }
-    const std::string &uniqueId() const { return m_row.uniqueId(); }
-    // The box while the row is on (held by the row), else null.
-    VorlantMini::VorlantMiniEmulation *emulation() const { return m_row.emulation(); }
+    using DeviceRowTemplate::DeviceRowTemplate;
 
 signals:
     void addedDevice(VorlantMini::IVorlantMini *box);
     void removedDevice(VorlantMini::IVorlantMini *box);
-
-public slots:
-    void onMainToggled(bool on);
-    void onPanelToggled(bool on);
-    void onReadyToggled(bool on);
-
-private:
-    XmegaBox::EmulatedBoxRow<VorlantMini::VorlantMiniEmulation> m_row;
 };
 
-class USBDeviceTestDialog : public XmegaBox::BoxTestDialog
+class USBDeviceTestDialog : public XmegaBox::TestDialogTemplate<USBDeviceTestDialog, DeviceRow>
 {
     Q_OBJECT
 public:
     explicit USBDeviceTestDialog(QWidget *parent = nullptr);
     ~USBDeviceTestDialog() override;
 
-    const QVector<DeviceRow *> &rows() const { return m_rows; }
-
 signals:
     void addedDevice(VorlantMini::IVorlantMini *box);
     void removedDevice(VorlantMini::IVorlantMini *box);
-
-private:
-    QVector<DeviceRow *> m_rows;
 };

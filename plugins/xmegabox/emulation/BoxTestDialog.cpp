@@ -34,25 +34,28 @@ std::string BoxTestDialog::rowUniqueId(uint16_t productId, int row)
         .toStdString();
 }
 
-BoxTestDialog::Switches BoxTestDialog::addSwitches(const QString &caption)
+void BoxTestDialog::addRow(const QString &caption, DeviceRowSlots *row)
 {
     Switches s;
     s.present = new QCheckBox(caption, this);
     s.ready = new QCheckBox(tr("Ready"), this);
     s.ready->setChecked(true);
     s.panel = new QCheckBox(tr("Smart panel"), this);
-    const int row = m_rows.size();
-    m_grid->addWidget(s.present, row, 0);
-    m_grid->addWidget(s.ready, row, 1);
-    m_grid->addWidget(s.panel, row, 2);
+    s.row = row;
+    const int index = m_rows.size();
+    m_grid->addWidget(s.present, index, 0);
+    m_grid->addWidget(s.ready, index, 1);
+    m_grid->addWidget(s.panel, index, 2);
+    connect(s.present, &QCheckBox::toggled, row, &DeviceRowSlots::onMainToggled);
+    connect(s.ready, &QCheckBox::toggled, row, &DeviceRowSlots::onReadyToggled);
+    connect(s.panel, &QCheckBox::toggled, row, &DeviceRowSlots::onPanelToggled);
     m_rows.append(s);
-    return s;
 }
 
 void BoxTestDialog::switchAllOff()
 {
-    for (const auto &off : qAsConst(m_switchOff))
-        off();
+    for (const Switches &s : qAsConst(m_rows))
+        s.row->onMainToggled(false);
 }
 
 } // namespace XmegaBox
