@@ -16,9 +16,14 @@ QString ask(const Request &request)
 {
     if (answererSlot())
         return answererSlot()(request);
+    // The dialog belongs to the asking widget's window, never to the widget:
+    // a page or a card may go while the dialog is open (its device went
+    // away), and the dialog, which lives on the caller's stack, must not go
+    // with it.
+    QWidget *owner = request.parent ? request.parent->window() : nullptr;
     if (request.kind == Kind::Save)
-        return QFileDialog::getSaveFileName(request.parent, request.title, request.directory, request.filter);
-    return QFileDialog::getOpenFileName(request.parent, request.title, request.directory, request.filter);
+        return QFileDialog::getSaveFileName(owner, request.title, request.directory, request.filter);
+    return QFileDialog::getOpenFileName(owner, request.title, request.directory, request.filter);
 }
 
 } // namespace

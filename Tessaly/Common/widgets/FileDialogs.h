@@ -7,9 +7,10 @@
 class QWidget;
 
 // Every file dialog of a deliverable goes through these functions. The user
-// picks a path in the system's file dialog; while a test has set an
-// answerer, the answerer gives the path instead (empty: the user cancelled)
-// and no dialog is shown.
+// picks a path in the system's file dialog, which is modal over the parent's
+// window (the parent may go while it is open: callers check that they still
+// exist when it returns); while a test has set an answerer, the answerer
+// gives the path instead (empty: the user cancelled) and no dialog is shown.
 namespace FileDialogs {
 
 enum class Kind { Open, Save };

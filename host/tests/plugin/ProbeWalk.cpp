@@ -11,6 +11,7 @@
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -332,15 +333,27 @@ void GalleryProbeDriver::walkStep()
             done = true;
         }
     } else if (verb == QLatin1String("file")) {
-        // The open or save dialog a user answers with a path.
+        // The open or save dialog a user answers with a path: its folder,
+        // then the file's name in the name field, then accepted. A
+        // dialog that stays open did not take the path.
         for (QWidget *top : QApplication::topLevelWidgets()) {
             auto *dialog = qobject_cast<QFileDialog *>(top);
-            if (dialog && dialog->isVisible()) {
+            if (!dialog || !dialog->isVisible())
+                continue;
+            const QFileInfo file(rest);
+            dialog->setDirectory(file.absolutePath());
+            auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            if (name)
+                name->setText(file.fileName());
+            else
                 dialog->selectFile(rest);
-                static_cast<QDialog *>(dialog)->accept();
-                done = true;
-                break;
+            static_cast<QDialog *>(dialog)->accept();
+            if (dialog->isVisible()) {
+                finish(QStringLiteral("step %1 (%2): the dialog did not take the path").arg(m_walkAt + 1).arg(step));
+                return;
             }
+            done = true;
+            break;
         }
     } else if (verb == QLatin1String("call")) {
         // Asks the test to act (switch a device off, ...) and waits until

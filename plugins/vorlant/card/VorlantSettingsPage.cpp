@@ -19,6 +19,7 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QLabel>
+#include <QPointer>
 
 #include <limits>
 
@@ -454,9 +455,11 @@ void VorlantSettingsPage::onConnectionChanged(bool connected)
 
 void VorlantSettingsPage::saveSettingsFile()
 {
+    const QPointer<VorlantSettingsPage> alive(this);
     const QString path = FileDialogs::saveFileName(this, tr("Save Settings"),
                                                    settingsFileFolder() + tr("/untitled.vrl"), settingsFilter());
-    if (path.isEmpty())
+    // The page goes with its device, which may leave while the dialog is open.
+    if (!alive || path.isEmpty())
         return;
     settingsFileFolder() = folderOf(path);
     if (!m_connection || !m_connection->saveSettingsFile(path))
@@ -466,9 +469,10 @@ void VorlantSettingsPage::saveSettingsFile()
 
 void VorlantSettingsPage::recallSettingsFile()
 {
+    const QPointer<VorlantSettingsPage> alive(this);
     const QString path =
         FileDialogs::openFileName(this, tr("Recall Settings"), settingsFileFolder(), settingsFilter());
-    if (path.isEmpty())
+    if (!alive || path.isEmpty())
         return;
     settingsFileFolder() = folderOf(path);
     if (!m_connection || !m_connection->loadSettingsFile(path)) {
@@ -484,10 +488,11 @@ void VorlantSettingsPage::recallSettingsFile()
 
 void VorlantSettingsPage::onStillFrameSaveRequested(VideoMode mode)
 {
+    const QPointer<VorlantSettingsPage> alive(this);
     const QString path = FileDialogs::saveFileName(this, tr("Save Still Frame"),
                                                    stillFrameFolder() + QLatin1Char('/') + m_stillFrameName,
                                                    imageFilter());
-    if (path.isEmpty())
+    if (!alive || path.isEmpty())
         return;
     stillFrameFolder() = folderOf(path);
     if (!isWritableImagePath(path)) {
@@ -500,8 +505,9 @@ void VorlantSettingsPage::onStillFrameSaveRequested(VideoMode mode)
 
 void VorlantSettingsPage::onStillFrameUpdateRequested(VideoMode mode)
 {
+    const QPointer<VorlantSettingsPage> alive(this);
     const QString path = FileDialogs::openFileName(nullptr, tr("Load Still Frame"), stillFrameFolder(), imageFilter());
-    if (path.isEmpty())
+    if (!alive || path.isEmpty())
         return;
     stillFrameFolder() = folderOf(path);
     // A file that is no picture never goes to the device.

@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -349,6 +350,45 @@ TEST_F(SettingsPage, ASettingsFileSavedFromOneDeviceLoadsIntoAnother)
     }
     EXPECT_EQ(failureText(*target), QString());
     EXPECT_EQ(VorlantSettingsPage::settingsFileFolder(), folder.path());
+}
+
+// The device may leave while a file dialog of its page is open: the page
+// goes with it (deleted from the dialog's event loop), and nothing the dialog
+// was asked for is done afterwards.
+TEST_F(SettingsPage, APageThatGoesWhileItsFileDialogIsOpenDoesNothingMore)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath("gone.vrl");
+    EmulatedVorlant device;
+    ASSERT_TRUE(device.valid());
+    VorlantConnection *connection = device.connect();
+    ASSERT_TRUE(connection);
+    // Opens a page, chooses the entry of its menu, and the page goes while
+    // the dialog is open; false when the page stayed. *logged: the size of
+    // the emulator's log once the page had opened.
+    auto goesWhileAsked = [&](bool save, const char *entry, size_t *logged) {
+        const int kept = occurrences(device.emulator().log(), "PRESET:\nSave: 5\n\n");
+        std::unique_ptr<VorlantSettingsPage> opened = page(connection);
+        QPointer<VorlantSettingsPage> watched = opened.get();
+        // The page keeps the device's settings for Cancel when it opens.
+        EXPECT_TRUE(waitFor([&] { return occurrences(device.emulator().log(), "PRESET:\nSave: 5\n\n") > kept; }));
+        *logged = device.emulator().log().size();
+        FileDialogs::ScopedAnswerer answer([&](const FileDialogs::Request &) {
+            opened.release()->deleteLater();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return file;
+        });
+        EXPECT_TRUE(choose(save ? watched->saveMenu() : watched->recallMenu(), entry));
+        return watched.isNull();
+    };
+    size_t logged = 0;
+    ASSERT_TRUE(goesWhileAsked(true, "Save Current Settings", &logged));
+    EXPECT_FALSE(QFile::exists(file)) << "a file was written after the page went";
+
+    ASSERT_TRUE(connection->saveSettingsFile(file));
+    ASSERT_TRUE(goesWhileAsked(false, "Recall Current Settings", &logged));
+    QTest::qWait(300);
+    EXPECT_EQ(device.emulator().log().substr(logged), "") << "settings were sent after the page went";
 }
 
 TEST_F(SettingsPage, StillFrameFilesAreCheckedBeforeTheyGoToTheCard)

@@ -2,7 +2,10 @@
 
 #include <QLabel>
 
-FirmwareUpdateDialog::FirmwareUpdateDialog(QWidget *parent) : CommonDialog(parent) {}
+FirmwareUpdateDialog::FirmwareUpdateDialog(QWidget *parent) : CommonDialog(parent)
+{
+    setObjectName(QStringLiteral("vorlantFirmwareUpdateDialog"));
+}
 
 void FirmwareUpdateDialog::failure(const QString &title, const QString &message, const QString &button)
 {

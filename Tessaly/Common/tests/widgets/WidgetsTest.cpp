@@ -1,6 +1,7 @@
 #include "widgets/BusyButton.h"
 #include "widgets/CardPushButton.h"
 #include "widgets/CardSeparator.h"
+#include "widgets/FileDialogs.h"
 #include "widgets/FlatImageButton.h"
 #include "style/FrameworkResources.h"
 #include "style/LookAndFeel.h"
@@ -16,12 +17,16 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QImage>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <vector>
@@ -381,6 +386,39 @@ TEST_F(Widgets, DialogContentButtonRow)
     EXPECT_FALSE(add->isEnabled());
     QTest::mouseClick(add, Qt::LeftButton);
     EXPECT_EQ(closed.count(), 2);
+}
+
+// A file dialog stays when the widget that asked for it goes while it is
+// open (a page whose device went away): it belongs to the widget's window.
+TEST(FileDialogsTest, TheDialogOutlivesTheWidgetThatAskedForIt)
+{
+    QWidget window;
+    QPointer<QWidget> asker = new QWidget(&window);
+    window.show();
+    QPointer<QFileDialog> shown;
+    int ticks = 0;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        ++ticks;
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (auto *dialog = qobject_cast<QFileDialog *>(top); dialog && dialog->isVisible())
+                shown = dialog;
+        }
+        if (!shown && ticks < 200)
+            return;
+        if (asker) {
+            asker->deleteLater(); // while the dialog runs
+            return;
+        }
+        if (shown)
+            shown->reject();
+        user.stop();
+    });
+    user.start(10);
+    const QString answer = FileDialogs::saveFileName(asker, "Save Settings", QDir::tempPath(), "Settings (*.vrl)");
+    EXPECT_TRUE(answer.isEmpty());
+    EXPECT_TRUE(asker.isNull());
+    EXPECT_LT(ticks, 200) << "no dialog was shown";
 }
 
 } // namespace
