@@ -20,7 +20,8 @@
 # (tools/mini-emulator, mini protocol on 9995, update emulator on 9994) and,
 # once the video-over-IP plug-in is built, "Quessa Studio" (the mini emulator
 # playing that protocol on 9996); "Bench Mini" and "Bench Quessa" are the
-# emulated USB boxes. The
+# emulated USB boxes, "Vorlant Tovel" and "Vorlant Kelmar" (Local USB) the
+# large family's emulated USB units. The
 # control library is registered in a private registry file, so the user's own
 # stays untouched.
 # Needs root (network namespaces). Everything it started is stopped when it
@@ -130,11 +131,12 @@ if [ $with_quessa -eq 1 ]; then
 fi
 
 run_env=(env VORLANT_REGISTRY="$VORLANT_REGISTRY" VORLANT_MINI_EMULATED_USB="bdb4,0a1b2c3d4e5f,Bench Mini"
-         QUESSA_EMULATED_USB="bdd6,0a1b2c3d4e60,Bench Quessa" XDG_CONFIG_HOME="$work/config")
+         QUESSA_EMULATED_USB="bdd6,0a1b2c3d4e60,Bench Quessa" VORLANT_EMULATED_USB="bd5d;bd8a"
+         XDG_CONFIG_HOME="$work/config")
 in_host=(scripts/avahi-netns.sh exec-host "$netns_id")
 
 if [ $use_xvfb -eq 0 ]; then
-    say "the devices: Studio Vorlant, Mini Studio$([ $with_quessa -eq 1 ] && echo ", Quessa Studio"), Bench Mini and Bench Quessa (USB)"
+    say "the devices: Studio Vorlant, Mini Studio$([ $with_quessa -eq 1 ] && echo ", Quessa Studio"), Bench Mini, Bench Quessa, Vorlant Tovel and Vorlant Kelmar (USB)"
     say "starting the program; close its window (or press Ctrl-C) to stop everything"
     status=0
     "${in_host[@]}" "${run_env[@]}" DISPLAY="${DISPLAY:-}" WAYLAND_DISPLAY="${WAYLAND_DISPLAY:-}" \
