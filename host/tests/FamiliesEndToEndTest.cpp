@@ -96,6 +96,18 @@ QRect rectOf(const QMap<QString, QString> &report, const QString &key)
     return v.size() == 4 ? QRect(v[0].toInt(), v[1].toInt(), v[2].toInt(), v[3].toInt()) : QRect();
 }
 
+// The screenshot KEY of the run, checked to be of the window's size; null
+// when there is none.
+QImage windowShot(const QMap<QString, QString> &report, const QString &key)
+{
+    const QImage shot = QImage(report.value(key + ".screenshot")).convertToFormat(QImage::Format_RGB32);
+    if (!shot.isNull()) {
+        EXPECT_GE(shot.width(), 780);
+        EXPECT_GE(shot.height(), 680);
+    }
+    return shot;
+}
+
 class FamiliesEndToEnd : public ::testing::Test
 {
 protected:
@@ -216,10 +228,8 @@ TEST_F(FamiliesEndToEnd, EveryDeviceStandsInTheGalleryUnderItsModel)
     QMap<QString, QByteArray> pictures;
     for (const QString &key : shots + sameAsVorlant) {
         SCOPED_TRACE(key.toStdString());
-        const QImage shot = QImage(report.value(key + ".screenshot")).convertToFormat(QImage::Format_RGB32);
+        const QImage shot = windowShot(report, key);
         ASSERT_FALSE(shot.isNull());
-        EXPECT_GE(shot.width(), 780);
-        EXPECT_GE(shot.height(), 680);
         // The device's picture, drawn by its plug-in, is no blank area.
         const QRect picture = rectOf(report, key + ".rect.picture") & shot.rect();
         ASSERT_FALSE(picture.isEmpty());
@@ -243,10 +253,8 @@ TEST_F(FamiliesEndToEnd, EveryDeviceStandsInTheGalleryUnderItsModel)
 void expectShowsCard(const QMap<QString, QString> &report, const QString &key)
 {
     SCOPED_TRACE(key.toStdString());
-    const QImage shot = QImage(report.value(key + ".screenshot")).convertToFormat(QImage::Format_RGB32);
+    const QImage shot = windowShot(report, key);
     ASSERT_FALSE(shot.isNull());
-    EXPECT_GE(shot.width(), 780);
-    EXPECT_GE(shot.height(), 680);
     const QRect card = rectOf(report, key + ".rect.object") & shot.rect();
     ASSERT_FALSE(card.isEmpty());
     EXPECT_GE(card.width(), 400);
