@@ -1,9 +1,7 @@
 #include "XmegaUSBDevice.h"
 
 #include "UsbClock.h"
-
-#include <QMetaObject>
-#include <QObject>
+#include "thread/WorkerThread.h"
 
 #include <algorithm>
 #include <cstring>
@@ -585,25 +583,19 @@ void XmegaUSBNotifierBase::onRemoval(IUSBDevice *usbDevice, void *selfPtr)
 
 XmegaBinaryLoader::XmegaBinaryLoader(const std::uint8_t *data, std::uint32_t size,
                                      std::uint32_t expectedChecksum, Delegate *delegate)
-    : data_(data), size_(size), expected_(expectedChecksum), delegate_(delegate), context_(new QObject)
+    : data_(data), size_(size), expected_(expectedChecksum), delegate_(delegate),
+      worker_(std::make_unique<WorkerThread>())
 {}
 
 XmegaBinaryLoader::~XmegaBinaryLoader()
 {
-    joinWorker();
-    // Drops the worker's result if it is still queued. This may run inside
-    // that very delivery (the delegate destroys the loader); Qt allows an
-    // object to be deleted from its own call.
-    delete context_;
+    // Waits for a running write and drops its result if it has not been
+    // delivered. This may run inside that very delivery (the delegate
+    // destroys the loader).
+    worker_.reset();
     if (writing_)
         writing_->release();
     releaseDevice();
-}
-
-void XmegaBinaryLoader::joinWorker()
-{
-    if (worker_.joinable() && worker_.get_id() != std::this_thread::get_id())
-        worker_.join();
 }
 
 void XmegaBinaryLoader::releaseDevice()
@@ -660,28 +652,22 @@ bool XmegaBinaryLoader::writeBinary(XmegaUSBDevice *device, const std::uint8_t *
 
 void XmegaBinaryLoader::load(XmegaUSBDevice *device)
 {
-    joinWorker(); // a finished earlier run
     loading_ = true;
     device->addRef(); // the worker's own reference
     writing_ = device;
-    worker_ = std::thread([this, device]() {
-        const bool ok = writeBinary(device, data_, size_, expected_);
-        QMetaObject::invokeMethod(
-            context_,
-            [this, ok]() {
-                XmegaUSBDevice *written = writing_;
-                writing_ = nullptr;
-                loaded(written, ok); // may destroy this loader
-                written->release();
-            },
-            Qt::QueuedConnection);
-    });
+    written_ = false;
+    worker_->start([this, device] { written_ = writeBinary(device, data_, size_, expected_); },
+                   [this] {
+                       XmegaUSBDevice *written = writing_;
+                       writing_ = nullptr;
+                       loaded(written, written_); // may destroy this loader
+                       written->release();
+                   });
 }
 
 void XmegaBinaryLoader::loaded(XmegaUSBDevice *device, bool ok)
 {
     loading_ = false;
-    joinWorker();
     if (!ok) {
         releaseDevice();
         finish(nullptr);

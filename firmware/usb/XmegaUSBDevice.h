@@ -5,8 +5,10 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
-#include <thread>
+#include <memory>
 #include <vector>
+
+class WorkerThread;
 
 namespace QZN {
 namespace USB {
@@ -247,7 +249,6 @@ public:
 private:
     void load(XmegaUSBDevice *device);
     void loaded(XmegaUSBDevice *device, bool ok);
-    void joinWorker();
     static bool writeBinary(XmegaUSBDevice *device, const std::uint8_t *data, std::uint32_t size,
                             std::uint32_t expected);
     void finish(XmegaUSBDevice *device);
@@ -262,8 +263,8 @@ private:
     Delegate *delegate_;
     bool loading_ = false;
     XmegaUSBDevice *writing_ = nullptr; // the unit on the worker, one reference
-    std::thread worker_;
-    QObject *context_; // lives on the loader's thread; the worker's result is queued to it
+    bool written_ = false;              // the worker's result, read once it has ended
+    std::unique_ptr<WorkerThread> worker_;
 };
 
 } // namespace USB

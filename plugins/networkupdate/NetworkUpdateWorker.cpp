@@ -2,7 +2,7 @@
 
 #include "update/DeviceVersions.h"
 
-#include <mutex>
+#include <QEventLoop>
 #include <QTimer>
 
 #include <algorithm>
@@ -77,14 +77,19 @@ bool NetworkUpdateWorker::checkDeviceVersions(const QString &versions) const
 
 NetworkUpdateWorker::NetworkUpdateWorker(uint16_t productId, const UpdateProtocolConnectionSettings &settings,
                                          QObject *parent)
-    : QThread(parent), m_productId(productId), m_settings(settings)
+    : QObject(parent), m_productId(productId), m_settings(settings)
 {
 }
 
 NetworkUpdateWorker::~NetworkUpdateWorker()
 {
+    endAndJoin();
+}
+
+void NetworkUpdateWorker::endAndJoin()
+{
     abortTransfer();
-    wait();
+    m_thread.join();
 }
 
 void NetworkUpdateWorker::setSignatureConstant(const FirmwareKeys::Key &constant)
@@ -117,7 +122,7 @@ bool NetworkUpdateWorker::startWork(const std::array<uint8_t, 4> &address)
 
 bool NetworkUpdateWorker::startJob(int job, const std::array<uint8_t, 4> &address)
 {
-    if (job == Idle || job == Ending)
+    if (job == Idle || job == Ending || m_thread.isRunning())
         return false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -126,26 +131,27 @@ bool NetworkUpdateWorker::startJob(int job, const std::array<uint8_t, 4> &addres
         m_job = job;
         m_abortPending = false;
     }
-    wait(); // the previous run's thread has left run()
     m_address = address;
-    start(QThread::InheritPriority);
-    return true;
+    return m_thread.start([this] { run(); }, [this] { runEnded(); });
 }
 
 void NetworkUpdateWorker::abortTransfer()
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (!isTransferJob(m_job))
-        return;
-    if (!m_runContext) {
-        m_abortPending = true; // the run has not reached its event loop yet
-        return;
+    ThreadMailbox::Address inbox;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!isTransferJob(m_job))
+            return;
+        if (!m_inboxOpen) {
+            m_abortPending = true; // the run has not reached its event loop yet
+            return;
+        }
+        inbox = m_runInbox;
     }
     // The controller and its socket belong to the worker's thread: the abort
-    // is carried out there.
-    QMetaObject::invokeMethod(
-        m_runContext, [this] { endRun(ConnectionFailed, QStringLiteral("The transfer was stopped.")); },
-        Qt::QueuedConnection);
+    // is carried out there. A run that has left its loop meanwhile is ending
+    // anyway, and the call is dropped.
+    inbox.post([this] { endRun(ConnectionFailed, QStringLiteral("The transfer was stopped.")); });
 }
 
 void NetworkUpdateWorker::run()
@@ -168,6 +174,8 @@ void NetworkUpdateWorker::run()
                         ? m_package->problem()
                         : deviceText("There is no firmware package for this %1.");
     } else {
+        QEventLoop loop; // first: it gives this thread its event dispatcher
+        ThreadMailbox inbox;
         QObject context;
         QTimer connectTimer;
         UpdateProtocolController controller(this, m_settings);
@@ -175,6 +183,7 @@ void NetworkUpdateWorker::run()
             controller.setSignatureConstant(m_constant);
         m_controller = &controller;
         m_connectTimer = &connectTimer;
+        m_loop = &loop;
         prepareJob(job, controller, &context);
         connectTimer.setSingleShot(true);
         QObject::connect(&connectTimer, &QTimer::timeout, &context, [this] {
@@ -188,7 +197,8 @@ void NetworkUpdateWorker::run()
         bool aborted = false;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            m_runContext = &context;
+            m_runInbox = inbox.address();
+            m_inboxOpen = true;
             aborted = m_abortPending;
         }
         if (aborted)
@@ -198,19 +208,27 @@ void NetworkUpdateWorker::run()
         else
             connectTimer.start(m_connectTimeoutMs);
         if (currentJob() != Ending)
-            exec();
+            loop.exec();
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            m_runContext = nullptr;
+            m_runInbox = ThreadMailbox::Address();
+            m_inboxOpen = false;
         }
         connectTimer.stop();
         controller.disconnect(&context);
         m_connectTimer = nullptr;
         m_controller = nullptr;
-        // The controller, the timer and the context go here, on this thread.
+        m_loop = nullptr;
+        // The controller, the timer, the context, the mailbox (with an abort
+        // not carried out) and the loop go here, on this thread.
     }
     jobEnded();
     m_package.reset();
+    // The end is told by runEnded, on the GUI thread, once the thread is over.
+}
+
+void NetworkUpdateWorker::runEnded()
+{
     const int result = m_result;
     const QString firmwareVersions = m_firmwareVersions;
     const QString releaseVersion = m_releaseVersion;
@@ -238,7 +256,8 @@ void NetworkUpdateWorker::endRun(int result, const QString &failure)
         m_controller->disconnect();
         m_controller->disconnectFromDevice();
     }
-    quit();
+    if (m_loop)
+        m_loop->quit();
 }
 
 void NetworkUpdateWorker::failAfterRefusal(int result, const QString &failure)
@@ -257,7 +276,7 @@ void NetworkUpdateWorker::setProgress(int percent)
     if (percent == m_lastProgress)
         return;
     m_lastProgress = percent;
-    emit firmwareUpdateProgressSig(percent);
+    m_thread.postToOwner([this, percent] { emit firmwareUpdateProgressSig(percent); });
 }
 
 bool NetworkUpdateWorker::sendNextImage(bool *allSent)

@@ -2,16 +2,18 @@
 
 #include "NetworkUpdatePackage.h"
 
+#include "thread/WorkerThread.h"
 #include "update/UpdateProtocolController.h"
 
-#include <mutex>
+#include <QObject>
 #include <QString>
-#include <QThread>
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
+class QEventLoop;
 class QTimer;
 
 // The worker thread of a network device's firmware update, shared by the
@@ -22,9 +24,11 @@ class QTimer;
 // it), commits, and reports a result code with the package's version texts.
 // A family adds its product ids, its package and any jobs of its own (the
 // hooks below). Everything of a run (controller, socket, timer, package)
-// lives and ends on the worker thread; the object lives on the GUI thread and
-// its signals reach the updater queued.
-class NetworkUpdateWorker : public QThread, protected IUpdateProtocolControllerDelegate
+// lives and ends on the worker thread, inside its own event loop; the object
+// lives on the GUI thread and emits its signals there: progress and the end
+// of a run cross from the worker through the WorkerThread hand-over, and an
+// abort crosses the other way through the run's own mailbox.
+class NetworkUpdateWorker : public QObject, protected IUpdateProtocolControllerDelegate
 {
     Q_OBJECT
 
@@ -42,7 +46,7 @@ public:
 
     NetworkUpdateWorker(uint16_t productId, const UpdateProtocolConnectionSettings &settings,
                         QObject *parent = nullptr);
-    // Ends a running job and waits for the thread.
+    // Ends a running job and waits for the thread; its end is not told.
     ~NetworkUpdateWorker() override;
 
     // Whether a device that reports these versions (its "internal version"
@@ -57,6 +61,11 @@ public:
     void abortTransfer();
     bool isRunningJob() const;
     int currentJob() const;
+    // GUI thread: from a start until the run's end has been told.
+    bool isRunning() const { return m_thread.isRunning(); }
+    // GUI thread: waits for the run; its signals are emitted before this
+    // returns.
+    void wait() { m_thread.wait(); }
 
     // Milliseconds the device has to give its information after the
     // connection starts (2000).
@@ -113,6 +122,9 @@ protected:
     // Ends the running job with this result (worker thread); nothing when
     // it has ended already.
     void endRun(int result, const QString &failure = QString());
+    // Ends a running job and waits for its thread, without telling its end.
+    // A family's destructor calls this first: the run uses its hooks.
+    void endAndJoin();
     // Ends the job after a refusal: a controller that is not ready is asked
     // to finish first.
     void failAfterRefusal(int result, const QString &failure);
@@ -124,7 +136,8 @@ protected:
     const std::array<uint8_t, 4> &address() const { return m_address; }
     QString deviceText(const char *text) const;
 
-    void run() override;
+    // The run (worker thread).
+    void run();
 
     // IUpdateProtocolControllerDelegate (worker thread)
     void deviceInfoReceived(const UpdateProtocolDeviceInfo &info) override;
@@ -142,6 +155,7 @@ protected:
     void textReceived(const QString &) override {}
 
 private:
+    void runEnded();
     bool sendNextImage(bool *allSent);
     bool isTransferJob(int job) const { return job != Idle && job != Ending; }
 
@@ -154,7 +168,8 @@ private:
     // Guards the job state that other threads read or end.
     mutable std::mutex m_mutex;
     int m_job = Idle;
-    QObject *m_runContext = nullptr;
+    ThreadMailbox::Address m_runInbox; // the run's event loop, while it takes calls
+    bool m_inboxOpen = false;
     bool m_abortPending = false;
 
     // Set before the thread starts.
@@ -168,9 +183,12 @@ private:
     std::unique_ptr<NetworkUpdatePackage> m_package;
     UpdateProtocolController *m_controller = nullptr;
     QTimer *m_connectTimer = nullptr;
+    QEventLoop *m_loop = nullptr;
     uint32_t m_imageCount = 0; // n
     uint32_t m_nextImage = 0;
     uint32_t m_accepted = 0;   // k
     uint32_t m_stage = 0;      // c
     int m_lastProgress = -1;
+
+    WorkerThread m_thread; // last: joined before the rest goes
 };

@@ -1,7 +1,5 @@
 #include "BoxWorker.h"
 
-#include <QMetaObject>
-
 #include <atomic>
 
 namespace XmegaBox {
@@ -26,10 +24,10 @@ void BoxWorker::setDefaultMode(Mode mode)
     defaultModeValue() = mode;
 }
 
-BoxWorker::BoxWorker(Mode mode) : m_mode(mode), m_relay(new QObject)
+BoxWorker::BoxWorker(Mode mode) : m_mode(mode)
 {
     if (m_mode == Mode::Thread)
-        m_thread = std::thread(&BoxWorker::run, this);
+        m_thread.start([this] { run(); });
 }
 
 BoxWorker::~BoxWorker()
@@ -41,11 +39,9 @@ BoxWorker::~BoxWorker()
         dropped.swap(m_tasks);
     }
     m_wake.notify_all();
-    if (m_thread.joinable())
-        m_thread.join();
-    // Completions still queued to the relay are dropped with it; the dropped
-    // tasks' captures (box references among them) go here.
-    m_relay.reset();
+    // The thread is joined as it goes (first of the members), and the
+    // completions not delivered yet are dropped with it; the dropped tasks'
+    // captures (box references among them) go here.
 }
 
 void BoxWorker::post(QObject *context, std::function<void()> task, std::function<void()> completion)
@@ -82,13 +78,10 @@ void BoxWorker::run()
             next.task();
         if (next.completion) {
             // The context is looked at only on the home thread.
-            QMetaObject::invokeMethod(
-                m_relay.get(),
-                [context = next.context, completion = std::move(next.completion)] {
-                    if (context)
-                        completion();
-                },
-                Qt::QueuedConnection);
+            m_thread.postToOwner([context = next.context, completion = std::move(next.completion)] {
+                if (context)
+                    completion();
+            });
         }
     }
 }

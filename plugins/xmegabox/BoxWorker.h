@@ -7,15 +7,15 @@
 // made the worker (the GUI thread), and is dropped when its context object
 // is gone by then. A worker is made and destroyed on that thread.
 
+#include "thread/WorkerThread.h"
+
 #include <QObject>
 #include <QPointer>
 
 #include <condition_variable>
 #include <deque>
 #include <functional>
-#include <memory>
 #include <mutex>
-#include <thread>
 
 namespace XmegaBox {
 
@@ -53,9 +53,9 @@ private:
     std::condition_variable m_wake;
     std::deque<Task> m_tasks;
     bool m_stopping = false;
-    std::thread m_thread;
-    // Lives on the worker's home thread; completions are queued to it.
-    std::unique_ptr<QObject> m_relay;
+    // Runs the task loop; completions reach the home thread through it. Last,
+    // so that it is joined before the queue goes.
+    WorkerThread m_thread;
 };
 
 } // namespace XmegaBox

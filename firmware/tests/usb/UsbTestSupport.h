@@ -10,7 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <cstdint>
 #include <functional>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -61,6 +64,52 @@ public:
             if (h(message))
                 break;
     }
+};
+
+// A clock whose sleeps take no time, except while its gate is closed: then
+// the sleeping thread waits there until the gate opens.
+class GateClock : public PlatformUsb::UsbClock
+{
+public:
+    void sleepMs(unsigned ms) override
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (m_closed) {
+            m_waiting = true;
+            m_condition.wait(lock, [this] { return !m_closed; });
+        }
+        m_now += ms;
+    }
+    std::uint64_t nowMs() override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_now;
+    }
+    void close()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_closed = true;
+    }
+    void open()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_closed = false;
+        }
+        m_condition.notify_all();
+    }
+    bool waiting()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_waiting;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_condition;
+    bool m_closed = false;
+    bool m_waiting = false;
+    std::uint64_t m_now = 0;
 };
 
 // A fake bus as the default bus and a clock whose waits take no time.

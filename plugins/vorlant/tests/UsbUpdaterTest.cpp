@@ -15,8 +15,6 @@
 #include <QPointer>
 #include <QSignalSpy>
 
-#include <condition_variable>
-#include <mutex>
 #include <thread>
 
 using namespace QZN::VorlantAPI;
@@ -56,6 +54,7 @@ protected:
     }
     void TearDown() override
     {
+        gate.open();
         delete updater;
         if (notifier)
             notifier->Release();
@@ -120,6 +119,7 @@ protected:
     std::vector<IVorlant *> arrived;
     QPointer<VisibleUSBFirmwareUpdater> updater;
     ResourceFolder resources;
+    UsbTest::GateClock gate; // a test's clock where it holds a worker in a pause
 };
 
 TEST_F(UsbUpdater, Fx2UnitIsCheckedAndUpdatedOffTheGuiThread)
@@ -209,33 +209,21 @@ TEST_F(UsbUpdater, UnitUnpluggedDuringTheUpdateFailsOnce)
     ASSERT_TRUE(start());
     Reports reports(updater);
 
-    // Hold the worker at its first progress report until the unit is gone.
-    std::mutex mutex;
-    std::condition_variable condition;
-    bool reached = false, released = false;
-    QObject::connect(updater->worker(), &FirmwareUpdater::firmwareProgress, [&](float fraction) {
-        if (fraction <= 0)
-            return;
-        std::unique_lock<std::mutex> lock(mutex);
-        reached = true;
-        condition.notify_all();
-        condition.wait(lock, [&] { return released; });
-    });
+    // Hold the worker at its first pause inside the programming until the
+    // unit is gone.
+    PlatformUsb::setUsbClock(&gate);
+    gate.close();
     updater->startUpdate();
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        ASSERT_TRUE(condition.wait_for(lock, std::chrono::seconds(10), [&] { return reached; }));
-    }
+    QPointer<FirmwareUpdater> worker = updater->worker();
+    ASSERT_TRUE(pumpUntil([&] { return gate.waiting(); }));
     fx2->unplug();
     pumpEvents(); // the entry reports the failure and lets the updater go
     EXPECT_EQ(reports.updated.count(), 1);
     EXPECT_TRUE(updater.isNull());
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        released = true;
-    }
-    condition.notify_all();
+    EXPECT_TRUE(worker && worker->isRunning()); // left running, not destroyed
+    gate.open();
     ASSERT_TRUE(workersEnded());
+    EXPECT_TRUE(worker.isNull());
     pumpEvents();
     ASSERT_EQ(reports.updated.count(), 1);
     EXPECT_EQ(reports.updated.at(0).at(0).toInt(), 1);

@@ -22,8 +22,7 @@ NetworkFirmwareUpdater::NetworkFirmwareUpdater(uint16_t productId, const UpdateP
 NetworkFirmwareUpdater::~NetworkFirmwareUpdater()
 {
     // The run uses this class's hooks: it ends before they go.
-    abortTransfer();
-    wait();
+    endAndJoin();
 }
 
 bool NetworkFirmwareUpdater::acceptsProductId(uint16_t productId) const

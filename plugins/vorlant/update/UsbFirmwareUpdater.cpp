@@ -4,6 +4,8 @@
 #include "update/FirmwareBundle.h"
 #include "usb/VorlantDevices.h"
 
+#include <atomic>
+
 
 using QZN::VorlantAPI::IVorlant;
 
@@ -40,16 +42,17 @@ void VorlantXmegaLoaderCallbacks::progress(int percent)
 
 // ---- worker --------------------------------------------------------------------------
 
-FirmwareUpdater::FirmwareUpdater(QObject *parent) : QThread(parent)
+FirmwareUpdater::FirmwareUpdater(QObject *parent) : QObject(parent)
 {
     ++liveWorkers;
 }
 
 FirmwareUpdater::~FirmwareUpdater()
 {
-    // Only a worker whose run has ended is destroyed; its thread may still be
-    // leaving run().
-    wait();
+    // An updater detaches a running worker instead of destroying it; should
+    // one be destroyed while it runs, the run ends before the unit goes, and
+    // what it still had to tell is dropped.
+    m_thread.join();
     delete m_callbacks;
     if (m_device)
         m_device->Release();
@@ -74,20 +77,19 @@ void FirmwareUpdater::setDevice(IVorlant *device)
         m_productId = id;
 }
 
+template <class Emit> void FirmwareUpdater::tell(Emit emitter)
+{
+    m_thread.postToOwner(std::move(emitter));
+}
+
 bool FirmwareUpdater::begin(Job job, const QString &packagePath)
 {
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (!m_runEnded || m_detached)
-            return false;
-        m_runEnded = false;
-    }
-    wait(); // the previous run's thread has left run()
+    if (m_thread.isRunning() || m_detached)
+        return false;
     m_job = job;
     m_packagePath = packagePath;
     m_lastProgress = -2;
-    start();
-    return true;
+    return m_thread.start([this] { run(); }, [this] { runEnded(); });
 }
 
 bool FirmwareUpdater::startCheck()
@@ -102,18 +104,13 @@ bool FirmwareUpdater::startProgramming(const QString &packagePath)
 
 void FirmwareUpdater::releaseDeviceIfIdle()
 {
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (!m_runEnded)
-            return;
-    }
-    setDevice(nullptr);
+    if (!m_thread.isRunning())
+        setDevice(nullptr);
 }
 
 bool FirmwareUpdater::detach()
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_runEnded)
+    if (!m_thread.isRunning())
         return false;
     m_detached = true;
     return true;
@@ -124,7 +121,7 @@ void FirmwareUpdater::reportProgress(float fraction)
     if (fraction == m_lastProgress)
         return;
     m_lastProgress = fraction;
-    emit firmwareProgress(fraction);
+    tell([this, fraction] { emit firmwareProgress(fraction); });
 }
 
 void FirmwareUpdater::run()
@@ -133,33 +130,39 @@ void FirmwareUpdater::run()
         check();
     else if (m_job == ProgramJob)
         program();
-    bool detached = false;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_runEnded = true;
-        detached = m_detached;
-    }
-    if (detached)
-        deleteLater(); // on the GUI thread, which waits for this thread to leave
+}
+
+void FirmwareUpdater::runEnded()
+{
+    if (m_detached)
+        delete this; // its updater went while it ran
 }
 
 void FirmwareUpdater::check()
 {
     bool ready = false, current = false;
     const bool ok = m_device && m_device->WaitUntilReady(&ready) && ready && m_device->IsFirmwareCurrent(&current);
-    emit firmwareChecked(ok && current);
+    tell([this, current = ok && current] { emit firmwareChecked(current); });
 }
 
 void FirmwareUpdater::program()
 {
+    const auto finish = [this](int result, const QString &reason) {
+        tell([this, result, reason] {
+            if (!reason.isEmpty())
+                emit failureReason(reason);
+            emit firmwareUpdated(result);
+        });
+    };
     const bool fx2 = isFx2Model(m_productId);
-    if (!m_device || !(fx2 || isXmegaModel(m_productId)))
+    if (!m_device || !(fx2 || isXmegaModel(m_productId))) {
+        finish(ProgrammingFailed, QStringLiteral("This unit cannot be updated over USB."));
         return;
+    }
     FirmwareItemList items;
     QString problem;
     if (!loadModelFirmwareItems(uint16_t(m_productId), m_packagePath, items, &problem)) {
-        emit failureReason(problem);
-        emit firmwareUpdated(NoPackage);
+        finish(NoPackage, problem);
         return;
     }
     bool ok = false;
@@ -170,17 +173,17 @@ void FirmwareUpdater::program()
             m_callbacks = new VorlantXmegaLoaderCallbacks(this);
         ok = m_device->ProgramXmega(items, m_callbacks);
     }
+    QString reason;
     if (!ok) {
         auto *xmega = dynamic_cast<QZN::VorlantAPI::VorlantXmega *>(m_device);
         if (xmega && xmega->RestartedFromBootloader())
-            emit failureReason(QStringLiteral("The unit was in its start-up mode and has been restarted. "
-                                              "Update it again once it shows in the gallery."));
+            reason = QStringLiteral("The unit was in its start-up mode and has been restarted. "
+                                    "Update it again once it shows in the gallery.");
         else
-            emit failureReason(QStringLiteral("Programming the unit failed. Do not unplug it, "
-                                              "then try the update again."));
+            reason = QStringLiteral("Programming the unit failed. Do not unplug it, then try the update again.");
     }
     items.clear();
-    emit firmwareUpdated(ok ? Programmed : ProgrammingFailed);
+    finish(ok ? Programmed : ProgrammingFailed, reason);
 }
 
 // ---- the USB unit's updater -------------------------------------------------------

@@ -1,12 +1,8 @@
 #pragma once
 
 #include "contract/DeviceFirmwareUpdater.h"
+#include "thread/WorkerThread.h"
 #include "usb/IVorlant.h"
-
-#include <mutex>
-#include <QThread>
-
-#include <atomic>
 
 class FirmwareUpdater;
 
@@ -23,11 +19,13 @@ private:
 };
 
 // The worker of a USB unit's updater: checks the unit's firmware or programs
-// it from the model's firmware package, on its own thread. It holds its own
-// reference on the unit, so the device object outlives an unplugged unit's
-// gallery entry; a worker whose updater went away while it ran deletes
+// it from the model's firmware package, on a thread of its own. The object
+// lives on the GUI thread and emits its signals there: progress and the end
+// of a run cross from the thread through the WorkerThread hand-over. It holds
+// its own reference on the unit, so the device object outlives an unplugged
+// unit's gallery entry; a worker whose updater went away while it ran deletes
 // itself when its run ends.
-class FirmwareUpdater : public QThread
+class FirmwareUpdater : public QObject
 {
     Q_OBJECT
 
@@ -36,6 +34,7 @@ public:
     enum Result { Programmed = 0, NoPackage = 2, ProgrammingFailed = 3 };
 
     explicit FirmwareUpdater(QObject *parent = nullptr);
+    // Waits for a running run (an updater detaches a running worker instead).
     ~FirmwareUpdater() override;
 
     // Takes a reference on the unit and reads its product id once.
@@ -45,6 +44,10 @@ public:
 
     // False while a run is going on.
     bool startCheck();
+    // From a start until the run's last signal has been emitted.
+    bool isRunning() const { return m_thread.isRunning(); }
+    // Waits for the run to end; its signals are emitted before this returns.
+    void wait() { m_thread.wait(); }
     // Programs from the package at this path (empty: no package).
     bool startProgramming(const QString &packagePath);
 
@@ -57,8 +60,8 @@ public:
     // that is not running is the caller's to delete (false).
     bool detach();
 
-    // Emits the progress of the run (a fraction 0 to 1, or −1), only when it
-    // changed.
+    // The progress of the run (a fraction 0 to 1, or −1), told on the run's
+    // thread: firmwareProgress follows on the GUI thread when it changed.
     void reportProgress(float fraction);
 
     // Workers alive in the process (tests wait for detached ones to end).
@@ -73,24 +76,25 @@ signals:
     // Why the run failed, emitted just before firmwareUpdated.
     void failureReason(const QString &reason);
 
-protected:
-    void run() override;
-
 private:
     enum Job { NoJob, CheckJob, ProgramJob };
     bool begin(Job job, const QString &packagePath);
+    // The run's thread.
+    void run();
     void check();
     void program();
+    void runEnded();
+    // Emits on the GUI thread, after what was told before.
+    template <class Emit> void tell(Emit emitter);
 
     QZN::VorlantAPI::IVorlant *m_device = nullptr;
     uint32_t m_productId = 0;
     Job m_job = NoJob;
     QString m_packagePath;
     VorlantXmegaLoaderCallbacks *m_callbacks = nullptr;
-    float m_lastProgress = -2;
-    std::mutex m_mutex;
+    float m_lastProgress = -2; // the run's
     bool m_detached = false;
-    bool m_runEnded = true;
+    WorkerThread m_thread; // last: a running run ends before the rest goes
 };
 
 // The firmware updater of a USB unit of the large family: the check and the

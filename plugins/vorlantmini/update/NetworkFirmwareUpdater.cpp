@@ -8,8 +8,7 @@ NetworkFirmwareUpdater::NetworkFirmwareUpdater(uint16_t productId, const UpdateP
 
 NetworkFirmwareUpdater::~NetworkFirmwareUpdater()
 {
-    abortTransfer();
-    wait();
+    endAndJoin();
 }
 
 bool NetworkFirmwareUpdater::isNetworkUpdatedProduct(uint16_t productId)

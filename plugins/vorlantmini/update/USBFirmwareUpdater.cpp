@@ -12,20 +12,45 @@ using VorlantMini::IVorlantMiniXmegaProgramming;
 USBFirmwareUpdateThread::USBFirmwareUpdateThread(IVorlantMiniXmegaProgramming *box, std::shared_ptr<void> keepAlive,
                                                  std::shared_ptr<const BroadcastXmegaFirmware> package,
                                                  QObject *parent)
-    : QThread(parent), m_box(box), m_keepAlive(std::move(keepAlive)), m_package(std::move(package))
+    : QObject(parent), m_box(box), m_keepAlive(std::move(keepAlive)), m_package(std::move(package))
 {
 }
 
-USBFirmwareUpdateThread::~USBFirmwareUpdateThread()
+USBFirmwareUpdateThread::~USBFirmwareUpdateThread() = default; // the worker waits for a running body
+
+void USBFirmwareUpdateThread::Progress::firmwareProgress(int percent)
 {
-    wait(); // only ever reached once the run has ended (see the updater)
+    USBFirmwareUpdateThread *thread = m_thread;
+    thread->m_worker.postToOwner([thread, percent] { emit thread->firmwareProgress(percent); });
 }
 
-void USBFirmwareUpdateThread::run()
+bool USBFirmwareUpdateThread::start()
 {
-    // Nothing is written for a package without firmware.
-    const bool ok = m_box && m_package && m_package->itemCount(true) > 0 && m_box->programFirmware(*m_package, &m_progress);
-    emit firmwareUpdated(ok ? Programmed : ProgrammingFailed);
+    return m_worker.start(
+        [this] {
+            // Nothing is written for a package without firmware.
+            const bool ok = m_box && m_package && m_package->itemCount(true) > 0 &&
+                            m_box->programFirmware(*m_package, &m_progress);
+            m_result = ok ? Programmed : ProgrammingFailed;
+        },
+        [this] { ended(); });
+}
+
+void USBFirmwareUpdateThread::ended()
+{
+    emit firmwareUpdated(m_result);
+    emit finished();
+    if (m_deleteWhenFinished)
+        delete this;
+}
+
+void USBFirmwareUpdateThread::deleteWhenFinished()
+{
+    if (!isRunning()) {
+        delete this;
+        return;
+    }
+    m_deleteWhenFinished = true;
 }
 
 // ---- the updater ---------------------------------------------------------------------
@@ -71,15 +96,10 @@ VisibleUSBFirmwareUpdater::~VisibleUSBFirmwareUpdater()
     if (!m_thread)
         return;
     m_thread->disconnect(this);
-    if (m_thread->isRunning()) {
-        // Destroying a running thread would end the process: it finishes
-        // (its box and package with it) and is deleted afterwards.
-        m_thread->setParent(nullptr);
-        connect(m_thread, &QThread::finished, m_thread, &QObject::deleteLater);
-        if (m_thread->isRunning())
-            return;
-    }
-    delete m_thread;
+    // A running programming is not waited for here: it finishes (its box
+    // and package with it) and its object goes then.
+    m_thread->setParent(nullptr);
+    m_thread->deleteWhenFinished();
 }
 
 std::shared_ptr<const BroadcastXmegaFirmware> VisibleUSBFirmwareUpdater::PackageSource::get()
@@ -147,9 +167,9 @@ void VisibleUSBFirmwareUpdater::startUpdate()
     if (!m_thread) {
         m_thread = new USBFirmwareUpdateThread(m_box, m_keepAlive, firmware, this);
         connect(m_thread, &USBFirmwareUpdateThread::firmwareProgress, this,
-                &VisibleUSBFirmwareUpdater::onFirmwareUpdateProgress, Qt::QueuedConnection);
+                &VisibleUSBFirmwareUpdater::onFirmwareUpdateProgress);
         connect(m_thread, &USBFirmwareUpdateThread::firmwareUpdated, this,
-                &VisibleUSBFirmwareUpdater::onFirmwareUpdateCompletion, Qt::QueuedConnection);
+                &VisibleUSBFirmwareUpdater::onFirmwareUpdateCompletion);
     } else if (m_thread->isRunning()) {
         // A run whose outcome was already told (the box went away) still
         // ends: it is not started again meanwhile.
@@ -159,7 +179,7 @@ void VisibleUSBFirmwareUpdater::startUpdate()
     }
     m_running = true;
     m_completed = false;
-    m_thread->start(QThread::InheritPriority);
+    m_thread->start();
 }
 
 void VisibleUSBFirmwareUpdater::reportUpdateFailed()

@@ -9,8 +9,7 @@
 #include "IVorlantMini.h"
 
 #include "contract/DeviceFirmwareUpdater.h"
-
-#include <QThread>
+#include "thread/WorkerThread.h"
 
 #include <atomic>
 #include <functional>
@@ -21,9 +20,12 @@ namespace XmegaBox {
 class BoxWorker;
 }
 
-// Programs one box from one package. Its results: 0 programmed, 3 failed
-// (programming failed, or the package has nothing to program).
-class USBFirmwareUpdateThread : public QThread
+// Programs one box from one package on a worker thread of its own. Its
+// results: 0 programmed, 3 failed (programming failed, or the package has
+// nothing to program). The object lives on the GUI thread, and so do its
+// signals: progress and the result cross from the worker through the
+// WorkerThread hand-over, not as Qt events.
+class USBFirmwareUpdateThread : public QObject
 {
     Q_OBJECT
 
@@ -33,32 +35,48 @@ public:
     // `keepAlive` holds the box for as long as the thread object lives.
     USBFirmwareUpdateThread(VorlantMini::IVorlantMiniXmegaProgramming *box, std::shared_ptr<void> keepAlive,
                             std::shared_ptr<const BroadcastXmegaFirmware> package, QObject *parent = nullptr);
+    // Waits for a running programming (see deleteWhenFinished).
     ~USBFirmwareUpdateThread() override;
 
+    // Starts the programming; false while one runs.
+    bool start();
+    // From start until firmwareUpdated and finished have been emitted.
+    bool isRunning() const { return m_worker.isRunning(); }
+    // Waits for the programming to end; its progress, result and finished
+    // are emitted before this returns.
+    void wait() { m_worker.wait(); }
+    // A running programming is not waited for: the object deletes itself
+    // once it has ended. One that does not run is deleted at once.
+    void deleteWhenFinished();
+
 signals:
-    // Emitted from the thread.
+    // On the object's (GUI) thread.
     void firmwareProgress(int percent);
     void firmwareUpdated(int result);
-
-protected:
-    void run() override;
+    // After firmwareUpdated; the run has ended and another may start.
+    void finished();
 
 private:
-    // The box's programming reports through this.
+    // The box's programming reports through this, on the worker.
     class Progress : public VorlantMini::IVorlantMiniXmegaProgramming::ProgrammingDelegate
     {
     public:
         explicit Progress(USBFirmwareUpdateThread *thread) : m_thread(thread) {}
-        void firmwareProgress(int percent) override { emit m_thread->firmwareProgress(percent); }
+        void firmwareProgress(int percent) override;
 
     private:
         USBFirmwareUpdateThread *m_thread;
     };
 
+    void ended();
+
     VorlantMini::IVorlantMiniXmegaProgramming *m_box;
     std::shared_ptr<void> m_keepAlive;
     std::shared_ptr<const BroadcastXmegaFirmware> m_package;
     Progress m_progress{this};
+    int m_result = ProgrammingFailed; // the worker's, read once it has ended
+    bool m_deleteWhenFinished = false;
+    WorkerThread m_worker;
 };
 
 class VisibleUSBFirmwareUpdater : public DeviceFirmwareUpdater
@@ -81,7 +99,7 @@ public:
                               PackageMaker makePackage, std::shared_ptr<XmegaBox::BoxWorker> worker = nullptr,
                               QObject *parent = nullptr);
     // A running thread is not destroyed: it finishes on its own (its
-    // outcome no longer reported) and is deleted then.
+    // outcome no longer reported) and deletes itself then.
     ~VisibleUSBFirmwareUpdater() override;
 
     // True only when the box answered and runs the package's firmware. The
