@@ -146,6 +146,64 @@ TEST_F(UsbUnits, UnitsArriveWithTheNotifierAndLeaveWhenUnplugged)
     (void)kelmar;
 }
 
+// Opening a unit by its USB device: one the notifier knows gives its object,
+// one it has not seen becomes a unit as on arrival (without the arrival
+// callback), and anything else gives nothing.
+TEST_F(UsbUnits, OpenUSBDeviceGivesTheKnownUnitOrMakesOne)
+{
+    auto tovel = plugFx2(0xBD5D);
+    startNotifier();
+    ASSERT_EQ(units.arrived.size(), 1u);
+    auto *known = dynamic_cast<VorlantFX2Impl *>(units.arrived[0]);
+    ASSERT_NE(known, nullptr);
+    const auto refs = [](IVorlant *unit) {
+        const uint32_t n = unit->AddRef() - 1;
+        unit->Release();
+        return n;
+    };
+    const uint32_t knownRefs = refs(known);
+
+    // The notifier's own device: its object, with a reference for the caller.
+    IVorlant *opened = notifier->OpenUSBDevice(known->Device()->usbDevice());
+    EXPECT_EQ(opened, known);
+    EXPECT_EQ(refs(known), knownRefs + 1);
+    known->Release();
+
+    // A wrapper the notifier has not seen: a new unit of the model, in the
+    // map (a second open gives it again), without the arrival callback.
+    auto brisen = plugFx2(0xBD6C);
+    auto unknownProduct = plugFx2(0xBD00);
+    // A wrapper of the device, opened as the notifier opens what arrives.
+    const auto wrap = [this](const std::string &path) {
+        std::shared_ptr<PlatformUsb::UsbDevice> device = bus.deviceAt(path);
+        EXPECT_EQ(device->open(), PlatformUsb::kSuccess);
+        return QZN::USB::QZNUsb_WrapDevice(device);
+    };
+    QZN::USB::IUSBDevice *usb = wrap(brisen->path());
+    const size_t arrivals = units.arrived.size();
+    IVorlant *made = notifier->OpenUSBDevice(usb);
+    ASSERT_NE(made, nullptr);
+    EXPECT_NE(made, known);
+    EXPECT_EQ(productOf(made), 0xBD6Cu);
+    EXPECT_EQ(units.arrived.size(), arrivals);
+    IVorlant *again = notifier->OpenUSBDevice(usb);
+    EXPECT_EQ(again, made);
+    again->Release();
+    EXPECT_EQ(refs(made), 2u); // the map's and the caller's
+    made->Release();
+    usb->Release();
+
+    // A product the family does not program, and a device that has gone.
+    QZN::USB::IUSBDevice *other = wrap(unknownProduct->path());
+    EXPECT_EQ(notifier->OpenUSBDevice(other), nullptr);
+    other->Release();
+    QZN::USB::IUSBDevice *gone = wrap(tovel->path());
+    tovel->unplug();
+    EXPECT_EQ(notifier->OpenUSBDevice(gone), nullptr);
+    gone->Release();
+    EXPECT_EQ(notifier->OpenUSBDevice(nullptr), nullptr);
+}
+
 TEST_F(UsbUnits, FirmwareIsCurrentOnlyWithTheModelsVersions)
 {
     struct Case
