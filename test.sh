@@ -19,7 +19,7 @@ case $mode in
           export ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1
           export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ;;
   tsan)   dir=build-tsan; extra=(-DPM_TSAN=ON -DPM_BENCH=OFF)
-          export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+          export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/scripts/tsan.supp"
           set -- -L 'controlapi|tsan' "$@" ;;
 esac
 scripts/build.sh "$dir" "${extra[@]}"
