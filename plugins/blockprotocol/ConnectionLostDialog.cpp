@@ -2,6 +2,7 @@
 
 ConnectionLostDialog::ConnectionLostDialog(QWidget *parent) : CommonDialog(parent, Layout::Fixed)
 {
+    setObjectName(QStringLiteral("connectionLostDialog"));
     showCloseButton(tr("Close"));
     setState(Disconnected);
 }

@@ -15,6 +15,9 @@ TabButton::TabButton(const QString &title)
     m_textRect = QRect(0, 21 - h + d, w + 14, h);
     setFixedSize(w + 24, 36);
     setCheckable(true);
+    // The title is painted, not the button's text: this names the button
+    // for assistive tools (and for tests that find it as a user does).
+    setAccessibleName(title);
 }
 
 void TabButton::setAlert(bool alert)

@@ -32,7 +32,7 @@
 //   wait-gone OBJECT   none is
 //   wait-text TEXT     a visible label or button shows TEXT
 //   click KEY          clicks the visible, enabled button of that object
-//                      name or text
+//                      name or text (a tab: its title)
 //   set OBJECT = VALUE sets a spin box, slider, combo box (by item text),
 //                      line edit (typed, then Return) or check box (on/off)
 //   read OBJECT = KEY  reports the widget's value as KEY

@@ -41,7 +41,9 @@ QList<QWidget *> visibleNamed(const QString &name)
     return found;
 }
 
-// A visible, enabled button whose object name or text (without mnemonics) is `key`.
+// A visible, enabled button whose object name or text (without mnemonics) is
+// `key`, or, for a button that paints its own title (a tab), whose accessible
+// name is.
 QAbstractButton *visibleButton(const QString &key)
 {
     for (QWidget *top : QApplication::topLevelWidgets()) {
@@ -50,7 +52,8 @@ QAbstractButton *visibleButton(const QString &key)
         for (QAbstractButton *button : top->findChildren<QAbstractButton *>()) {
             if (!button->isVisible() || !button->isEnabled())
                 continue;
-            if (button->objectName() == key || QString(button->text()).remove(QLatin1Char('&')) == key)
+            if (button->objectName() == key || QString(button->text()).remove(QLatin1Char('&')) == key ||
+                (button->text().isEmpty() && button->accessibleName() == key))
                 return button;
         }
     }

@@ -112,6 +112,25 @@ public:
         return look;
     }
 
+    // A screenshot's distinct colours in an area (every other pixel): a
+    // blank or nearly blank picture has few.
+    static int colourCount(const QImage &image, const QRect &area)
+    {
+        QSet<QRgb> colours;
+        const QRect inside = area & image.rect();
+        for (int y = inside.top(); y <= inside.bottom(); y += 2)
+            for (int x = inside.left(); x <= inside.right(); x += 2)
+                colours.insert(image.pixel(x, y));
+        return colours.size();
+    }
+
+    // A place the probe reported as "x,y,width,height"; empty when none.
+    static QRect reportedRect(const QMap<QString, QString> &report, const QString &key)
+    {
+        const QStringList v = report.value(key).split(QLatin1Char(','));
+        return v.size() == 4 ? QRect(v[0].toInt(), v[1].toInt(), v[2].toInt(), v[3].toInt()) : QRect();
+    }
+
     // The program and the probe in the tree; false when they could not be copied.
     bool prepare(const QString &program, const QString &probe)
     {

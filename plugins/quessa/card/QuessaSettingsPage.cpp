@@ -14,6 +14,7 @@
 QuessaSettingsPage::QuessaSettingsPage(QuessaConnection *connection, QWidget *parent)
     : SettingsPage(parent), m_connection(connection)
 {
+    setObjectName(QStringLiteral("quessaSettingsPage"));
     setMenuButtonVisible(false);
     auto *about = new AboutSettingsTab(connection);
     const QList<QPair<QuessaSettingsTab *, QString>> tabs = {

@@ -30,6 +30,7 @@ FirmwareUpdateDialog::FirmwareUpdateDialog(QWidget *parent) : FirmwareUpdateDial
 FirmwareUpdateDialog::FirmwareUpdateDialog(QWidget *parent, const Texts &texts)
     : CommonDialog(parent, Layout::Fixed), m_texts(texts)
 {
+    setObjectName(QStringLiteral("firmwareUpdateDialog"));
     // Reasons may carry file names: never read as markup.
     for (QLabel *label : {headingLabel(), textLabel(), messageLabel()})
         label->setTextFormat(Qt::PlainText);
