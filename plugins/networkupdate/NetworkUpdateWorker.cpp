@@ -154,6 +154,20 @@ void NetworkUpdateWorker::abortTransfer()
     inbox.post([this] { endRun(ConnectionFailed, QStringLiteral("The transfer was stopped.")); });
 }
 
+bool NetworkUpdateWorker::postToRun(std::function<void()> step)
+{
+    ThreadMailbox::Address inbox;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!isTransferJob(m_job) || !m_inboxOpen)
+            return false;
+        inbox = m_runInbox;
+    }
+    // Run by the run's event loop, after the current callback; dropped with
+    // the run's mailbox when the run ends first.
+    return inbox.post(std::move(step));
+}
+
 void NetworkUpdateWorker::run()
 {
     m_result = Done;
@@ -377,7 +391,7 @@ void NetworkUpdateWorker::imageAccepted()
             return;
         }
     }
-    sendCommit(); // every image is in
+    allImagesSent();
 }
 
 void NetworkUpdateWorker::imageFailed(int failureCode)

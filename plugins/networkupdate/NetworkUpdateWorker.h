@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -116,6 +117,14 @@ protected:
     virtual void startFamilyJob(int) { endRun(ImageFailed, QStringLiteral("This job is not known.")); }
     virtual void familyImageAccepted(int) { sendCommit(); }
     virtual void jobEnded() {}
+    // Every image of the firmware job was accepted (worker thread): by
+    // default the commit starts at once.
+    virtual void allImagesSent() { sendCommit(); }
+
+    // Queues a step to the running job's event loop on the worker thread, to
+    // run after the current callback has returned; dropped when the run ends
+    // first. False when no job is in its event loop.
+    bool postToRun(std::function<void()> step);
 
     // Starts a job; false while one runs.
     bool startJob(int job, const std::array<uint8_t, 4> &address);

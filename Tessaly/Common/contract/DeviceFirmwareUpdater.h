@@ -42,6 +42,10 @@ public:
     // True while a check, an update or a transfer of this updater runs; a job
     // started then is refused and the running one goes on.
     virtual bool isBusy() const { return false; }
+    // Whether the last firmware check got an answer from the device; a
+    // device that could not tell which firmware it runs counts as not
+    // current and may not work without the update.
+    virtual bool lastCheckAnswered() const { return true; }
     // Empty while the device's firmware package is in place; else a text for
     // the user that names the missing file.
     virtual QString packageProblem() const { return QString(); }

@@ -57,6 +57,7 @@ struct PackageItem
     unsigned version = 0; // the block's value 20
     unsigned kind = 0;    // 2: the special item
     bool zlib = false;
+    unsigned checksum = 0; // the block's value 4
 };
 
 // A temporary folder set as the plug-in's Resources folder while it lives.
@@ -93,6 +94,8 @@ public:
                                .arg(item.address)
                                .arg(item.version)
                                .arg(item.kind);
+            if (item.checksum)
+                spec += QStringLiteral(",value4=%1").arg(item.checksum);
             if (item.zlib)
                 spec += QStringLiteral(",zlib");
             arguments << spec;

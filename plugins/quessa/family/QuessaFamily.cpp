@@ -4,6 +4,7 @@
 #include "family/VisibleQuessa.h"
 
 #include "QuessaModel.h"
+#include "QuessaXmegaFirmware.h"
 
 #include <QWidget>
 
@@ -175,7 +176,13 @@ QString QuessaFamily::versionReport()
     report += QStringLiteral("%1 [Id: 0x%2]")
                   .arg(QString::fromUtf8(modelName(index)))
                   .arg(productId, 4, 16, QLatin1Char('0'));
-    const PackageReport package = m_packageDescriber ? m_packageDescriber(productId) : PackageReport();
+    PackageReport package;
+    if (m_packageDescriber) {
+        package = m_packageDescriber(productId);
+    } else {
+        const QuessaXmegaFirmware firmware(productId);
+        package = {firmware.itemChecksum(0), firmware.describe()};
+    }
     report += QStringLiteral(" [Rev: 0x%1]").arg(package.revision, 2, 16, QLatin1Char('0'));
     report += package.description;
     report += QLatin1Char('\n');

@@ -39,7 +39,8 @@ public:
     using FirmwareCheckMaker =
         std::function<QObject *(VisibleQuessa *device, QWidget *parent, std::function<void(bool ok)> done)>;
     // The firmware package's revision (the checksum word of its first item,
-    // 0 without a package) and its description, for the version report.
+    // 0 without a package) and its description, for the version report; by
+    // default those of the product's package file.
     struct PackageReport
     {
         uint32_t revision = 0;

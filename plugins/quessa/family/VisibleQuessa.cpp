@@ -2,6 +2,8 @@
 
 #include "BoxWorker.h"
 #include "DeviceText.h"
+#include "NetworkFirmwareUpdater.h"
+#include "QuessaXmegaFirmware.h"
 #include "QuessaNetworkConnection.h"
 #include "QuessaUSBConnection.h"
 
@@ -27,6 +29,11 @@ constexpr size_t uniqueIdBytes = 15;
 VisibleQuessa::VisibleQuessa() : m_alive(std::make_shared<VisibleQuessa *>(this)) {}
 
 VisibleQuessa::~VisibleQuessa() = default;
+
+void VisibleQuessa::checkReadyLater(QObject *, std::function<void(bool)> done)
+{
+    done(checkReady());
+}
 
 QString VisibleQuessa::familyName()
 {
@@ -80,13 +87,24 @@ VisibleBonjourQuessa::VisibleBonjourQuessa(const BonjourInfo &info) : m_info(inf
     m_displayName = m_info.device().serviceName();
     m_softwareVersion = m_info.internalVersion();
     m_releaseVersion = m_info.releaseVersion();
+    m_updater = new VisibleNetworkFirmwareUpdater(modelProductId(m_modelIndex), m_info,
+                                                  QuessaXmegaFirmware::networkBuild());
 }
 
-VisibleBonjourQuessa::~VisibleBonjourQuessa() = default;
+VisibleBonjourQuessa::~VisibleBonjourQuessa()
+{
+    m_updater->abortTransfer();
+    m_updater->deleteLater();
+}
 
 QString VisibleBonjourQuessa::addressText()
 {
     return m_info.addressText();
+}
+
+DeviceFirmwareUpdater *VisibleBonjourQuessa::firmwareUpdater()
+{
+    return m_updater;
 }
 
 QuessaConnection *VisibleBonjourQuessa::createConnection()
@@ -110,6 +128,7 @@ QuessaConnection *VisibleBonjourQuessa::createConnection()
 void VisibleBonjourQuessa::setAddress(const QString &address)
 {
     m_info.setAddressText(address);
+    m_updater->setDeviceAddress(address);
 }
 
 bool VisibleBonjourQuessa::hasSmartPanel()
@@ -174,6 +193,22 @@ bool VisibleUSBQuessa::hasSmartPanel()
 bool VisibleUSBQuessa::pollReady()
 {
     return applyReadiness(readReadiness(m_box.get()));
+}
+
+void VisibleUSBQuessa::checkReadyLater(QObject *context, std::function<void(bool)> done)
+{
+    if (m_ready) {
+        done(true);
+        return;
+    }
+    // The task holds the box: it may run after this entry is gone.
+    auto readiness = std::make_shared<Readiness>();
+    m_worker->post(
+        context, [box = m_box, readiness] { *readiness = readReadiness(box.get()); },
+        [alive = liveness(), readiness, done = std::move(done)] {
+            const std::shared_ptr<VisibleQuessa *> entry = alive.lock();
+            done(entry && static_cast<VisibleUSBQuessa *>(*entry)->applyReadiness(*readiness));
+        });
 }
 
 VisibleUSBQuessa::Readiness VisibleUSBQuessa::readReadiness(IQuessa *box)

@@ -17,10 +17,13 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
+class QObject;
 class QuessaConnection;
+class VisibleNetworkFirmwareUpdater;
 
 namespace XmegaBox {
 class BoxWorker;
@@ -56,6 +59,9 @@ public:
     virtual bool isReady() { return true; }
     virtual void resetReady() {}
     virtual bool checkReady() { return true; }
+    // checkReady without waiting for the box: `done` gets the answer on
+    // this thread, unless `context` is gone by then.
+    virtual void checkReadyLater(QObject *context, std::function<void(bool ready)> done);
     virtual void refreshFromBonjourInfo() = 0;
 
     std::string uniqueId() const { return m_uniqueId; }
@@ -83,9 +89,11 @@ class VisibleBonjourQuessa : public VisibleQuessa
 {
 public:
     explicit VisibleBonjourQuessa(const BonjourInfo &info);
+    // A running firmware update ends as failed.
     ~VisibleBonjourQuessa() override;
 
     QString addressText() override;
+    DeviceFirmwareUpdater *firmwareUpdater() override;
     bool isUSB() override { return false; }
     bool isLocal() override { return false; }
     QuessaConnection *createConnection() override;
@@ -102,6 +110,7 @@ public:
 private:
     BonjourInfo m_info;
     uint16_t m_knownPort = 0;
+    VisibleNetworkFirmwareUpdater *m_updater = nullptr;
 };
 
 class VisibleUSBQuessa : public VisibleQuessa
@@ -128,6 +137,8 @@ public:
     bool isReady() override { return m_ready; }
     void resetReady() override { m_ready = false; }
     bool checkReady() override { return m_ready || pollReady(); }
+    // The box is asked on the worker.
+    void checkReadyLater(QObject *context, std::function<void(bool ready)> done) override;
     void refreshFromBonjourInfo() override {}
 
     // Ready without an answer from the box: named by the model.

@@ -5,6 +5,7 @@
 #include "card/QuessaProductCard.h"
 #include "family/QuessaFamily.h"
 #include "family/VisibleQuessa.h"
+#include "update/QuessaFirmwareUpdateController.h"
 
 #include "contract/ProductFamilyBase.h"
 #include "style/ResourceFile.h"
@@ -32,6 +33,26 @@ bool QuessaPlugin::initialise(QDir pluginDirectory, TessalyWindow *)
             card->show();
             card->raise();
         });
+        // The update controller: before a USB box's card opens (the update
+        // is required), and for "Update Now" on a card. Its wait for a
+        // restarting box ends when the family removes the box.
+        auto makeController = [](VisibleQuessa *device, QWidget *parent) {
+            auto *controller = new QuessaFirmwareUpdateController(parent, device);
+            controller->watchRemovals(family);
+            return controller;
+        };
+        family->setFirmwareCheckMaker(
+            [makeController](VisibleQuessa *device, QWidget *parent, std::function<void(bool)> done) -> QObject * {
+                QuessaFirmwareUpdateController *check = makeController(device, parent);
+                QObject::connect(check, &FirmwareUpdateController::firmwareUpdated, check,
+                                 [done](bool ok) { done(ok); });
+                check->showUpdate(false);
+                return check;
+            });
+        QuessaProductCard::setFirmwareUpdateMaker(
+            [makeController](VisibleQuessa *device, QWidget *parent) -> QObject * {
+                return makeController(device, parent);
+            });
         m_families.append(family);
     }
     return true;

@@ -91,7 +91,8 @@ TEST(QuessaFamily, ShowingOpensTheCardOfAReadyDeviceAUsbBoxAfterItsCheck)
 TEST(QuessaFamily, VersionReport)
 {
     QuessaFamily family;
-    EXPECT_EQ(family.versionReport(), "\nQuessa 12G [Id: 0xbdd6] [Rev: 0x00]\n");
+    // Without a package file: revision 0 and the empty package's lines.
+    EXPECT_TRUE(family.versionReport().startsWith("\nQuessa 12G [Id: 0xbdd6] [Rev: 0x00]\n\tXMega checksum"));
     family.setPackageDescriber([](uint16_t productId) {
         EXPECT_EQ(productId, 0xBDD6);
         return QuessaFamily::PackageReport{0x3a7, QStringLiteral("\n\tpackage text")};

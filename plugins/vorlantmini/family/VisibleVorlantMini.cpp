@@ -3,7 +3,7 @@
 #include "BoxWorker.h"
 #include "VorlantMiniNetworkConnection.h"
 #include "connection/VorlantMiniUSBConnection.h"
-#include "update/NetworkFirmwareUpdater.h"
+#include "update/VorlantMiniXmegaFirmware.h"
 #include "update/USBFirmwareUpdater.h"
 
 #include <QCoreApplication>
@@ -122,7 +122,8 @@ VisibleBonjourVorlantMini::VisibleBonjourVorlantMini(const BonjourInfo &info) : 
     m_displayName = m_info.device().serviceName();
     m_softwareVersion = m_info.internalVersion();
     m_releaseVersion = m_info.releaseVersion();
-    m_updater = new VisibleNetworkFirmwareUpdater(modelProductId(m_modelIndex), m_info);
+    m_updater = new VisibleNetworkFirmwareUpdater(modelProductId(m_modelIndex), m_info,
+                                                  VorlantMiniXmegaFirmware::networkBuild());
 }
 
 VisibleBonjourVorlantMini::~VisibleBonjourVorlantMini()

@@ -4,9 +4,10 @@
 #include "family/VisibleVorlantMini.h"
 #include "family/VorlantMiniFamily.h"
 #include "VorlantMiniProductCard.h"
-#include "update/BroadcastXmegaFirmware.h"
-#include "update/FirmwareUpdateController.h"
+#include "update/VorlantMiniXmegaFirmware.h"
 #include "usb/VorlantMiniImpl.h"
+
+#include "FirmwareUpdateController.h"
 
 #include "contract/ProductFamilyBase.h"
 #include "style/ResourceFile.h"

@@ -5,7 +5,7 @@
 
 #include "FirmwareTesting.h"
 
-#include "update/BroadcastXmegaFirmware.h"
+#include "update/VorlantMiniXmegaFirmware.h"
 
 #include <gtest/gtest.h>
 

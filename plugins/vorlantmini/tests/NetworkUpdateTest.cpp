@@ -5,8 +5,10 @@
 // package, an abort while the transfer runs).
 
 #include "FirmwareTesting.h"
+#include "UpdateTesting.h"
 
-#include "update/NetworkFirmwareUpdater.h"
+#include "NetworkFirmwareUpdater.h"
+#include "update/VorlantMiniXmegaFirmware.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -23,48 +25,12 @@ using FirmwareTesting::PackageItem;
 using FirmwareTesting::ResourceFolder;
 using FirmwareTesting::UpdateEmulator;
 using FirmwareTesting::pattern;
+using UpdateTesting::Outcome;
 
 constexpr uint16_t kProduct = 0xBDB1;
 // The package's items as a device lists them.
 const char kItemA[] = "10:01:00001000:00000003";
 const char kItemB[] = "20:02:00040000:00000007";
-
-// What a worker reported, received on the GUI thread (queued, as the
-// updater receives it).
-struct Outcome
-{
-    explicit Outcome(NetworkUpdateWorker &w)
-    {
-        QObject::connect(&w, &NetworkUpdateWorker::firmwareUpdateProgressSig, receiver.get(),
-                         [this](int p) { progress.push_back(p); });
-        QObject::connect(&w, &NetworkUpdateWorker::firmwaresUpdateCompleteSig, receiver.get(),
-                         [this](int r, const QString &v, const QString &rv, const QString &f) {
-                             ++completions;
-                             result = r;
-                             versions = v;
-                             release = rv;
-                             failure = f;
-                         });
-    }
-    Outcome(const Outcome &) = delete;
-    Outcome &operator=(const Outcome &) = delete;
-
-    // Pumps the event loop until the end arrived, for at most about `ms` ms,
-    // then a little longer for anything that should not come.
-    bool waitForEnd(int ms)
-    {
-        for (int i = 0; i < ms / 10 && completions == 0; ++i)
-            QTest::qWait(10);
-        QTest::qWait(30);
-        return completions > 0;
-    }
-
-    std::unique_ptr<QObject> receiver = std::make_unique<QObject>();
-    int result = -1;
-    QString versions, release, failure;
-    std::vector<int> progress;
-    int completions = 0;
-};
 
 class NetworkUpdateTest : public ::testing::Test
 {
@@ -83,7 +49,7 @@ protected:
         UpdateProtocolConnectionSettings settings = UpdateProtocolConnectionSettings::compactFamily();
         settings.port = emulator.port();
         settings.replyTimeoutMs = 3000;
-        return std::make_unique<NetworkFirmwareUpdater>(productId, settings);
+        return std::make_unique<NetworkFirmwareUpdater>(productId, VorlantMiniXmegaFirmware::networkBuild(), settings);
     }
 
     // Runs one update to its end (bounded wait).
@@ -141,10 +107,10 @@ TEST_F(NetworkUpdateTest, DeviceVersionsAgainstThePackage)
     EXPECT_EQ(oneItem.itemCount(false), 1);
 
     // The firmware check of the entry reads its TXT "internal version".
-    NetworkFirmwareUpdater w(kProduct);
+    NetworkFirmwareUpdater w(kProduct, VorlantMiniXmegaFirmware::networkBuild());
     EXPECT_TRUE(w.checkDeviceVersions(a + "-" + b));
     EXPECT_FALSE(w.checkDeviceVersions(oldA + "-" + b));
-    NetworkFirmwareUpdater noPackage(0xBDB2);
+    NetworkFirmwareUpdater noPackage(0xBDB2, VorlantMiniXmegaFirmware::networkBuild());
     EXPECT_FALSE(noPackage.checkDeviceVersions(a + "-" + b));
 }
 
@@ -245,7 +211,7 @@ TEST_F(NetworkUpdateTest, FailuresEndWithTheirResult)
         ASSERT_TRUE(device.start(arguments));
         UpdateProtocolConnectionSettings settings = UpdateProtocolConnectionSettings::compactFamily();
         settings.port = device.port();
-        NetworkFirmwareUpdater w(c.workerProduct, settings);
+        NetworkFirmwareUpdater w(c.workerProduct, VorlantMiniXmegaFirmware::networkBuild(), settings);
         w.setConnectTimeoutMs(500);
         Outcome out(w);
         ASSERT_TRUE(w.startWork({127, 0, 0, 1}));
@@ -271,7 +237,7 @@ TEST_F(NetworkUpdateTest, AnAbortEndsARunningTransferOnce)
         ASSERT_TRUE(device.start({"--product-id", "0000BDB1", "--fault", fault}));
         UpdateProtocolConnectionSettings settings = UpdateProtocolConnectionSettings::compactFamily();
         settings.port = device.port();
-        NetworkFirmwareUpdater w(kProduct, settings);
+        NetworkFirmwareUpdater w(kProduct, VorlantMiniXmegaFirmware::networkBuild(), settings);
         w.setConnectTimeoutMs(60000);
         Outcome out(w);
         ASSERT_TRUE(w.startWork({127, 0, 0, 1}));
@@ -295,7 +261,7 @@ TEST_F(NetworkUpdateTest, AnAbortEndsARunningTransferOnce)
     ASSERT_TRUE(device.start({"--product-id", "0000BDB1", "--fault", "silence-deviceinfo"}));
     UpdateProtocolConnectionSettings settings = UpdateProtocolConnectionSettings::compactFamily();
     settings.port = device.port();
-    auto w = std::make_unique<NetworkFirmwareUpdater>(kProduct, settings);
+    auto w = std::make_unique<NetworkFirmwareUpdater>(kProduct, VorlantMiniXmegaFirmware::networkBuild(), settings);
     w->setConnectTimeoutMs(60000);
     ASSERT_TRUE(w->startWork({127, 0, 0, 1}));
     w.reset();
@@ -310,7 +276,7 @@ TEST_F(NetworkUpdateTest, TheEntrysUpdaterReportsTheFrameworksStatus)
     info.parseTxtRecord((char(pair.size()) + pair).constData(), pair.size() + 1);
     UpdateProtocolConnectionSettings settings = UpdateProtocolConnectionSettings::compactFamily();
     settings.port = emulator.port();
-    VisibleNetworkFirmwareUpdater updater(kProduct, info, settings);
+    VisibleNetworkFirmwareUpdater updater(kProduct, info, VorlantMiniXmegaFirmware::networkBuild(), settings);
     EXPECT_FALSE(updater.checkFirmwareCurrent());
 
     QSignalSpy updated(&updater, &DeviceFirmwareUpdater::firmwareUpdated);

@@ -3,10 +3,11 @@
 // and an updater that goes away.
 
 #include "FakeDevice.h"
+#include "UpdateTesting.h"
 #include "card/CommonDialog.h"
 #include "contract/DeviceFirmwareUpdater.h"
-#include "update/FirmwareUpdateController.h"
-#include "update/FirmwareUpdateDialog.h"
+#include "FirmwareUpdateController.h"
+#include "FirmwareUpdateDialog.h"
 #include "widgets/CardPushButton.h"
 
 #include <QLabel>
@@ -18,25 +19,8 @@
 
 namespace {
 
-class ScriptedUpdater : public DeviceFirmwareUpdater
-{
-public:
-    bool current = false;
-    int checks = 0, updates = 0;
-
-    bool checkFirmwareCurrent() override
-    {
-        ++checks;
-        return current;
-    }
-    void startUpdate() override { ++updates; }
-    void finish(int status, const QString &reason = QString())
-    {
-        setFailureReason(reason);
-        emit firmwareUpdated(status);
-    }
-    void progress(int percent) { emit firmwareUpdateProgress(percent); }
-};
+using UpdateTesting::ScriptedUpdater;
+using UpdateTesting::shownText;
 
 class UpdatableDevice : public FakeDevice
 {
@@ -72,16 +56,6 @@ protected:
     {
         ASSERT_EQ(outcome->count(), 1);
         EXPECT_EQ(outcome->at(0).at(0).toBool(), value);
-    }
-
-    // The texts the dialog shows now.
-    static QString shownText(FirmwareUpdateDialog *d)
-    {
-        QString text;
-        for (QLabel *label : {d->headingLabel(), d->textLabel(), d->messageLabel()})
-            if (label->isVisible())
-                text += label->text() + "|";
-        return text;
     }
 
     QWidget window;

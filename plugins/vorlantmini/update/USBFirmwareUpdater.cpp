@@ -1,6 +1,7 @@
 #include "USBFirmwareUpdater.h"
 
 #include "BoxWorker.h"
+#include "VorlantMiniXmegaFirmware.h"
 
 #include <QMetaObject>
 

@@ -22,6 +22,11 @@ FirmwareUpdateDialog::Texts FirmwareUpdateDialog::miniTexts()
                                "software and is restarting.");
     t.heading[UpToDate] = tr("Your Vorlant Mini Converter is up to date.");
     t.message[UpToDate] = tr("It already runs the latest software.");
+    t.heading[RestartTimedOut] = tr("Software update is complete");
+    t.message[RestartTimedOut] = tr("Your Vorlant Mini Converter did not report ready after restarting.\n"
+                                    "Unplug it and plug it in again.");
+    t.heading[RestartDisconnected] = tr("Software update is complete");
+    t.message[RestartDisconnected] = tr("Your Vorlant Mini Converter was disconnected while it restarted.");
     return t;
 }
 
@@ -38,7 +43,7 @@ FirmwareUpdateDialog::FirmwareUpdateDialog(QWidget *parent, const Texts &texts)
 
 void FirmwareUpdateDialog::setState(int state)
 {
-    if (state < OptionalUpdate || state > UpToDate)
+    if (state < OptionalUpdate || state >= StateCount)
         return;
     m_state = state;
     const QString &heading = m_texts.heading[state];
@@ -60,6 +65,10 @@ void FirmwareUpdateDialog::setState(int state)
         break;
     case Restarting:
         showBusy();
+        break;
+    case RestartTimedOut:
+    case RestartDisconnected:
+        showCloseButton(tr("Close"));
         break;
     default:
         showCloseButton(tr("Done"));

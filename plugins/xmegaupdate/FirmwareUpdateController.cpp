@@ -1,7 +1,5 @@
 #include "FirmwareUpdateController.h"
 
-#include "USBFirmwareUpdater.h"
-
 #include "card/FirmwareUpdate.h"
 #include "contract/DeviceFirmwareUpdater.h"
 #include "contract/VisibleDevice.h"
@@ -110,10 +108,9 @@ void FirmwareUpdateController::onFirmwareChecked(bool current)
     if (m_updateNow) {
         onAcceptClicked();
     } else {
-        // A USB box that could not tell what it runs may not work without
-        // the update: that offer stays required.
-        auto *usb = qobject_cast<VisibleUSBFirmwareUpdater *>(m_updater.data());
-        m_offeredOptional = m_optional && (!usb || usb->lastCheckAnswered());
+        // A box that could not tell what it runs may not work without the
+        // update: that offer stays required.
+        m_offeredOptional = m_optional && m_updater->lastCheckAnswered();
         m_dialog->setState(m_offeredOptional ? FirmwareUpdateDialog::OptionalUpdate
                                              : FirmwareUpdateDialog::RequiredUpdate);
     }

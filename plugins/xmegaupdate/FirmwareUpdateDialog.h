@@ -2,7 +2,8 @@
 
 // The update dialog of a box's firmware update: a common dialog in the fixed
 // layout whose texts and buttons follow a numbered state. The texts are the
-// product's own (the mini converters' by default).
+// product's own (the mini converters' by default); every plug-in that links
+// this library gives its own.
 
 #include "card/CommonDialog.h"
 
@@ -21,14 +22,19 @@ public:
         Failed = 4,         // Done; with the reason when one is known
         Restarting = 5,     // busy, no buttons (a box that restarts after its update)
         UpToDate = 6,       // Done: the update asked for is not needed
+        // A box that restarts after its update and does not answer ready in
+        // time, or goes away meanwhile: Close.
+        RestartTimedOut = 7,
+        RestartDisconnected = 8,
+        StateCount
     };
 
     // A heading and a message per state; an empty heading gives the
     // one-text message.
     struct Texts
     {
-        QString heading[7];
-        QString message[7];
+        QString heading[StateCount];
+        QString message[StateCount];
     };
     static Texts miniTexts();
 

@@ -4,8 +4,6 @@
 #include "package/PackageItems.h"
 #include "style/ResourceFile.h"
 
-#include <algorithm>
-
 namespace {
 
 uint32_t firstWord(FirmwareItem *item)
@@ -193,36 +191,4 @@ QString BroadcastXmegaFirmware::describe() const
         text += QStringLiteral("\tFirmware-%1:\t= 0x%2\n").arg(item->id()).arg(hex(item->blockValue20()));
     }
     return text;
-}
-
-// ---- the mini family's package ------------------------------------------------------
-
-namespace {
-
-constexpr uint16_t kMiniProductIds[] = {0xBDAC, 0xBDAD, 0xBDAE, 0xBDAF, 0xBDB0, 0xBDB1, 0xBDB2, 0xBDB3, 0xBDB4,
-                                        0xBDB5, 0xBDB6, 0xBDB7, 0xBDBC, 0xBDC0, 0xBDC1, 0xBDC8, 0xBDC9};
-
-} // namespace
-
-bool VorlantMiniXmegaFirmware::isMiniProductId(uint16_t productId)
-{
-    return std::find(std::begin(kMiniProductIds), std::end(kMiniProductIds), productId) !=
-           std::end(kMiniProductIds);
-}
-
-VorlantMiniXmegaFirmware::VorlantMiniXmegaFirmware(uint16_t productId) : BroadcastXmegaFirmware(productId)
-{
-    if (!isMiniProductId(productId)) {
-        setProblem(QStringLiteral("No firmware package is known for product id 0x%1.")
-                       .arg(productId, 4, 16, QLatin1Char('0')));
-        return;
-    }
-    setRecordPlace(0, 0x710000);
-    setSecondPlace(0, 0x700000);
-    load(FirmwarePackageFile::packageFileName(productId));
-}
-
-QString VorlantMiniXmegaFirmware::releaseVersion() const
-{
-    return QStringLiteral("6.1");
 }

@@ -7,7 +7,7 @@
 // picks the file and the record's place; the record's size (its number of
 // entry slots) is the family's too.
 
-#include "IVorlantMini.h"
+#include "FirmwareItems.h"
 #include "NetworkUpdatePackage.h"
 
 #include "package/FirmwareInfoRecord.h"
@@ -18,7 +18,7 @@
 #include <cstdint>
 #include <memory>
 
-class BroadcastXmegaFirmware : public VorlantMini::XmegaFirmwareItems, public NetworkUpdatePackage
+class BroadcastXmegaFirmware : public XmegaBox::FirmwareItems, public NetworkUpdatePackage
 {
 public:
     // The item type wanted from a package.
@@ -28,8 +28,8 @@ public:
     static constexpr int specialKind = 2;
 
     // An empty package for the product id; its record has `recordEntries`
-    // slots (84 bytes for five).
-    explicit BroadcastXmegaFirmware(uint16_t productId, int recordEntries = VorlantMini::firmwareInfoMaxEntries);
+    // slots (84 bytes for five, 96 for six).
+    explicit BroadcastXmegaFirmware(uint16_t productId, int recordEntries = 5);
     ~BroadcastXmegaFirmware() override;
     BroadcastXmegaFirmware(const BroadcastXmegaFirmware &) = delete;
     BroadcastXmegaFirmware &operator=(const BroadcastXmegaFirmware &) = delete;
@@ -101,17 +101,4 @@ private:
     FirmwareInfoRecord m_record;
     QString m_fileName;
     QString m_problem;
-};
-
-// The mini family's package: "data-xxxx.bin" for each of its product ids,
-// release "6.1", the record at chip 0, address 0x710000.
-class VorlantMiniXmegaFirmware : public BroadcastXmegaFirmware
-{
-public:
-    explicit VorlantMiniXmegaFirmware(uint16_t productId);
-
-    QString releaseVersion() const override;
-
-    // Whether a product id is one of the family's seventeen.
-    static bool isMiniProductId(uint16_t productId);
 };

@@ -61,10 +61,13 @@ signals:
 protected:
     // The dialog of the product (the mini converters' by default).
     virtual FirmwareUpdateDialog *createDialog(QWidget *parent);
-    // The update has succeeded: the complete state.
+    // The update has succeeded: the complete state (a family whose boxes
+    // restart after an update waits for them here first).
     virtual void updateSucceeded();
     void setDialogState(int state);
     void report(bool outcome);
+    // The outcome Done reports.
+    void setResult(bool result) { m_result = result; }
 
 private:
     void onFirmwareChecked(bool current);

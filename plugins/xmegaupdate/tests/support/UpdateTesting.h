@@ -1,0 +1,89 @@
+#pragma once
+
+// What the firmware update tests of the plug-ins that share this library
+// use: an updater that a test scripts (its check's answer, the end of its
+// update), what a network worker reported, and the texts an update dialog
+// shows.
+
+#include "FirmwareUpdateDialog.h"
+#include "NetworkUpdateWorker.h"
+
+#include "contract/DeviceFirmwareUpdater.h"
+
+#include <QLabel>
+#include <QObject>
+#include <QTest>
+
+#include <memory>
+#include <vector>
+
+namespace UpdateTesting {
+
+class ScriptedUpdater : public DeviceFirmwareUpdater
+{
+public:
+    bool current = false;
+    int checks = 0, updates = 0;
+
+    bool checkFirmwareCurrent() override
+    {
+        ++checks;
+        return current;
+    }
+    void startUpdate() override { ++updates; }
+    void finish(int status, const QString &reason = QString())
+    {
+        setFailureReason(reason);
+        emit firmwareUpdated(status);
+    }
+    void progress(int percent) { emit firmwareUpdateProgress(percent); }
+};
+
+// The texts the dialog shows now, "|" after each.
+inline QString shownText(FirmwareUpdateDialog *d)
+{
+    QString text;
+    for (QLabel *label : {d->headingLabel(), d->textLabel(), d->messageLabel()})
+        if (label->isVisible())
+            text += label->text() + "|";
+    return text;
+}
+
+// What a worker reported, received on the GUI thread (queued, as the
+// updater receives it).
+struct Outcome
+{
+    explicit Outcome(NetworkUpdateWorker &w)
+    {
+        QObject::connect(&w, &NetworkUpdateWorker::firmwareUpdateProgressSig, receiver.get(),
+                         [this](int p) { progress.push_back(p); });
+        QObject::connect(&w, &NetworkUpdateWorker::firmwaresUpdateCompleteSig, receiver.get(),
+                         [this](int r, const QString &v, const QString &rv, const QString &f) {
+                             ++completions;
+                             result = r;
+                             versions = v;
+                             release = rv;
+                             failure = f;
+                         });
+    }
+    Outcome(const Outcome &) = delete;
+    Outcome &operator=(const Outcome &) = delete;
+
+    // Pumps the event loop until the end arrived, for at most about `ms` ms,
+    // then a little longer for anything that should not come.
+    bool waitForEnd(int ms)
+    {
+        for (int i = 0; i < ms / 10 && completions == 0; ++i)
+            QTest::qWait(10);
+        QTest::qWait(30);
+        return completions > 0;
+    }
+
+    std::unique_ptr<QObject> receiver = std::make_unique<QObject>();
+    int result = -1;
+    QString versions, release, failure;
+    std::vector<int> progress;
+    int completions = 0;
+};
+
+} // namespace UpdateTesting
