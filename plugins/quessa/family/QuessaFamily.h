@@ -81,6 +81,8 @@ public:
     void setFirmwareCheckMaker(FirmwareCheckMaker maker) { m_firmwareCheckMaker = std::move(maker); }
     void setPackageDescriber(PackageDescriber describer) { m_packageDescriber = std::move(describer); }
     VisibleQuessa *pendingUpdateDevice() const { return m_pendingUpdateDevice; }
+    // The running firmware check of a USB device, or null.
+    QObject *firmwareCheck() const { return m_firmwareCheck.check(); }
 
 public slots:
     void onFirmwareUpdated(bool ok);

@@ -33,26 +33,9 @@ bool QuessaPlugin::initialise(QDir pluginDirectory, TessalyWindow *)
             card->show();
             card->raise();
         });
-        // The update controller: before a USB box's card opens (the update
-        // is required), and for "Update Now" on a card. Its wait for a
-        // restarting box ends when the family removes the box.
-        auto makeController = [](VisibleQuessa *device, QWidget *parent) {
-            auto *controller = new QuessaFirmwareUpdateController(parent, device);
-            controller->watchRemovals(family);
-            return controller;
-        };
-        family->setFirmwareCheckMaker(
-            [makeController](VisibleQuessa *device, QWidget *parent, std::function<void(bool)> done) -> QObject * {
-                QuessaFirmwareUpdateController *check = makeController(device, parent);
-                QObject::connect(check, &FirmwareUpdateController::firmwareUpdated, check,
-                                 [done](bool ok) { done(ok); });
-                check->showUpdate(false);
-                return check;
-            });
-        QuessaProductCard::setFirmwareUpdateMaker(
-            [makeController](VisibleQuessa *device, QWidget *parent) -> QObject * {
-                return makeController(device, parent);
-            });
+        // The update controller runs before a USB box's card opens and for
+        // "Update Now" on a card.
+        QuessaFirmwareUpdateController::installFor(family);
         m_families.append(family);
     }
     return true;

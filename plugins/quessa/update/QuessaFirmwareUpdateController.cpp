@@ -1,5 +1,7 @@
 #include "QuessaFirmwareUpdateController.h"
 
+#include "card/QuessaProductCard.h"
+#include "family/QuessaFamily.h"
 #include "family/VisibleQuessa.h"
 
 QuessaFirmwareUpdateController::QuessaFirmwareUpdateController(QWidget *parent, VisibleQuessa *device)
@@ -41,6 +43,24 @@ FirmwareUpdateDialog::Texts QuessaFirmwareUpdateController::quessaTexts()
     t.heading[D::RestartDisconnected] = tr("Software update is complete");
     t.message[D::RestartDisconnected] = tr("Your Quessa was disconnected while it restarted.");
     return t;
+}
+
+void QuessaFirmwareUpdateController::installFor(QuessaFamily *family)
+{
+    auto make = [family](VisibleQuessa *device, QWidget *parent) {
+        auto *controller = new QuessaFirmwareUpdateController(parent, device);
+        controller->watchRemovals(family);
+        return controller;
+    };
+    family->setFirmwareCheckMaker(
+        [make](VisibleQuessa *device, QWidget *parent, std::function<void(bool)> done) -> QObject * {
+            QuessaFirmwareUpdateController *check = make(device, parent);
+            connect(check, &FirmwareUpdateController::firmwareUpdated, check, [done](bool ok) { done(ok); });
+            check->showUpdate(false);
+            return check;
+        });
+    QuessaProductCard::setFirmwareUpdateMaker(
+        [make](VisibleQuessa *device, QWidget *parent) -> QObject * { return make(device, parent); });
 }
 
 FirmwareUpdateDialog *QuessaFirmwareUpdateController::createDialog(QWidget *parent)

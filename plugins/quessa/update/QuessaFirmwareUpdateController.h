@@ -19,6 +19,7 @@
 
 #include <memory>
 
+class QuessaFamily;
 class VisibleDevice;
 class VisibleQuessa;
 
@@ -34,6 +35,11 @@ public:
     QuessaFirmwareUpdateController(QWidget *parent, VisibleQuessa *device);
 
     static FirmwareUpdateDialog::Texts quessaTexts();
+
+    // Makes the family run a controller before a USB box's card opens (the
+    // update, when needed, is required) and the product card run one for
+    // "Update Now"; each one's wait ends when the family removes its box.
+    static void installFor(QuessaFamily *family);
 
     // Ends the wait when `family` announces the device's removal
     // (deviceRemoved(VisibleDevice*)).

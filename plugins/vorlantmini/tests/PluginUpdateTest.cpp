@@ -12,9 +12,11 @@
 #include "VorlantMiniProductCard.h"
 #include "VorlantMiniSettingsPage.h"
 #include "plugin/VorlantMiniPlugin.h"
-#include "update/FirmwareUpdateController.h"
-#include "update/FirmwareUpdateDialog.h"
-#include "update/NetworkFirmwareUpdater.h"
+#include "update/VorlantMiniXmegaFirmware.h"
+
+#include "FirmwareUpdateController.h"
+#include "FirmwareUpdateDialog.h"
+#include "NetworkFirmwareUpdater.h"
 
 #include "style/FrameworkResources.h"
 #include "widgets/CardPushButton.h"
@@ -83,7 +85,8 @@ TEST(PluginUpdateNow, ACurrentDeviceIsToldSoAnOutdatedOneIsUpdated)
         UpdateProtocolConnectionSettings settings = UpdateProtocolConnectionSettings::compactFamily();
         settings.port = emulator.port();
         settings.replyTimeoutMs = 3000;
-        VisibleNetworkFirmwareUpdater updater(product, announcing(c.deviceVersions), settings);
+        VisibleNetworkFirmwareUpdater updater(product, announcing(c.deviceVersions),
+                                              VorlantMiniXmegaFirmware::networkBuild(), settings);
         updater.setDeviceAddress(QStringLiteral("127.0.0.1"));
 
         FakeVisibleMini entry("7c2e90a1b302", QStringLiteral("Edit Bay"), kModel, [](FakeVisibleMini *) {
