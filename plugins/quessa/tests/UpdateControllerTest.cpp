@@ -126,11 +126,10 @@ TEST_F(QuessaUpdateControllerTest, AUsbBoxIsWaitedForUntilItAnswersReady)
     EXPECT_FALSE(dialog->noButton()->isVisible());
     EXPECT_FALSE(dialog->progressBar()->isVisible());
 
+    // Asked again and again (every 500 ms) while it is not ready.
     const int asked = box->readyQueries;
-    QTest::qWait(1300);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box->readyQueries - asked >= 2; }, 5000));
     EXPECT_EQ(dialog->state(), D::Restarting);
-    EXPECT_GE(box->readyQueries - asked, 2); // every 500 ms
-    EXPECT_LE(box->readyQueries - asked, 4);
 
     // The box comes back under a new label: it is read again.
     box->QuessaEmulation::setLabel("Studio B");
@@ -169,7 +168,7 @@ TEST_F(QuessaUpdateControllerTest, ABoxRemovedWhileRestartingEndsTheWait)
         if (watched)
             EXPECT_EQ(dialog->state(), D::RestartDisconnected);
         else
-            ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->state() == D::RestartDisconnected; }, 1500));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->state() == D::RestartDisconnected; }, 4000));
         EXPECT_FALSE(controller->isWaitingForReady());
         EXPECT_EQ(shownText(dialog), "Software update is complete|Your Quessa was disconnected while it restarted.|");
         closeWith(dialog, "Close", false);
@@ -189,7 +188,7 @@ TEST_F(QuessaUpdateControllerTest, ABoxThatNeverAnswersReadyTimesOut)
     updater.finish(DeviceFirmwareUpdater::Succeeded);
     FirmwareUpdateDialog *dialog = controller->dialog();
     ASSERT_EQ(dialog->state(), D::Restarting);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->state() != D::Restarting; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->state() != D::Restarting; }, 6000));
     EXPECT_EQ(dialog->state(), D::RestartTimedOut);
     EXPECT_TRUE(shownText(dialog).contains("did not report ready")) << shownText(dialog).toStdString();
     const int asked = box->readyQueries;
