@@ -4,6 +4,7 @@
 #include "DeviceText.h"
 #include "NetworkFirmwareUpdater.h"
 #include "QuessaXmegaFirmware.h"
+#include "USBFirmwareUpdater.h"
 #include "QuessaNetworkConnection.h"
 #include "QuessaUSBConnection.h"
 
@@ -156,9 +157,19 @@ VisibleUSBQuessa::VisibleUSBQuessa(IQuessa *box, std::shared_ptr<BoxWorker> work
         m_box->getProductId(&productId);
     setModel(modelIndexFromProductId(productId));
     m_displayName = widgetText("Connecting, please wait...");
+    m_updater = VisibleUSBFirmwareUpdater::forBox<QuessaXmegaFirmware>(m_box.get(), m_worker);
 }
 
-VisibleUSBQuessa::~VisibleUSBQuessa() = default;
+VisibleUSBQuessa::~VisibleUSBQuessa()
+{
+    m_updater->reportUpdateFailed();
+    m_updater->deleteLater();
+}
+
+DeviceFirmwareUpdater *VisibleUSBQuessa::firmwareUpdater()
+{
+    return m_updater;
+}
 
 QPixmap VisibleUSBQuessa::launcherConnectionIcon()
 {

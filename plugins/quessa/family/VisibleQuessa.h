@@ -24,6 +24,7 @@
 class QObject;
 class QuessaConnection;
 class VisibleNetworkFirmwareUpdater;
+class VisibleUSBFirmwareUpdater;
 
 namespace XmegaBox {
 class BoxWorker;
@@ -120,7 +121,12 @@ public:
     // run on the worker (a worker of its own when none is given); the
     // readiness checks of the entry itself run on the calling thread.
     explicit VisibleUSBQuessa(Quessa::IQuessa *box, std::shared_ptr<XmegaBox::BoxWorker> worker = nullptr);
+    // A running firmware update ends as failed.
     ~VisibleUSBQuessa() override;
+
+    // Compares the box with the package and programs it (its checks on the
+    // worker).
+    DeviceFirmwareUpdater *firmwareUpdater() override;
 
     QPixmap launcherConnectionIcon() override;
     QPixmap cardConnectionIcon() override;
@@ -167,6 +173,7 @@ private:
     Quessa::BoxReference m_box;
     std::shared_ptr<XmegaBox::BoxWorker> m_worker;
     bool m_ready = false;
+    VisibleUSBFirmwareUpdater *m_updater = nullptr;
 };
 
 // Carried by the settingsSaved signals of the About tab, the page and the card.

@@ -10,6 +10,7 @@
 #include "family/VisibleQuessa.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -197,5 +198,7 @@ TEST(QuessaFamily, TheTestDialogsBoxesComeAndGoInTheGallery)
     EXPECT_EQ(seen, QStringList{"-Quessa 12G"});
     ASSERT_EQ(family.devices().size(), 1);
     EXPECT_EQ(family.devices().first()->uniqueId(), dialog.rows()[1]->uniqueId());
+    // The entry's firmware updater, which holds the box too, goes later.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(box->Release(), 0u);
 }

@@ -4,7 +4,7 @@
 #include "VorlantMiniNetworkConnection.h"
 #include "connection/VorlantMiniUSBConnection.h"
 #include "update/VorlantMiniXmegaFirmware.h"
-#include "update/USBFirmwareUpdater.h"
+#include "USBFirmwareUpdater.h"
 
 #include <QCoreApplication>
 
@@ -190,7 +190,7 @@ VisibleUSBVorlantMini::VisibleUSBVorlantMini(IVorlantMini *box, std::shared_ptr<
     if (m_box && m_box->getProductId(&productId))
         setModel(modelIndexFromProductId(productId));
     m_displayName = widgetText("Connecting, please wait...");
-    m_updater = new VisibleUSBFirmwareUpdater(m_box.get(), m_worker);
+    m_updater = VisibleUSBFirmwareUpdater::forBox<VorlantMiniXmegaFirmware>(m_box.get(), m_worker);
 }
 
 VisibleUSBVorlantMini::~VisibleUSBVorlantMini()

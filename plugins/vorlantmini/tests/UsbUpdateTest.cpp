@@ -6,7 +6,8 @@
 #include "FirmwareTesting.h"
 #include "MiniUsbTesting.h"
 
-#include "update/USBFirmwareUpdater.h"
+#include "USBFirmwareUpdater.h"
+#include "update/VorlantMiniXmegaFirmware.h"
 
 #include <QPointer>
 #include <QSignalSpy>
@@ -88,7 +89,7 @@ TEST_F(UsbUpdateTest, AFullUpdateProgramsTheItemsAndTheRecordWithProgress)
 {
     ASSERT_TRUE(writePackage());
     plug();
-    auto *updater = new VisibleUSBFirmwareUpdater(impl);
+    auto *updater = VisibleUSBFirmwareUpdater::forBox<VorlantMiniXmegaFirmware>(impl);
     EXPECT_FALSE(updater->checkFirmwareCurrent()); // the box reports no record
     EXPECT_TRUE(updater->lastCheckAnswered());
 
@@ -147,12 +148,13 @@ TEST_F(UsbUpdateTest, TheFirmwareCheckReadsTheBoxsRecord)
         config.firmwareInfo.assign(c.record.begin(), c.record.end());
         config.firmwareInfoReadable = c.readable;
         plug(config);
-        VisibleUSBFirmwareUpdater updater(impl);
-        EXPECT_EQ(updater.checkFirmwareCurrent(), c.current);
-        EXPECT_EQ(updater.lastCheckAnswered(), c.answered);
+        std::unique_ptr<VisibleUSBFirmwareUpdater> updater(
+            VisibleUSBFirmwareUpdater::forBox<VorlantMiniXmegaFirmware>(impl));
+        EXPECT_EQ(updater->checkFirmwareCurrent(), c.current);
+        EXPECT_EQ(updater->lastCheckAnswered(), c.answered);
         // The same answer, after startFirmwareCheck returns.
-        QSignalSpy checked(&updater, &DeviceFirmwareUpdater::isFirmwareCurrent);
-        updater.startFirmwareCheck();
+        QSignalSpy checked(updater.get(), &DeviceFirmwareUpdater::isFirmwareCurrent);
+        updater->startFirmwareCheck();
         EXPECT_EQ(checked.count(), 0);
         ASSERT_TRUE(pumpUntil([&] { return checked.count() > 0; }));
         EXPECT_EQ(checked.at(0).at(0).toBool(), c.current);
@@ -165,43 +167,45 @@ TEST_F(UsbUpdateTest, TheFirmwareCheckReadsTheBoxsRecord)
 TEST_F(UsbUpdateTest, AMissingPackageIsRefusedBeforeAnythingIsWritten)
 {
     plug(); // no package in the Resources folder
-    VisibleUSBFirmwareUpdater updater(impl);
-    EXPECT_FALSE(updater.checkFirmwareCurrent());
-    QSignalSpy updated(&updater, &DeviceFirmwareUpdater::firmwareUpdated);
+    std::unique_ptr<VisibleUSBFirmwareUpdater> updater(
+            VisibleUSBFirmwareUpdater::forBox<VorlantMiniXmegaFirmware>(impl));
+    EXPECT_FALSE(updater->checkFirmwareCurrent());
+    QSignalSpy updated(updater.get(), &DeviceFirmwareUpdater::firmwareUpdated);
     const size_t transfers = bus.log().size();
-    updater.startUpdate();
+    updater->startUpdate();
     ASSERT_EQ(updated.count(), 1);
     EXPECT_EQ(updated.at(0).at(0).toInt(), DeviceFirmwareUpdater::Failed);
-    EXPECT_TRUE(updater.failureReason().contains("data-bdb3.bin")) << updater.failureReason().toStdString();
-    EXPECT_FALSE(updater.isCompleted());
+    EXPECT_TRUE(updater->failureReason().contains("data-bdb3.bin")) << updater->failureReason().toStdString();
+    EXPECT_FALSE(updater->isCompleted());
     UsbTest::pumpEvents();
     EXPECT_EQ(bus.log().size(), transfers);
-    EXPECT_EQ(updater.thread(), nullptr);
+    EXPECT_EQ(updater->thread(), nullptr);
 }
 
 TEST_F(UsbUpdateTest, AFailedTransferEndsInOneFailure)
 {
     ASSERT_TRUE(writePackage());
     plug();
-    VisibleUSBFirmwareUpdater updater(impl);
-    QSignalSpy updated(&updater, &DeviceFirmwareUpdater::firmwareUpdated);
+    std::unique_ptr<VisibleUSBFirmwareUpdater> updater(
+            VisibleUSBFirmwareUpdater::forBox<VorlantMiniXmegaFirmware>(impl));
+    QSignalSpy updated(updater.get(), &DeviceFirmwareUpdater::firmwareUpdated);
     // Every bulk write fails from the first on.
     bus.injectFailure([](const PlatformUsb::TransferRecord &r) { return r.kind == PlatformUsb::TransferRecord::Kind::BulkOut; },
                       PlatformUsb::kTimeout, 1000);
-    updater.startUpdate();
+    updater->startUpdate();
     ASSERT_TRUE(pumpUntil([&] { return updated.count() > 0; }, 60000));
     UsbTest::pumpEvents();
     ASSERT_EQ(updated.count(), 1);
     EXPECT_EQ(updated.at(0).at(0).toInt(), DeviceFirmwareUpdater::Failed);
-    EXPECT_FALSE(updater.failureReason().isEmpty());
-    EXPECT_FALSE(updater.isCompleted());
+    EXPECT_FALSE(updater->failureReason().isEmpty());
+    EXPECT_FALSE(updater->isCompleted());
 }
 
 TEST_F(UsbUpdateTest, UnpluggedWhileItRunsTheUpdateFailsOnce)
 {
     ASSERT_TRUE(writePackage());
     plug();
-    auto *updater = new VisibleUSBFirmwareUpdater(impl);
+    auto *updater = VisibleUSBFirmwareUpdater::forBox<VorlantMiniXmegaFirmware>(impl);
     impl->Release(); // the updater holds the box now
     impl = nullptr;
     int failures = 0, results = 0;

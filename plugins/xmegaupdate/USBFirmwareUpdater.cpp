@@ -1,16 +1,14 @@
 #include "USBFirmwareUpdater.h"
 
 #include "BoxWorker.h"
-#include "VorlantMiniXmegaFirmware.h"
 
 #include <QMetaObject>
 
-using VorlantMini::IVorlantMini;
-using VorlantMini::IVorlantMiniXmegaProgramming;
+using XmegaBox::IXmegaProgramming;
 
 // ---- the thread ----------------------------------------------------------------------
 
-USBFirmwareUpdateThread::USBFirmwareUpdateThread(IVorlantMiniXmegaProgramming *box, std::shared_ptr<void> keepAlive,
+USBFirmwareUpdateThread::USBFirmwareUpdateThread(IXmegaProgramming *box, std::shared_ptr<void> keepAlive,
                                                  std::shared_ptr<const BroadcastXmegaFirmware> package,
                                                  QObject *parent)
     : QObject(parent), m_box(box), m_keepAlive(std::move(keepAlive)), m_package(std::move(package))
@@ -56,34 +54,7 @@ void USBFirmwareUpdateThread::deleteWhenFinished()
 
 // ---- the updater ---------------------------------------------------------------------
 
-namespace {
-
-std::shared_ptr<void> holdBox(IVorlantMini *box)
-{
-    if (!box)
-        return nullptr;
-    box->AddRef();
-    return std::shared_ptr<void>(box, [](void *b) { static_cast<IVorlantMini *>(b)->Release(); });
-}
-
-std::unique_ptr<BroadcastXmegaFirmware> miniPackage(IVorlantMini *box)
-{
-    uint16_t productId = 0;
-    if (box)
-        box->getProductId(&productId);
-    return std::make_unique<VorlantMiniXmegaFirmware>(productId);
-}
-
-} // namespace
-
-VisibleUSBFirmwareUpdater::VisibleUSBFirmwareUpdater(IVorlantMini *box,
-                                                     std::shared_ptr<XmegaBox::BoxWorker> worker,
-                                                     QObject *parent)
-    : VisibleUSBFirmwareUpdater(box, holdBox(box), [box] { return miniPackage(box); }, std::move(worker), parent)
-{
-}
-
-VisibleUSBFirmwareUpdater::VisibleUSBFirmwareUpdater(IVorlantMiniXmegaProgramming *box,
+VisibleUSBFirmwareUpdater::VisibleUSBFirmwareUpdater(IXmegaProgramming *box,
                                                      std::shared_ptr<void> keepAlive, PackageMaker makePackage,
                                                      std::shared_ptr<XmegaBox::BoxWorker> worker,
                                                      QObject *parent)

@@ -6,7 +6,7 @@
 // progress and the outcome as the framework's signals on the GUI thread.
 
 #include "BroadcastXmegaFirmware.h"
-#include "IVorlantMini.h"
+#include "FirmwareItems.h"
 
 #include "contract/DeviceFirmwareUpdater.h"
 #include "thread/WorkerThread.h"
@@ -33,7 +33,7 @@ public:
     enum Result { Programmed = 0, ProgrammingFailed = 3 };
 
     // `keepAlive` holds the box for as long as the thread object lives.
-    USBFirmwareUpdateThread(VorlantMini::IVorlantMiniXmegaProgramming *box, std::shared_ptr<void> keepAlive,
+    USBFirmwareUpdateThread(XmegaBox::IXmegaProgramming *box, std::shared_ptr<void> keepAlive,
                             std::shared_ptr<const BroadcastXmegaFirmware> package, QObject *parent = nullptr);
     // Waits for a running programming (see deleteWhenFinished).
     ~USBFirmwareUpdateThread() override;
@@ -58,7 +58,7 @@ signals:
 
 private:
     // The box's programming reports through this, on the worker.
-    class Progress : public VorlantMini::IVorlantMiniXmegaProgramming::ProgrammingDelegate
+    class Progress : public XmegaBox::IXmegaProgramming::ProgrammingDelegate
     {
     public:
         explicit Progress(USBFirmwareUpdateThread *thread) : m_thread(thread) {}
@@ -70,7 +70,7 @@ private:
 
     void ended();
 
-    VorlantMini::IVorlantMiniXmegaProgramming *m_box;
+    XmegaBox::IXmegaProgramming *m_box;
     std::shared_ptr<void> m_keepAlive;
     std::shared_ptr<const BroadcastXmegaFirmware> m_package;
     Progress m_progress{this};
@@ -88,14 +88,31 @@ public:
     // needs it).
     using PackageMaker = std::function<std::unique_ptr<BroadcastXmegaFirmware>()>;
 
-    // A mini box (one reference taken) with the family's package. Checks
-    // run on the box worker when one is given.
-    explicit VisibleUSBFirmwareUpdater(VorlantMini::IVorlantMini *box,
-                                       std::shared_ptr<XmegaBox::BoxWorker> worker = nullptr,
-                                       QObject *parent = nullptr);
+    // A family's box (AddRef, Release, getProductId; one reference taken)
+    // with the family's package of the box's product id, made with the
+    // digest check. Checks run on the box worker when one is given.
+    template <typename Package, typename Box>
+    static VisibleUSBFirmwareUpdater *forBox(Box *box, std::shared_ptr<XmegaBox::BoxWorker> worker = nullptr,
+                                             QObject *parent = nullptr)
+    {
+        std::shared_ptr<void> keepAlive;
+        if (box) {
+            box->AddRef();
+            keepAlive = std::shared_ptr<void>(box, [](void *b) { static_cast<Box *>(b)->Release(); });
+        }
+        // The maker runs while the updater or one of its checks holds the box.
+        PackageMaker makePackage = [box]() -> std::unique_ptr<BroadcastXmegaFirmware> {
+            uint16_t productId = 0;
+            if (box)
+                box->getProductId(&productId);
+            return std::make_unique<Package>(productId);
+        };
+        return new VisibleUSBFirmwareUpdater(box, std::move(keepAlive), std::move(makePackage), std::move(worker),
+                                             parent);
+    }
     // Any Xmega box: `keepAlive` holds it while the updater or its thread
     // needs it; `makePackage` gives its package.
-    VisibleUSBFirmwareUpdater(VorlantMini::IVorlantMiniXmegaProgramming *box, std::shared_ptr<void> keepAlive,
+    VisibleUSBFirmwareUpdater(XmegaBox::IXmegaProgramming *box, std::shared_ptr<void> keepAlive,
                               PackageMaker makePackage, std::shared_ptr<XmegaBox::BoxWorker> worker = nullptr,
                               QObject *parent = nullptr);
     // A running thread is not destroyed: it finishes on its own (its
@@ -117,7 +134,7 @@ public:
 
     // Whether the last check got an answer from the box (it could tell
     // which firmware it runs).
-    bool lastCheckAnswered() const { return m_checkAnswered; }
+    bool lastCheckAnswered() const override { return m_checkAnswered; }
     bool isRunning() const { return m_running; }
     bool isCompleted() const { return m_completed; }
     USBFirmwareUpdateThread *thread() const { return m_thread; }
@@ -141,7 +158,7 @@ private:
         std::shared_ptr<const BroadcastXmegaFirmware> m_package;
     };
 
-    VorlantMini::IVorlantMiniXmegaProgramming *m_box;
+    XmegaBox::IXmegaProgramming *m_box;
     std::shared_ptr<void> m_keepAlive;
     std::shared_ptr<PackageSource> m_package;
     std::shared_ptr<XmegaBox::BoxWorker> m_worker;

@@ -1,0 +1,111 @@
+// A Quessa box on the fake USB bus updated as the plug-in does it: showing
+// the box runs the update controller before its card opens; the box is
+// offered the required update, programmed from the package made with
+// tools/fwpack (its items and the 96-byte record), waited for while it
+// restarts, and its card opens after Done.
+
+#include "BoxBusTesting.h"
+#include "FirmwareTesting.h"
+#include "UpdateTesting.h"
+
+#include "QuessaImpl.h"
+#include "card/QuessaProductCard.h"
+#include "family/QuessaFamily.h"
+#include "family/VisibleQuessa.h"
+#include "update/QuessaFirmwareUpdateController.h"
+#include "widgets/CardPushButton.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+using BoxBusTesting::EmulatedMiniBox;
+using FirmwareTesting::ResourceFolder;
+using FirmwareTesting::pattern;
+using D = FirmwareUpdateDialog;
+
+constexpr uint32_t kRecordAddress = 0x710000;
+
+class QuessaUsbUpdateTest : public BoxBusTesting::BoxBusTest
+{
+protected:
+    void SetUp() override
+    {
+        BoxBusTest::SetUp();
+        FirmwareTesting::useDevelopmentKeys();
+        window.resize(780, 680);
+        window.show();
+    }
+    void TearDown() override
+    {
+        QuessaProductCard::setFirmwareUpdateMaker(nullptr);
+        if (impl)
+            impl->Release();
+        BoxBusTest::TearDown();
+    }
+
+    BoxBusTesting::InlineBoxWorkers inlineWorkers;
+    ResourceFolder resources;
+    QWidget window;
+    std::shared_ptr<EmulatedMiniBox> box;
+    Quessa::QuessaImpl *impl = nullptr;
+};
+
+TEST_F(QuessaUsbUpdateTest, ShowingAnOutdatedBoxUpdatesItWaitsForItThenOpensItsCard)
+{
+    ASSERT_TRUE(resources.writePackage(0xBDD6, {{pattern(3000, 1), 0, 0x10, 0x1000, 3},
+                                                {pattern(40000, 2), 0, 0x20, 0x40000, 7, 0, true}}));
+    EmulatedMiniBox::Config config;
+    config.productId = 0xBDD6;
+    config.firmwareInfoMarker = 96;
+    config.firmwareInfo.assign(96, 0); // no record: not current
+    box = plugBox(config);
+    box->xmega().addChip(0, kRecordAddress + 0x1000, 4096, 256);
+    impl = open<Quessa::QuessaImpl>(*box);
+    ASSERT_NE(impl, nullptr);
+
+    QuessaFamily family;
+    std::vector<VisibleQuessa *> opened;
+    family.setCardOpener([&](VisibleQuessa *device, QuessaFamily *, QWidget *) { opened.push_back(device); });
+    QuessaFirmwareUpdateController::installFor(&family);
+    auto *entry = new VisibleUSBQuessa(impl);
+    ASSERT_TRUE(entry->pollReady());
+    family.addDevice(entry);
+
+    family.showDevice(entry, &window);
+    auto *controller = qobject_cast<QuessaFirmwareUpdateController *>(family.firmwareCheck());
+    ASSERT_NE(controller, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return controller->dialog() != nullptr; }, 5000));
+    FirmwareUpdateDialog *dialog = controller->dialog();
+    EXPECT_EQ(dialog->state(), D::RequiredUpdate);
+    EXPECT_TRUE(opened.empty());
+
+    // The box restarts after its update: it answers not ready until told.
+    box->setReady(false);
+    QTest::mouseClick(dialog->yesButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->state() != D::Updating; }, 60000));
+    ASSERT_EQ(dialog->state(), D::Restarting) << UpdateTesting::shownText(dialog).toStdString();
+    QTest::qWait(700);
+    EXPECT_EQ(dialog->state(), D::Restarting);
+    EXPECT_FALSE(entry->isReady());
+
+    // The items and the 96-byte record are on the chip.
+    const std::vector<uint8_t> chip = box->xmega().chipData(0);
+    ASSERT_GE(chip.size(), size_t(kRecordAddress + 96));
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(chip.data() + 0x1000), 3000), pattern(3000, 1));
+    const uint8_t head[] = {0xED, 0xAB, 0xED, 0xAB, 2, 0, 0, 0, '6', '.', '1'};
+    EXPECT_EQ(std::memcmp(chip.data() + kRecordAddress, head, sizeof head), 0);
+
+    box->setReady(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->state() == D::Complete; }, 3000));
+    EXPECT_TRUE(entry->isReady());
+    QTest::mouseClick(dialog->closeButton(), Qt::LeftButton);
+    QTest::qWait(20);
+    EXPECT_EQ(opened, std::vector<VisibleQuessa *>{entry});
+}
+
+} // namespace
