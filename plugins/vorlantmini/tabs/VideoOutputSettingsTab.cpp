@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
 #include <QSignalBlocker>
 #include <QTimer>
 
@@ -357,13 +358,18 @@ void VideoOutputSettingsTab::onLoadLut(int index)
 {
     if ((index != 0 && index != 1) || !m_luts[index].button || m_luts[index].state != Idle)
         return;
-    LutSlot &slot = m_luts[index];
-    slot.button->setEnabled(false);
+    m_luts[index].button->setEnabled(false);
+    // The tab goes with its page when the device leaves, which may happen
+    // while the dialog is open: then nothing more is done.
+    const QPointer<VideoOutputSettingsTab> alive(this);
     // The suffix is matched in any case; the second filter lets the user
     // pick a file whose suffix the system's dialog matches by case only.
     const QString path = FileDialogs::openFileName(this, tr("Open LUT %1").arg(index + 1), QString(),
                                                    tr("Grendal 3D LUT file (*.cube)") + QStringLiteral(";;") +
                                                        tr("All files (*)"));
+    if (!alive)
+        return;
+    LutSlot &slot = m_luts[index];
     if (path.isEmpty()) {
         slot.button->setEnabled(true);
         return;

@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -144,6 +145,25 @@ TEST_F(LutLoad, AFileThatCannotBeSentSendsNothing)
         box->accept();
         EXPECT_TRUE(tab.loadButton(0)->isEnabled());
     }
+}
+
+// The device may leave while the file dialog is open: the tab goes with its
+// page (deleted from the dialog's event loop), and the chosen file is neither
+// read into the gone tab nor sent.
+TEST_F(LutLoad, ATabThatGoesWhileItsFileDialogIsOpenSendsNothing)
+{
+    FakeMiniConnection connection(2, false, 2);
+    auto *tab = new VideoOutputSettingsTab(&connection);
+    QPointer<VideoOutputSettingsTab> watched(tab);
+    FileDialogs::ScopedAnswerer answerer([&](const FileDialogs::Request &) {
+        tab->deleteLater();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return fixture("ramp-2.cube");
+    });
+    watched->loadButton(0)->click();
+    EXPECT_TRUE(watched.isNull());
+    EXPECT_TRUE(connection.writes.empty());
+    EXPECT_EQ(connection.lutIndex, -1);
 }
 
 TEST_F(LutLoad, ADeviceThatNeverConfirmsEndsTheLoadAfterTheTimeOut)
