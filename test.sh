@@ -24,4 +24,4 @@ case $mode in
 esac
 scripts/build.sh "$dir" "${extra[@]}"
 cd "$dir"
-ctest --output-on-failure -j "$jobs" --timeout 600 "$@"
+ctest --output-on-failure --no-tests=error -j "$jobs" --timeout 600 "$@"

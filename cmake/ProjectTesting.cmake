@@ -1,7 +1,9 @@
 # pm_add_gtest(<target> SOURCES ... [LIBS ...] LABELS <module> [integration] [GUI]
 #              [PROGRAM] [TIMEOUT seconds] [ENVIRONMENT VAR=VALUE ...])
 #
-# Builds a GoogleTest executable and registers each of its tests with ctest.
+# Builds a GoogleTest executable and registers its tests with ctest: one ctest test per
+# test suite (a large suite split into parts), and one per test for tests labelled
+# integration.
 # Every test carries the module label (and "integration" where it starts real
 # peers); GUI tests run on Qt's offscreen platform. PROGRAM marks a test that
 # starts the whole program (or another program of ours that runs Qt's GUI).
@@ -12,6 +14,8 @@
 # stacks (scripts/lsan.supp), and the fast unwinder stops at the first system
 # library, which has no frame pointers. The setting reaches the programs such
 # a test starts.
+set(PM_GTEST_GROUPS_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/GTestGroups.cmake)
+
 function(pm_add_gtest target)
   cmake_parse_arguments(A "GUI;PROGRAM" "TIMEOUT" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
   if(NOT A_LABELS)
@@ -31,18 +35,46 @@ function(pm_add_gtest target)
   if(A_GUI)
     list(APPEND env QT_QPA_PLATFORM=offscreen)
   endif()
-  gtest_discover_tests(${target}
-    DISCOVERY_MODE PRE_TEST
-    TEST_LIST ${target}_TESTS
-    PROPERTIES TIMEOUT ${A_TIMEOUT})
-  # gtest_discover_tests splits list-valued properties, so labels and the
-  # environment are set by a script that ctest runs after discovery.
-  set(props ${CMAKE_CURRENT_BINARY_DIR}/${target}_properties.cmake)
-  file(WRITE ${props}
-    "foreach(t IN LISTS ${target}_TESTS)\n"
-    "  set_tests_properties(\"\${t}\" PROPERTIES LABELS \"${A_LABELS}\" ENVIRONMENT \"${env}\")\n"
-    "endforeach()\n")
-  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${props})
+  if("integration" IN_LIST A_LABELS)
+    # Tests with real peers take seconds each: one ctest test per test keeps their
+    # timeouts and lets ctest spread them over the cores.
+    gtest_discover_tests(${target}
+      DISCOVERY_MODE PRE_TEST
+      TEST_LIST ${target}_TESTS
+      PROPERTIES TIMEOUT ${A_TIMEOUT})
+    # gtest_discover_tests splits list-valued properties, so labels and the
+    # environment are set by a script that ctest runs after discovery.
+    set(props ${CMAKE_CURRENT_BINARY_DIR}/${target}_properties.cmake)
+    file(WRITE ${props}
+      "foreach(t IN LISTS ${target}_TESTS)\n"
+      "  set_tests_properties(\"\${t}\" PROPERTIES LABELS \"${A_LABELS}\" ENVIRONMENT \"${env}\")\n"
+      "endforeach()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${props})
+  else()
+    # Other tests: one ctest test per test suite (cmake/GTestGroups.cmake), listed when
+    # ctest starts and listed again only after the executable changed.
+    set(groups ${CMAKE_CURRENT_BINARY_DIR}/${target}_groups.cmake)
+    set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake)
+    file(GENERATE OUTPUT ${include_file} CONTENT
+"set(exe [==[$<TARGET_FILE:${target}>]==])
+set(groups [==[${groups}]==])
+set(script [==[${PM_GTEST_GROUPS_SCRIPT}]==])
+if(EXISTS \"\${exe}\")
+  if(NOT EXISTS \"\${groups}\" OR NOT \"\${groups}\" IS_NEWER_THAN \"\${exe}\" OR
+     NOT \"\${groups}\" IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\" OR
+     NOT \"\${groups}\" IS_NEWER_THAN \"\${script}\")
+    include(\"\${script}\")
+    pm_write_gtest_groups(EXECUTABLE \"\${exe}\" OUTPUT \"\${groups}\" TARGET ${target}
+      WORKING_DIRECTORY [==[${CMAKE_CURRENT_BINARY_DIR}]==] TIMEOUT ${A_TIMEOUT}
+      LABELS [==[${A_LABELS}]==] ENVIRONMENT [==[${env}]==])
+  endif()
+  include(\"\${groups}\")
+else()
+  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)
+endif()
+")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
+  endif()
 endfunction()
 
 # pm_add_fuzzer(<target> SOURCES ... [LIBS ...] CORPUS <dir>)
