@@ -10,9 +10,12 @@ export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
 export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
 # Three build flavours (normal, sanitizer, fuzz) share the cache.
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-20G}
+# PM_DEBUG_INFO=lines asks for line tables only (see CMakeLists.txt); passed on every run so
+# that a tree follows the current setting.
+debug_info=-DPM_DEBUG_INFO=${PM_DEBUG_INFO:-}
 if [ ! -f "$dir/build.ninja" ]; then
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="${PM_BUILD_TYPE:-RelWithDebInfo}" "$@"
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="${PM_BUILD_TYPE:-RelWithDebInfo}" "$debug_info" "$@"
 else
-  cmake "$dir" "$@" >/dev/null
+  cmake "$dir" "$debug_info" "$@" >/dev/null
 fi
 cmake --build "$dir" -j "$jobs"

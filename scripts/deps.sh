@@ -6,7 +6,7 @@ set -euo pipefail
 
 PACKAGES=(
   # build
-  build-essential cmake ninja-build pkg-config ccache clang libclang-rt-14-dev clang-format
+  build-essential cmake ninja-build pkg-config ccache clang libclang-rt-14-dev clang-format lld
   # libraries
   qtbase5-dev qtbase5-dev-tools libqt5svg5-dev
   libavahi-compat-libdnssd-dev zlib1g-dev libusb-1.0-0-dev
