@@ -125,6 +125,10 @@ protected:
     void TearDown() override
     {
         pumpEvents();
+        // Objects a test left to deleteLater (an entry's updater holds its
+        // box, and the box its device on this bus) go before the bus does.
+        for (int i = 0; i < 10; ++i)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         PlatformUsb::setDefaultBus(nullptr);
         PlatformUsb::setUsbClock(nullptr);
     }
