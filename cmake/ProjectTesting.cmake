@@ -21,6 +21,11 @@ function(pm_add_gtest target)
   if(NOT A_LABELS)
     message(FATAL_ERROR "pm_add_gtest(${target}): LABELS is required")
   endif()
+  # GUI and PROGRAM are flags: a word after them belongs to no list and
+  # would be lost (a label written after GUI once left a test out of its run).
+  if(A_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "pm_add_gtest(${target}): unexpected arguments ${A_UNPARSED_ARGUMENTS} (write GUI and PROGRAM after the lists)")
+  endif()
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 120)
   endif()
