@@ -79,23 +79,6 @@ constexpr uint16_t vorlantProductId = 0xBD6C;
 const char vorlantCurrentSoftware[] = "VORLANT DEVICE:\nSoftware Version: 0x4c92e1b7\n\n";
 const char noSignalCaption[] = "No video input:";
 
-// Counts a screenshot's distinct colours (every other pixel): a blank or
-// nearly blank picture has few.
-int colourCount(const QImage &image, const QRect &area)
-{
-    QSet<QRgb> colours;
-    for (int y = area.top(); y <= area.bottom(); y += 2)
-        for (int x = area.left(); x <= area.right(); x += 2)
-            colours.insert(image.pixel(x, y));
-    return colours.size();
-}
-
-QRect rectOf(const QMap<QString, QString> &report, const QString &key)
-{
-    const QStringList v = report.value(key).split(QLatin1Char(','));
-    return v.size() == 4 ? QRect(v[0].toInt(), v[1].toInt(), v[2].toInt(), v[3].toInt()) : QRect();
-}
-
 // The screenshot KEY of the run, checked to be of the window's size; null
 // when there is none.
 QImage windowShot(const QMap<QString, QString> &report, const QString &key)
@@ -231,9 +214,9 @@ TEST_F(FamiliesEndToEnd, EveryDeviceStandsInTheGalleryUnderItsModel)
         const QImage shot = windowShot(report, key);
         ASSERT_FALSE(shot.isNull());
         // The device's picture, drawn by its plug-in, is no blank area.
-        const QRect picture = rectOf(report, key + ".rect.picture") & shot.rect();
+        const QRect picture = HostGalleryRun::reportedRect(report, key + ".rect.picture") & shot.rect();
         ASSERT_FALSE(picture.isEmpty());
-        EXPECT_GE(colourCount(shot, picture), 20) << "a blank device picture";
+        EXPECT_GE(HostGalleryRun::colourCount(shot, picture), 20) << "a blank device picture";
         const QImage area = shot.copy(picture);
         pictures.insert(key, QByteArray(reinterpret_cast<const char *>(area.constBits()), int(area.sizeInBytes())));
     }
@@ -255,11 +238,11 @@ void expectShowsCard(const QMap<QString, QString> &report, const QString &key)
     SCOPED_TRACE(key.toStdString());
     const QImage shot = windowShot(report, key);
     ASSERT_FALSE(shot.isNull());
-    const QRect card = rectOf(report, key + ".rect.object") & shot.rect();
+    const QRect card = HostGalleryRun::reportedRect(report, key + ".rect.object") & shot.rect();
     ASSERT_FALSE(card.isEmpty());
     EXPECT_GE(card.width(), 400);
     EXPECT_GE(card.height(), 300);
-    EXPECT_GE(colourCount(shot, card), 50) << "a blank card";
+    EXPECT_GE(HostGalleryRun::colourCount(shot, card), 50) << "a blank card";
 }
 
 // A large-family device's card opens on its settings page, over the
