@@ -48,7 +48,8 @@ public slots:
     void showUpdate(bool updateNow, bool optional);
 
     void onAcceptClicked();
-    void onCloseOrDeclineClicked();
+    // Done, Close, Cancel, or the busy indicator (the dialog's stop button).
+    virtual void onCloseOrDeclineClicked();
     // 0 succeeded, anything else failed (the dialog always ends with Done).
     void onFirmwareUpdateTermination(int status);
 

@@ -142,6 +142,23 @@ TEST_F(QuessaUpdateControllerTest, AUsbBoxIsWaitedForUntilItAnswersReady)
     closeWith(dialog, "Done", true);
 }
 
+TEST_F(QuessaUpdateControllerTest, StoppingTheWaitAtTheBusyIndicatorReportsTheBoxNotUsable)
+{
+    // The busy indicator is the dialog's stop button: the user gives up
+    // waiting. The box is not ready, so the card must not open for it.
+    auto controller = succeedWhileRestarting();
+    FirmwareUpdateDialog *dialog = controller->dialog();
+    ASSERT_TRUE(dialog->busyIndicator()->isVisible());
+    QTest::mouseClick(dialog->busyIndicator(), Qt::LeftButton);
+    ASSERT_EQ(outcome->count(), 1);
+    EXPECT_FALSE(outcome->at(0).at(0).toBool());
+    EXPECT_FALSE(controller->isWaitingForReady());
+    EXPECT_FALSE(dialog->isVisible());
+    const int asked = box->readyQueries;
+    QTest::qWait(700);
+    EXPECT_EQ(box->readyQueries, asked); // no step of the wait runs any more
+}
+
 TEST_F(QuessaUpdateControllerTest, ANetworkBoxIsCompleteAtOnce)
 {
     ScriptedBonjourQuessa network(announcedDevice("Rack 1", {{"class", "Quessa"}, {"name", "Quessa 12G"}}));

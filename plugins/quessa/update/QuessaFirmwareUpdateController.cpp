@@ -127,12 +127,24 @@ void QuessaFirmwareUpdateController::onDeviceRemoved(VisibleDevice *device)
         endWait(FirmwareUpdateDialog::RestartDisconnected, false);
 }
 
-void QuessaFirmwareUpdateController::endWait(int state, bool usable)
+void QuessaFirmwareUpdateController::onCloseOrDeclineClicked()
+{
+    if (m_waiting)
+        stopWaiting(false);
+    FirmwareUpdateController::onCloseOrDeclineClicked();
+}
+
+void QuessaFirmwareUpdateController::stopWaiting(bool usable)
 {
     m_waiting = false;
     m_poll.stop();
     m_deadline.stop();
     setResult(usable);
+}
+
+void QuessaFirmwareUpdateController::endWait(int state, bool usable)
+{
+    stopWaiting(usable);
     if (dialog())
         dialog()->setState(state);
 }

@@ -7,8 +7,8 @@
 // it is ready again; then it says that the update is complete. The wait
 // ends, with a message and a Close button, when the box does not answer
 // ready within the restart time-out or goes away meanwhile; Close then
-// reports false (the box cannot be used now). A box on the network is ready
-// at once.
+// reports false (the box cannot be used now), as does stopping the wait at
+// the busy indicator. A box on the network is ready at once.
 //
 // The device is not owned: it is held through its entry's liveness, so a
 // removed entry is never used.
@@ -52,6 +52,9 @@ public slots:
     // due; ends the wait when the device is gone.
     void waitForReady();
     void onDeviceRemoved(VisibleDevice *device);
+    // The busy indicator stops a running wait: the box is not ready, so it
+    // cannot be used now.
+    void onCloseOrDeclineClicked() override;
 
 protected:
     FirmwareUpdateDialog *createDialog(QWidget *parent) override;
@@ -60,6 +63,7 @@ protected:
 private:
     VisibleQuessa *liveDevice() const;
     void onReadyAnswer(bool ready);
+    void stopWaiting(bool usable);
     void endWait(int state, bool usable);
 
     VisibleQuessa *m_device;
