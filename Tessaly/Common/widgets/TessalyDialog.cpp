@@ -10,8 +10,10 @@
 TessalyDialog::TessalyDialog(QWidget *window) : QFrame(window), m_window(window), m_panel(new QFrame(this))
 {
     setObjectName(QStringLiteral("tessalyDialogBackground"));
-    setStyleSheet(QStringLiteral("#tessalyDialogBackground { background: %1; }")
-                      .arg(rgbaColourName(paletteGrey23, 150)));
+    // Chosen by class, not by name: dialogs rename themselves (the gallery
+    // probe finds them by name), and a name selector then left the window
+    // undimmed behind them.
+    setStyleSheet(QStringLiteral("TessalyDialog { background: %1; }").arg(rgbaColourName(paletteGrey23, 150)));
     m_panel->setObjectName(QStringLiteral("tessalyDialogFrame"));
     m_panel->setStyleSheet(QStringLiteral("QFrame#tessalyDialogFrame { border: none; border-radius: %1; "
                                           "background-color: %2; }")

@@ -31,6 +31,23 @@ protected:
     QWidget window;
 };
 
+TEST_F(CommonDialogs, TheOverlayDarkensTheWindowHoweverTheDialogIsNamed)
+{
+    // Dialogs carry names of their own (the update and connection-lost
+    // dialogs, for the gallery probe); the dimmed window behind them must
+    // not depend on the name.
+    const int bare = qGray(window.grab().toImage().pixel(5, 5));
+    for (const char *name : {"", "firmwareUpdateDialog"}) {
+        SCOPED_TRACE(name);
+        CommonDialog dialog(&window, CommonDialog::Layout::Fixed);
+        if (*name)
+            dialog.setObjectName(QString::fromLatin1(name));
+        dialog.setMessage(QStringLiteral("Connection lost"));
+        dialog.show();
+        EXPECT_LT(qGray(window.grab().toImage().pixel(5, 5)), bare - 60);
+    }
+}
+
 TEST_F(CommonDialogs, MessageFormsResizeThePanelAndMoveTheButtons)
 {
     CommonDialog dialog(&window);
