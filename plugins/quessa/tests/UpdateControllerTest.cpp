@@ -15,6 +15,8 @@
 #include "widgets/BusyButton.h"
 #include "widgets/CardPushButton.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -95,6 +97,35 @@ protected:
         return controller;
     }
 
+    // Every shown label of the dialog holds its whole text, and the shown
+    // button lies inside the panel, below the texts. The window with the
+    // dialog is saved beside the test program (screenshots/NAME.png) for a
+    // look under a real X server.
+    void expectWholeLook(FirmwareUpdateDialog *dialog, const QString &name)
+    {
+        SCOPED_TRACE(name.toStdString());
+        const QRect panel(QPoint(0, 0), dialog->panel()->size());
+        int textBottom = 0;
+        for (QLabel *label : {dialog->headingLabel(), dialog->textLabel(), dialog->messageLabel()}) {
+            if (!label->isVisible())
+                continue;
+            const QRect box = label->contentsRect();
+            const int flags = int(label->alignment()) | (label->wordWrap() ? int(Qt::TextWordWrap) : 0);
+            const QRect needed = label->fontMetrics().boundingRect(box, flags, label->text());
+            EXPECT_TRUE(box.contains(needed)) << label->text().toStdString() << " needs " << needed.width() << "x"
+                                              << needed.height() << ", has " << box.width() << "x"
+                                              << box.height();
+            textBottom = std::max(textBottom, label->geometry().top() + needed.bottom());
+        }
+        CardPushButton *button = dialog->closeButton();
+        ASSERT_TRUE(button->isVisible());
+        EXPECT_TRUE(panel.contains(button->geometry()));
+        EXPECT_GT(button->geometry().top(), textBottom) << "the button covers the text";
+        const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
+        QDir().mkpath(folder);
+        EXPECT_TRUE(window.grab().save(folder + "/" + name + ".png"));
+    }
+
     // Done or Close: one outcome with this value.
     void closeWith(FirmwareUpdateDialog *dialog, const QString &button, bool value)
     {
@@ -157,6 +188,33 @@ TEST_F(QuessaUpdateControllerTest, StoppingTheWaitAtTheBusyIndicatorReportsTheBo
     const int asked = box->readyQueries;
     QTest::qWait(700);
     EXPECT_EQ(box->readyQueries, asked); // no step of the wait runs any more
+}
+
+TEST_F(QuessaUpdateControllerTest, TheEndsOfTheWaitShowTheirWholeTextAndButton)
+{
+    auto timedOut = start(entry);
+    timedOut->setRestartTimeout(300);
+    box->setReady(false);
+    updater.finish(DeviceFirmwareUpdater::Succeeded);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return timedOut->dialog()->state() == D::RestartTimedOut; }, 4000));
+    expectWholeLook(timedOut->dialog(), "quessa-update-restart-timed-out");
+    timedOut.reset();
+
+    updater.updates = 0;
+    box->setReady(true);
+    auto disconnected = succeedWhileRestarting();
+    disconnected->watchRemovals(&family);
+    family.removeDevice(entry);
+    entry = nullptr;
+    ASSERT_EQ(disconnected->dialog()->state(), D::RestartDisconnected);
+    expectWholeLook(disconnected->dialog(), "quessa-update-restart-disconnected");
+    disconnected.reset();
+
+    // The mini converters' complete state, for comparison.
+    FirmwareUpdateDialog mini(&window);
+    mini.setState(D::Complete);
+    mini.show();
+    expectWholeLook(&mini, "mini-update-complete");
 }
 
 TEST_F(QuessaUpdateControllerTest, ANetworkBoxIsCompleteAtOnce)
