@@ -120,6 +120,32 @@ private:
     QTemporaryDir m_dir;
 };
 
+// A test that writes firmware packages: the development keys, and a
+// Resources folder of its own while it runs.
+class PackageTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { useDevelopmentKeys(); }
+
+    ResourceFolder resources;
+};
+
+// The package of an Xmega box that the update tests write: items A and B,
+// with the special (checksum) item between them when asked for.
+inline std::vector<PackageItem> xmegaUpdateItems(bool withChecksumItem)
+{
+    std::vector<PackageItem> items{{pattern(3000, 1), 1, 0x10, 0x1000, 3}};
+    if (withChecksumItem)
+        items.push_back({pattern(20, 9), 0, 0xEE, 0, 0, 2});
+    items.push_back({pattern(700, 2), 2, 0x20, 0x40000, 7});
+    return items;
+}
+// Items A and B as a device that runs them lists them in its versions
+// text (id:chip:address:version), and an A one version older.
+constexpr char xmegaItemA[] = "10:01:00001000:00000003";
+constexpr char xmegaItemB[] = "20:02:00040000:00000007";
+constexpr char xmegaOldItemA[] = "10:01:00001000:00000002";
+
 #ifdef UPDATE_EMULATOR_PATH
 using UpdateEmulator = UpdateEmulatorProcess;
 #endif

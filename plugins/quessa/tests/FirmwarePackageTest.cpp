@@ -14,16 +14,13 @@
 namespace {
 
 using FirmwareTesting::PackageItem;
-using FirmwareTesting::ResourceFolder;
 using FirmwareTesting::pattern;
 
 constexpr uint16_t kProduct = 0xBDD6;
 
-class QuessaPackageTest : public ::testing::Test
+class QuessaPackageTest : public FirmwareTesting::PackageTest
 {
 protected:
-    void SetUp() override { FirmwareTesting::useDevelopmentKeys(); }
-
     // Three regular items and the special item (between them).
     bool writeThreeItems()
     {
@@ -37,8 +34,6 @@ protected:
         c.checksum = 0x3333CCCC;
         return resources.writePackage(kProduct, {a, special, b, c});
     }
-
-    ResourceFolder resources;
 };
 
 TEST_F(QuessaPackageTest, ThreeItemsAndTheNinetySixByteRecord)

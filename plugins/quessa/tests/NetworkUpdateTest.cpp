@@ -4,7 +4,7 @@
 // worker, and the entry's updater ends a running transfer when the entry
 // goes away.
 
-#include "FirmwareTesting.h"
+#include "NetworkUpdateTesting.h"
 #include "UpdateTesting.h"
 
 #include "NetworkFirmwareUpdater.h"
@@ -19,48 +19,38 @@
 
 namespace {
 
-using FirmwareTesting::ResourceFolder;
 using FirmwareTesting::UpdateEmulator;
 using FirmwareTesting::pattern;
+using FirmwareTesting::xmegaItemA;
+using FirmwareTesting::xmegaItemB;
+using FirmwareTesting::xmegaOldItemA;
 using UpdateTesting::Outcome;
 
 constexpr uint16_t kProduct = 0xBDD6;
-const char kItemA[] = "10:01:00001000:00000003";
-const char kItemB[] = "20:02:00040000:00000007";
 
-class QuessaNetworkUpdateTest : public ::testing::Test
+class QuessaNetworkUpdateTest : public UpdateTesting::NetworkUpdatePackageTest
 {
 protected:
-    void SetUp() override
-    {
-        FirmwareTesting::useDevelopmentKeys();
-        ASSERT_TRUE(resources.writePackage(kProduct, {{pattern(3000, 1), 1, 0x10, 0x1000, 3},
-                                                      {pattern(700, 2), 2, 0x20, 0x40000, 7}}));
-    }
+    QuessaNetworkUpdateTest() : NetworkUpdatePackageTest(kProduct, false) {}
 
-    UpdateProtocolConnectionSettings settings(const UpdateEmulator &device) const
+    static UpdateProtocolConnectionSettings settings(const UpdateEmulator &device)
     {
-        UpdateProtocolConnectionSettings s = UpdateProtocolConnectionSettings::compactFamily();
-        s.port = device.port();
-        s.replyTimeoutMs = 3000;
-        return s;
+        return UpdateTesting::emulatorSettings(device, 3000);
     }
-
-    ResourceFolder resources;
 };
 
 TEST_F(QuessaNetworkUpdateTest, TheDifferingItemAndTheRecordAreSentAndCommitted)
 {
     UpdateEmulator device;
     ASSERT_TRUE(device.start({"--product-id", "0000BDD6", "--internal-versions",
-                              QString("10:01:00001000:00000002-") + kItemB}));
+                              QString(xmegaOldItemA) + "-" + xmegaItemB}));
     NetworkFirmwareUpdater w(kProduct, QuessaXmegaFirmware::networkBuild(), settings(device));
     Outcome out(w);
     ASSERT_TRUE(w.startWork({127, 0, 0, 1}));
     ASSERT_TRUE(out.waitForEnd(30000));
     ASSERT_EQ(out.result, 0) << out.failure.toStdString();
     EXPECT_EQ(out.completions, 1);
-    EXPECT_EQ(out.versions, QString(kItemA) + "-" + kItemB);
+    EXPECT_EQ(out.versions, QString(xmegaItemA) + "-" + xmegaItemB);
     const QString log = QString::fromLatin1(device.sessionLog());
     EXPECT_EQ(log.count("prepare"), 2) << log.toStdString();
     EXPECT_TRUE(log.contains("committed"));
@@ -84,7 +74,8 @@ TEST_F(QuessaNetworkUpdateTest, RunsEndWithTheirResult)
         bool reached;   // whether the device saw a session
         bool committed;
     } cases[] = {
-        {"already current", kProduct, {"--internal-versions", QString(kItemB) + "-" + kItemA}, 0, true, false},
+        {"already current", kProduct, {"--internal-versions", QString(xmegaItemB) + "-" + xmegaItemA}, 0, true,
+         false},
         {"a mini's product id", 0xBDAC, {}, 2, false, false},
         // The lost connection ends the run through the queued step.
         {"closed during the commit", kProduct, {"--fault", "close-commit"}, 1, true, false},
@@ -121,12 +112,7 @@ TEST_F(QuessaNetworkUpdateTest, TheEntryGoingAwayEndsARunningTransferOnce)
         updater.setDeviceAddress("127.0.0.1");
         QSignalSpy updated(&updater, &DeviceFirmwareUpdater::firmwareUpdated);
         updater.startUpdate();
-        const QByteArray mark = QByteArray(fault) == "silence-deviceinfo" ? "deviceInfo"
-                                : QByteArray(fault) == "silence-commit"  ? "commit"
-                                                                          : "prepare";
-        for (int i = 0; i < 300 && !device.sessionLog().contains(mark); ++i)
-            QTest::qWait(20);
-        ASSERT_TRUE(device.sessionLog().contains(mark));
+        ASSERT_TRUE(UpdateTesting::waitForSilence(device, fault));
         updater.abortTransfer();
         updater.abortTransfer(); // a second one changes nothing
         ASSERT_TRUE(updated.wait(10000));

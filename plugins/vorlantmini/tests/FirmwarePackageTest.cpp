@@ -20,12 +20,7 @@ using FirmwareTesting::pattern;
 
 constexpr uint16_t kProduct = 0xBDB1;
 
-class MiniPackageTest : public ::testing::Test
-{
-protected:
-    void SetUp() override { FirmwareTesting::useDevelopmentKeys(); }
-    ResourceFolder resources;
-};
+using MiniPackageTest = FirmwareTesting::PackageTest;
 
 uint32_t le32(const uint8_t *p)
 {

@@ -4,7 +4,7 @@
 // item to send, silence, a refused signature, other products, an empty
 // package, an abort while the transfer runs).
 
-#include "FirmwareTesting.h"
+#include "NetworkUpdateTesting.h"
 #include "UpdateTesting.h"
 
 #include "NetworkFirmwareUpdater.h"
@@ -21,35 +21,26 @@
 
 namespace {
 
-using FirmwareTesting::PackageItem;
-using FirmwareTesting::ResourceFolder;
 using FirmwareTesting::UpdateEmulator;
 using FirmwareTesting::pattern;
+using FirmwareTesting::xmegaItemA;
+using FirmwareTesting::xmegaItemB;
+using FirmwareTesting::xmegaOldItemA;
 using UpdateTesting::Outcome;
+using UpdateTesting::emulatorSettings;
 
 constexpr uint16_t kProduct = 0xBDB1;
-// The package's items as a device lists them.
-const char kItemA[] = "10:01:00001000:00000003";
-const char kItemB[] = "20:02:00040000:00000007";
 
-class NetworkUpdateTest : public ::testing::Test
+class NetworkUpdateTest : public UpdateTesting::NetworkUpdatePackageTest
 {
 protected:
-    void SetUp() override
-    {
-        FirmwareTesting::useDevelopmentKeys();
-        ASSERT_TRUE(resources.writePackage(kProduct, {{pattern(3000, 1), 1, 0x10, 0x1000, 3},
-                                                      {pattern(20, 9), 0, 0xEE, 0, 0, 2},
-                                                      {pattern(700, 2), 2, 0x20, 0x40000, 7}}));
-    }
+    NetworkUpdateTest() : NetworkUpdatePackageTest(kProduct, true) {}
 
     // A worker for the product against the emulator on its port.
     std::unique_ptr<NetworkFirmwareUpdater> worker(uint16_t productId = kProduct)
     {
-        UpdateProtocolConnectionSettings settings = UpdateProtocolConnectionSettings::compactFamily();
-        settings.port = emulator.port();
-        settings.replyTimeoutMs = 3000;
-        return std::make_unique<NetworkFirmwareUpdater>(productId, VorlantMiniXmegaFirmware::networkBuild(), settings);
+        return std::make_unique<NetworkFirmwareUpdater>(productId, VorlantMiniXmegaFirmware::networkBuild(),
+                                                        emulatorSettings(emulator, 3000));
     }
 
     // Runs one update to its end (bounded wait).
@@ -61,14 +52,12 @@ protected:
 
     QString logText() const { return QString::fromLatin1(emulator.sessionLog()); }
 
-    ResourceFolder resources;
     UpdateEmulator emulator;
 };
 
 TEST_F(NetworkUpdateTest, DeviceVersionsAgainstThePackage)
 {
-    const QString a = kItemA, b = kItemB;
-    const QString oldA = "10:01:00001000:00000002";
+    const QString a = xmegaItemA, b = xmegaItemB, oldA = xmegaOldItemA;
     const struct
     {
         QString text;
@@ -146,13 +135,13 @@ TEST(NetworkUpdateProgress, EachTermDividedOnItsOwn)
 TEST_F(NetworkUpdateTest, ACurrentDeviceGetsNothing)
 {
     ASSERT_TRUE(emulator.start({"--product-id", "0000BDB1", "--internal-versions",
-                                QString(kItemB) + "-" + kItemA}));
+                                QString(xmegaItemB) + "-" + xmegaItemA}));
     auto w = worker();
     Outcome out(*w);
     run(*w, out);
     EXPECT_EQ(out.result, 0);
     EXPECT_EQ(out.completions, 1);
-    EXPECT_EQ(out.versions, QString(kItemA) + "-" + kItemB);
+    EXPECT_EQ(out.versions, QString(xmegaItemA) + "-" + xmegaItemB);
     EXPECT_EQ(out.release, "6.1");
     EXPECT_FALSE(logText().contains("prepare")) << logText().toStdString();
     EXPECT_FALSE(w->isRunningJob());
@@ -161,7 +150,7 @@ TEST_F(NetworkUpdateTest, ACurrentDeviceGetsNothing)
 TEST_F(NetworkUpdateTest, OnlyTheDifferingItemAndTheRecordAreSent)
 {
     ASSERT_TRUE(emulator.start({"--product-id", "0000BDB1", "--internal-versions",
-                                QString("10:01:00001000:00000002-") + kItemB}));
+                                QString(xmegaOldItemA) + "-" + xmegaItemB}));
     auto w = worker();
     Outcome out(*w);
     run(*w, out);
@@ -209,9 +198,7 @@ TEST_F(NetworkUpdateTest, FailuresEndWithTheirResult)
         QStringList arguments{"--product-id", "0000BDB1", "--internal-versions", "01:00:00000000:00000001"};
         arguments += c.arguments;
         ASSERT_TRUE(device.start(arguments));
-        UpdateProtocolConnectionSettings settings = UpdateProtocolConnectionSettings::compactFamily();
-        settings.port = device.port();
-        NetworkFirmwareUpdater w(c.workerProduct, VorlantMiniXmegaFirmware::networkBuild(), settings);
+        NetworkFirmwareUpdater w(c.workerProduct, VorlantMiniXmegaFirmware::networkBuild(), emulatorSettings(device));
         w.setConnectTimeoutMs(500);
         Outcome out(w);
         ASSERT_TRUE(w.startWork({127, 0, 0, 1}));
@@ -235,20 +222,13 @@ TEST_F(NetworkUpdateTest, AnAbortEndsARunningTransferOnce)
         SCOPED_TRACE(fault);
         UpdateEmulator device;
         ASSERT_TRUE(device.start({"--product-id", "0000BDB1", "--fault", fault}));
-        UpdateProtocolConnectionSettings settings = UpdateProtocolConnectionSettings::compactFamily();
-        settings.port = device.port();
-        NetworkFirmwareUpdater w(kProduct, VorlantMiniXmegaFirmware::networkBuild(), settings);
+        NetworkFirmwareUpdater w(kProduct, VorlantMiniXmegaFirmware::networkBuild(), emulatorSettings(device));
         w.setConnectTimeoutMs(60000);
         Outcome out(w);
         ASSERT_TRUE(w.startWork({127, 0, 0, 1}));
         EXPECT_FALSE(w.startWork({127, 0, 0, 1})); // one run at a time
         // Wait until the device has got as far as the fault.
-        const QByteArray mark = QByteArray(fault) == "silence-deviceinfo" ? "deviceInfo"
-                                : QByteArray(fault) == "silence-commit"  ? "commit"
-                                                                          : "prepare";
-        for (int i = 0; i < 300 && !device.sessionLog().contains(mark); ++i)
-            QTest::qWait(20);
-        ASSERT_TRUE(device.sessionLog().contains(mark));
+        ASSERT_TRUE(UpdateTesting::waitForSilence(device, fault));
         w.abortTransfer();
         w.abortTransfer(); // a second abort changes nothing
         ASSERT_TRUE(out.waitForEnd(10000));
@@ -259,9 +239,8 @@ TEST_F(NetworkUpdateTest, AnAbortEndsARunningTransferOnce)
     // Deleting a worker whose transfer runs ends it and waits for the thread.
     UpdateEmulator device;
     ASSERT_TRUE(device.start({"--product-id", "0000BDB1", "--fault", "silence-deviceinfo"}));
-    UpdateProtocolConnectionSettings settings = UpdateProtocolConnectionSettings::compactFamily();
-    settings.port = device.port();
-    auto w = std::make_unique<NetworkFirmwareUpdater>(kProduct, VorlantMiniXmegaFirmware::networkBuild(), settings);
+    auto w = std::make_unique<NetworkFirmwareUpdater>(kProduct, VorlantMiniXmegaFirmware::networkBuild(),
+                                                      emulatorSettings(device));
     w->setConnectTimeoutMs(60000);
     ASSERT_TRUE(w->startWork({127, 0, 0, 1}));
     w.reset();
@@ -270,13 +249,12 @@ TEST_F(NetworkUpdateTest, AnAbortEndsARunningTransferOnce)
 TEST_F(NetworkUpdateTest, TheEntrysUpdaterReportsTheFrameworksStatus)
 {
     ASSERT_TRUE(emulator.start({"--product-id", "0000BDB1", "--internal-versions",
-                                QString("10:01:00001000:00000002-") + kItemB}));
+                                QString(xmegaOldItemA) + "-" + xmegaItemB}));
     BonjourInfo info;
-    const QByteArray pair = "internal version=10:01:00001000:00000002-" + QByteArray(kItemB);
+    const QByteArray pair = "internal version=" + QByteArray(xmegaOldItemA) + "-" + xmegaItemB;
     info.parseTxtRecord((char(pair.size()) + pair).constData(), pair.size() + 1);
-    UpdateProtocolConnectionSettings settings = UpdateProtocolConnectionSettings::compactFamily();
-    settings.port = emulator.port();
-    VisibleNetworkFirmwareUpdater updater(kProduct, info, VorlantMiniXmegaFirmware::networkBuild(), settings);
+    VisibleNetworkFirmwareUpdater updater(kProduct, info, VorlantMiniXmegaFirmware::networkBuild(),
+                                          emulatorSettings(emulator));
     EXPECT_FALSE(updater.checkFirmwareCurrent());
 
     QSignalSpy updated(&updater, &DeviceFirmwareUpdater::firmwareUpdated);

@@ -31,11 +31,11 @@ namespace {
 
 using FirmwareTesting::pattern;
 
+using FirmwareTesting::xmegaItemA;
+using FirmwareTesting::xmegaItemB;
+using FirmwareTesting::xmegaOldItemA;
+
 constexpr int kModel = 2;
-// The package's items as the device lists them, and an older first item.
-const char kItemA[] = "10:01:00001000:00000003";
-const char kItemB[] = "20:02:00040000:00000007";
-const char kOldItemA[] = "10:01:00001000:00000002";
 
 BonjourInfo announcing(const QString &internalVersion)
 {
@@ -57,11 +57,9 @@ TEST(PluginUpdateNow, ACurrentDeviceIsToldSoAnOutdatedOneIsUpdated)
     FirmwareTesting::useDevelopmentKeys();
     FirmwareTesting::ResourceFolder resources;
     const uint16_t product = VorlantMini::modelProductId(kModel);
-    ASSERT_TRUE(resources.writePackage(product, {{pattern(3000, 1), 1, 0x10, 0x1000, 3},
-                                                 {pattern(20, 9), 0, 0xEE, 0, 0, 2},
-                                                 {pattern(700, 2), 2, 0x20, 0x40000, 7}}));
-    const QString current = QString(kItemA) + "-" + kItemB;
-    const QString outdated = QString(kOldItemA) + "-" + kItemB;
+    ASSERT_TRUE(resources.writePackage(product, FirmwareTesting::xmegaUpdateItems(true)));
+    const QString current = QString(xmegaItemA) + "-" + xmegaItemB;
+    const QString outdated = QString(xmegaOldItemA) + "-" + xmegaItemB;
 
     QWidget window;
     window.resize(780, 900);
