@@ -31,15 +31,6 @@ namespace {
 using FirmwareTesting::pattern;
 using QZN::VorlantAPI::Testing::EmulatorProcess;
 
-QCoreApplication *app()
-{
-    static int argc = 1;
-    static char name[] = "host_block_families_end_to_end_test";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication *instance = new QCoreApplication(argc, argv);
-    return instance;
-}
-
 // One network device of a family: what avahi announces, how its emulator
 // plays it, and the object name of its card's settings page.
 struct BlockDevice
@@ -57,11 +48,9 @@ const BlockDevice miniDevice{"VorlantMini", "Mini Studio", "Vorlant Mini SDI to 
 const BlockDevice quessaDevice{"Quessa", "Quessa Studio", "Quessa 12G", 9996, {"--protocol", "quessa"},
                                "quessaSettingsPage"};
 
-// The mini device's product id, the items of its firmware package (as made by
-// fwpack for the mini network update tests) and the versions the device
-// reports: its first item is older than the package's.
+// The mini device's product id; its firmware package is the one the mini
+// network update tests write, and the device reports an older first item.
 constexpr uint16_t miniProduct = 0xBDAE;
-const char miniDeviceVersions[] = "10:01:00001000:00000002-20:02:00040000:00000007";
 // The port the mini family's network firmware update talks to.
 constexpr unsigned compactUpdatePort = 9994;
 
@@ -86,7 +75,7 @@ protected:
     // prepares the program with the device's plug-in.
     void setUpFor(const BlockDevice &device)
     {
-        app();
+        HostGalleryRun::application("host_block_families_end_to_end_test");
         bool skip = false;
         const QString unavailable = HostGalleryRun::unavailable(&skip);
         if (skip)
@@ -132,11 +121,8 @@ protected:
     // here.
     QMap<QString, QString> walk(const QStringList &steps)
     {
-        const QString walkFile = program.path("user.walk");
-        QFile file(walkFile);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(steps.join('\n').toUtf8() + '\n');
-        file.close();
+        const QString walkFile = program.writeWalk("user", steps);
+        EXPECT_FALSE(walkFile.isEmpty());
         return program.run(
             namespaces, output,
             {"VORLANT_MINI_EMULATED_USB=" + QString(usbBox), "QUESSA_EMULATED_USB=" + QString(quessaUsbBox),
@@ -231,9 +217,7 @@ TEST_F(BlockFamiliesEndToEnd, TheMiniDeviceIsSetUpUpdatedSwitchedOffAndBack)
     // its namespace on the family's update port.
     FirmwareTesting::useDevelopmentKeys();
     FirmwareTesting::ResourceFolder packages;
-    ASSERT_TRUE(packages.writePackage(miniProduct, {{pattern(3000, 1), 1, 0x10, 0x1000, 3},
-                                                    {pattern(20, 9), 0, 0xEE, 0, 0, 2},
-                                                    {pattern(700, 2), 2, 0x20, 0x40000, 7}}));
+    ASSERT_TRUE(packages.writePackage(miniProduct, FirmwareTesting::xmegaUpdateItems(true)));
     const QString packageName = FirmwareTesting::ResourceFolder::packageName(miniProduct);
     ASSERT_TRUE(QFile::copy(packages.path(packageName),
                             program.path("Tessaly/PlugIns/VorlantMini/Resources/" + packageName)));
@@ -244,7 +228,8 @@ TEST_F(BlockFamiliesEndToEnd, TheMiniDeviceIsSetUpUpdatedSwitchedOffAndBack)
         ASSERT_TRUE(updateService.start({"--port", QString::number(compactUpdatePort), "--bind",
                                          namespaces.values.value("PM_NETNS_DEVICE0_ADDR"), "--product-id",
                                          QStringLiteral("0000%1").arg(miniProduct, 4, 16, QLatin1Char('0')).toUpper(),
-                                         "--internal-versions", miniDeviceVersions}));
+                                         "--internal-versions",
+                                         QString(FirmwareTesting::xmegaOldItemA) + "-" + FirmwareTesting::xmegaItemB}));
     }
 
     QStringList steps{"show " + QString(usbBoxName), "shot gallery-usb"};

@@ -29,15 +29,6 @@ namespace {
 
 using QZN::VorlantAPI::Testing::EmulatorProcess;
 
-QCoreApplication *app()
-{
-    static int argc = 1;
-    static char name[] = "host_families_end_to_end_test";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication *instance = new QCoreApplication(argc, argv);
-    return instance;
-}
-
 bool deployed(const char *plugin)
 {
     return QStringLiteral(PM_DEPLOYED_PLUGINS).split(QLatin1Char(',')).contains(QLatin1String(plugin));
@@ -96,7 +87,7 @@ class FamiliesEndToEnd : public ::testing::Test
 protected:
     void SetUp() override
     {
-        app();
+        HostGalleryRun::application("host_families_end_to_end_test");
         bool skip = false;
         const QString unavailable = HostGalleryRun::unavailable(&skip);
         if (skip)
@@ -154,11 +145,8 @@ protected:
     QMap<QString, QString> walk(const QString &name, const QStringList &steps,
                                 const std::function<void(const QString &)> &onCall = {})
     {
-        const QString walkFile = program.path(name + ".walk");
-        QFile file(walkFile);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(steps.join('\n').toUtf8() + '\n');
-        file.close();
+        const QString walkFile = program.writeWalk(name, steps);
+        EXPECT_FALSE(walkFile.isEmpty());
         return program.run(namespaces, QStringLiteral(PM_E2E_OUTPUT "/") + name,
                            {"VORLANT_REGISTRY=" + registry, "VORLANT_MINI_EMULATED_USB=" + QString(usbBox),
                             "VORLANT_EMULATED_USB=" + QString(vorlantUnits), "PM_E2E_WALK=" + walkFile},

@@ -31,15 +31,6 @@
 
 namespace {
 
-QCoreApplication *app()
-{
-    static int argc = 1;
-    static char name[] = "host_install_test";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication *instance = new QCoreApplication(argc, argv);
-    return instance;
-}
-
 // "Name/libName.so" of every deployed plug-in.
 QStringList deployedPlugins()
 {
@@ -52,7 +43,7 @@ protected:
     // One installation for every test of the program.
     static void SetUpTestSuite()
     {
-        app();
+        HostGalleryRun::application("host_install_test");
         work = new QTemporaryDir;
         ASSERT_TRUE(work->isValid());
         registry = work->filePath(QStringLiteral("registry.reg"));

@@ -10,6 +10,7 @@
 #include "AvahiNamespaces.h"
 #include "EmulatorProcess.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -129,6 +130,34 @@ public:
     {
         const QStringList v = report.value(key).split(QLatin1Char(','));
         return v.size() == 4 ? QRect(v[0].toInt(), v[1].toInt(), v[2].toInt(), v[3].toInt()) : QRect();
+    }
+
+    // The test program's QCoreApplication (the runs of the program and the
+    // emulators are processes of the test's thread), made on first use with
+    // `name` as its program name.
+    static QCoreApplication *application(const char *name)
+    {
+        static int argc = 1;
+        static QByteArray program;
+        static char *argv[] = {nullptr, nullptr};
+        if (QCoreApplication *existing = QCoreApplication::instance())
+            return existing;
+        program = name;
+        argv[0] = program.data();
+        return new QCoreApplication(argc, argv);
+    }
+
+    // Writes a walk for the probe, its steps one a line, into the tree as
+    // NAME.walk: its path (for PM_E2E_WALK), or empty when it could not be
+    // written.
+    QString writeWalk(const QString &name, const QStringList &steps) const
+    {
+        const QString walkFile = path(name + QStringLiteral(".walk"));
+        QFile file(walkFile);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            file.write(steps.join(QLatin1Char('\n')).toUtf8() + '\n') < 0)
+            return QString();
+        return walkFile;
     }
 
     // The program and the probe in the tree; false when they could not be copied.
