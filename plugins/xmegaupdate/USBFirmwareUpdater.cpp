@@ -37,15 +37,19 @@ bool USBFirmwareUpdateThread::start()
 
 void USBFirmwareUpdateThread::ended()
 {
+    // The slots may let go of this object (the updater is deleted when it
+    // hears the outcome): it goes once both signals are out.
+    m_telling = true;
     emit firmwareUpdated(m_result);
     emit finished();
-    if (m_deleteWhenFinished)
+    m_telling = false;
+    if (m_deleteWhenFinished && !isRunning()) // a run started from a slot ends first
         delete this;
 }
 
 void USBFirmwareUpdateThread::deleteWhenFinished()
 {
-    if (!isRunning()) {
+    if (!isRunning() && !m_telling) {
         delete this;
         return;
     }

@@ -46,7 +46,8 @@ public:
     // are emitted before this returns.
     void wait() { m_worker.wait(); }
     // A running programming is not waited for: the object deletes itself
-    // once it has ended. One that does not run is deleted at once.
+    // once it has ended. One that does not run is deleted at once, or, from
+    // a slot of its outcome, once that has been told.
     void deleteWhenFinished();
 
 signals:
@@ -76,6 +77,7 @@ private:
     Progress m_progress{this};
     int m_result = ProgrammingFailed; // the worker's, read once it has ended
     bool m_deleteWhenFinished = false;
+    bool m_telling = false; // firmwareUpdated and finished are being emitted
     WorkerThread m_worker;
 };
 

@@ -201,6 +201,29 @@ TEST_F(UsbUpdateTest, AFailedTransferEndsInOneFailure)
     EXPECT_FALSE(updater->isCompleted());
 }
 
+TEST_F(UsbUpdateTest, TheOwnerMayDeleteTheUpdaterWhenItReports)
+{
+    // The updater is let go from the slot that hears its outcome; its thread
+    // object, still telling that outcome, goes once it has told it (the
+    // sanitizer run sees a use after that).
+    ASSERT_TRUE(writePackage());
+    plug();
+    bus.injectFailure([](const PlatformUsb::TransferRecord &r) { return r.kind == PlatformUsb::TransferRecord::Kind::BulkOut; },
+                      PlatformUsb::kTimeout, 1000);
+    auto *updater = VisibleUSBFirmwareUpdater::forBox<VorlantMiniXmegaFirmware>(impl);
+    int results = 0;
+    QObject::connect(updater, &DeviceFirmwareUpdater::firmwareUpdated, [&](int) {
+        ++results;
+        delete updater;
+    });
+    updater->startUpdate();
+    QPointer<USBFirmwareUpdateThread> thread(updater->thread());
+    ASSERT_TRUE(thread);
+    ASSERT_TRUE(pumpUntil([&] { return !thread; }, 60000));
+    UsbTest::pumpEvents();
+    EXPECT_EQ(results, 1);
+}
+
 TEST_F(UsbUpdateTest, UnpluggedWhileItRunsTheUpdateFailsOnce)
 {
     ASSERT_TRUE(writePackage());
