@@ -303,6 +303,12 @@ void BlockEncoder::beginNamedBlock(const char *name)
     writeLine(static_cast<int32_t>(std::strlen(name)), {name});
 }
 
+void BlockEncoder::beginBlockOf(int32_t id)
+{
+    const bool bare = id == m_vocabulary.ack || id == m_vocabulary.nak;
+    beginNamedBlock(bare ? nullptr : m_vocabulary.blockNames.textOf(id));
+}
+
 void BlockEncoder::bareBlock(const char *name)
 {
     beginNamedBlock(name);
@@ -320,7 +326,7 @@ void BlockEncoder::textLine(int32_t key, const std::string &text)
 
 void BlockEncoder::tableLine(int32_t key, int32_t value)
 {
-    const char *text = m_valueText(key, value);
+    const char *text = m_vocabulary.valueTable(key).textOf(value);
     if (!text) {
         failBlock();
         return;
@@ -334,6 +340,14 @@ void BlockEncoder::numberLine(int32_t key, uint32_t value)
     writeLine(keyword(key).length + 10, {keyView(key), " ", number.view()});
 }
 
+void BlockEncoder::flagLine(int32_t key, bool on, FlagForm form)
+{
+    if (form == FlagForm::Word)
+        tableLine(key, on ? 1 : 0);
+    else
+        numberLine(key, on ? 1 : 0);
+}
+
 void BlockEncoder::versionLine(int32_t key, uint32_t major, uint32_t minor)
 {
     const DecimalText a(major), b(minor);
@@ -341,11 +355,6 @@ void BlockEncoder::versionLine(int32_t key, uint32_t major, uint32_t minor)
 }
 
 // ---- BlockDecoder ----
-
-BlockDecoder::BlockDecoder(const Keyword *blockNames, int32_t count, int32_t unknownBlock)
-    : m_blockNames(blockNames), m_blockNameCount(count), m_unknownBlock(unknownBlock)
-{
-}
 
 void BlockDecoder::processLine()
 {
@@ -359,7 +368,8 @@ void BlockDecoder::processLine()
         return;
     }
     if (m_openBlock == 0) {
-        m_openBlock = lookupExact(m_blockNames, m_blockNameCount) ? m_matchValue : m_unknownBlock;
+        const KeywordTable &names = m_vocabulary.blockNames;
+        m_openBlock = lookupExact(names.entries, names.count) ? m_matchValue : m_vocabulary.unknownBlock;
         blockBegins(m_openBlock);
         return;
     }
@@ -383,6 +393,23 @@ bool BlockDecoder::tableValue(const Keyword *table, int32_t count, int32_t *valu
         return false;
     *value = m_matchValue;
     return true;
+}
+
+bool BlockDecoder::flagValue(int32_t key, FlagForm form, bool *on)
+{
+    int32_t value = 0;
+    if (!(form == FlagForm::Word ? keyTableValue(key, &value) : parseInt(&value)))
+        return false;
+    *on = value != 0;
+    return true;
+}
+
+const char *KeywordTable::textOf(int32_t value) const
+{
+    for (int32_t i = 0; i < count; ++i)
+        if (entries[i].value == value)
+            return entries[i].text;
+    return nullptr;
 }
 
 bool isSendableText(std::string_view text)

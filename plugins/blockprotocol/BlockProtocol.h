@@ -38,6 +38,42 @@ constexpr Keyword keyword(const char (&text)[N], int32_t value)
     return Keyword{text, N - 1, value};
 }
 
+// A keyword table with its length.
+struct KeywordTable
+{
+    const Keyword *entries = nullptr;
+    int32_t count = 0;
+
+    // The text of the entry of that value, or null when no entry has it.
+    const char *textOf(int32_t value) const;
+};
+
+template <int32_t N>
+constexpr KeywordTable tableOf(const Keyword (&entries)[N])
+{
+    return KeywordTable{entries, N};
+}
+
+// How a yes-or-no field travels: as the digit 0 or 1, or as the boolean
+// table's word ("false", "true").
+enum class FlagForm { Number, Word };
+
+// A block protocol's vocabulary: its block names (the table's value is the
+// block's id), its field keys (the table's value is the key's position), the
+// value table of each key (empty for keys without one), the id of a name not
+// in the block table, the two blocks written as their name alone and the form
+// of the "Dynamic IP:" field.
+struct Vocabulary
+{
+    KeywordTable blockNames;
+    KeywordTable keys;
+    KeywordTable (*valueTable)(int32_t key);
+    int32_t unknownBlock;
+    int32_t ack;
+    int32_t nak;
+    FlagForm dynamicIp;
+};
+
 // The six whitespace characters of the C locale.
 constexpr bool isSpace(char c)
 {
@@ -156,10 +192,7 @@ private:
 class BlockEncoder : public EncoderBase
 {
 public:
-    // The table text of a key's value, or null.
-    using ValueText = const char *(*)(int32_t key, int32_t value);
-
-    BlockEncoder(const Keyword *keys, ValueText valueText) : m_keys(keys), m_valueText(valueText) {}
+    explicit BlockEncoder(const Vocabulary &vocabulary) : m_vocabulary(vocabulary) {}
 
     // Blocks of a name line alone; a client never sends them.
     virtual void sendAck();
@@ -171,6 +204,9 @@ public:
 protected:
     // A block of that name; a null name fails it.
     void beginNamedBlock(const char *name);
+    // The block of that id by its name line; ACK and NAK (written alone by
+    // sendAck and sendNak) and ids not in the table fail it.
+    void beginBlockOf(int32_t id);
     void endNamedBlock() { m_lastBlockSent = endBlock(); }
     void bareBlock(const char *name);
     void textLine(int32_t key, const std::string &text);
@@ -178,18 +214,20 @@ protected:
     void boolLine(int32_t key, bool on) { tableLine(key, on ? 1 : 0); }
     // Decimal, "%u".
     void numberLine(int32_t key, uint32_t value);
+    // 0 or 1, or "false" or "true" through the key's value table.
+    void flagLine(int32_t key, bool on, FlagForm form);
     // Major, dot, minor ("%u.%u").
     void versionLine(int32_t key, uint32_t major, uint32_t minor);
 
-    const Keyword &keyword(int32_t key) const { return m_keys[key]; }
+    const Vocabulary &vocabulary() const { return m_vocabulary; }
+    const Keyword &keyword(int32_t key) const { return m_vocabulary.keys.entries[key]; }
     std::string_view keyView(int32_t key) const
     {
-        return std::string_view(m_keys[key].text, static_cast<size_t>(m_keys[key].length));
+        return std::string_view(keyword(key).text, static_cast<size_t>(keyword(key).length));
     }
 
 private:
-    const Keyword *m_keys;
-    ValueText m_valueText;
+    const Vocabulary &m_vocabulary;
     bool m_lastBlockSent = false;
 };
 
@@ -205,8 +243,7 @@ public:
     int32_t openBlock() const { return m_openBlock; }
 
 protected:
-    // blockNames: the name table; unknownBlock: the id of a name not in it.
-    BlockDecoder(const Keyword *blockNames, int32_t count, int32_t unknownBlock);
+    explicit BlockDecoder(const Vocabulary &vocabulary) : m_vocabulary(vocabulary) {}
 
     // Whether anyone listens (lines are ignored otherwise).
     virtual bool hasSink() const = 0;
@@ -219,15 +256,25 @@ protected:
     bool textValue(std::string *out);
     // One entry of a value table, as a whole word (lookupWord).
     bool tableValue(const Keyword *table, int32_t count, int32_t *value);
+    bool tableValue(KeywordTable table, int32_t *value) { return tableValue(table.entries, table.count, value); }
+    // One entry of the key's own value table.
+    bool keyTableValue(int32_t key, int32_t *value) { return tableValue(m_vocabulary.valueTable(key), value); }
+    // A yes-or-no value: a number (non-zero is true) or the key's table word.
+    bool flagValue(int32_t key, FlagForm form, bool *on);
+    // The key that begins the line, the first in table order; it and the
+    // whitespace after it are consumed.
+    bool lookupKey() { return lookupPrefix(m_vocabulary.keys.entries, m_vocabulary.keys.count); }
+    // Whether the line begins with that one key (consumed, as lookupKey).
+    bool matchKey(int32_t key) { return matchKeyword(key, m_vocabulary.keys.entries); }
+
+    const Vocabulary &vocabulary() const { return m_vocabulary; }
 
     int32_t m_openBlock = 0;
 
 private:
     void processLine() final;
 
-    const Keyword *m_blockNames;
-    int32_t m_blockNameCount;
-    int32_t m_unknownBlock;
+    const Vocabulary &m_vocabulary;
 };
 
 // Whether a text value may travel in a line: not empty, and without CR, LF

@@ -5,7 +5,9 @@
 #include <cstring>
 
 using BlockProtocol::Keyword;
+using BlockProtocol::KeywordTable;
 using BlockProtocol::keyword;
+using BlockProtocol::tableOf;
 
 namespace QuessaProtocol {
 
@@ -18,7 +20,6 @@ const Keyword kBlockNames[] = {
     keyword("VOIP DEVICE SETTINGS:", DeviceSettings), keyword("END PRELUDE:", EndPrelude),
     keyword("ENGINEERING:", Engineering), keyword("PING:", Ping), keyword("ACK", Ack), keyword("NAK", Nak),
 };
-constexpr int32_t kBlockNameCount = sizeof(kBlockNames) / sizeof(kBlockNames[0]);
 
 const Keyword kKeys[FieldCount] = {
     keyword("Version:", VersionKey), keyword("Model:", ModelKey), keyword("Hostname:", HostnameKey),
@@ -49,20 +50,8 @@ const Keyword kCompression[] = {
 const Keyword kDirection[] = {keyword("None", 0), keyword("Destination", 1), keyword("Source", 2),
                               keyword("Bidirectional", 3)};
 
-struct Table
-{
-    const Keyword *entries;
-    int32_t count;
-};
-
-template <int32_t N>
-constexpr Table tableOf(const Keyword (&entries)[N])
-{
-    return Table{entries, N};
-}
-
-// The value table of a key; {nullptr, 0} for keys without one.
-Table valueTable(FieldId key)
+// The value table of a key; empty for keys without one.
+KeywordTable valueTable(int32_t key)
 {
     switch (key) {
     case ModelKey:
@@ -76,21 +65,15 @@ Table valueTable(FieldId key)
     case DirectionKey:
         return tableOf(kDirection);
     default:
-        return Table{nullptr, 0};
+        return KeywordTable{};
     }
 }
 
-const char *textOf(Table table, int32_t value)
-{
-    for (int32_t i = 0; i < table.count; ++i)
-        if (table.entries[i].value == value)
-            return table.entries[i].text;
-    return nullptr;
-}
+const BlockProtocol::Vocabulary kVocabulary{
+    tableOf(kBlockNames), tableOf(kKeys), valueTable, UnknownMessage, Ack, Nak, BlockProtocol::FlagForm::Word,
+};
 
 } // namespace
-
-IMessageSink::~IMessageSink() = default;
 
 bool accepts(int32_t block, FieldId key)
 {
@@ -118,12 +101,12 @@ bool accepts(int32_t block, FieldId key)
 
 const char *valueText(FieldId key, int32_t value)
 {
-    return textOf(valueTable(key), value);
+    return valueTable(key).textOf(value);
 }
 
 const char *messageName(int32_t id)
 {
-    return textOf(tableOf(kBlockNames), id);
+    return tableOf(kBlockNames).textOf(id);
 }
 
 const char *keyText(FieldId key)
@@ -133,89 +116,8 @@ const char *keyText(FieldId key)
 
 // ---- Encoder ----
 
-namespace {
+Encoder::Encoder() : DeviceBlockEncoder(kVocabulary) {}
 
-const char *valueTextOfKey(int32_t key, int32_t value)
-{
-    return valueText(static_cast<FieldId>(key), value);
-}
-
-} // namespace
-
-Encoder::Encoder() : BlockEncoder(kKeys, valueTextOfKey) {}
-
-void Encoder::beginMessage(int32_t id)
-{
-    beginNamedBlock(id == Ack || id == Nak || id == Ping ? nullptr : messageName(id));
-}
-
-void Encoder::endMessage()
-{
-    endNamedBlock();
-}
-
-void Encoder::flagLine(FieldId key, bool on)
-{
-    numberLine(key, on ? 1 : 0);
-}
-
-void Encoder::version(uint32_t major, uint32_t minor)
-{
-    versionLine(VersionKey, major, minor);
-}
-
-void Encoder::model(int32_t index)
-{
-    tableLine(ModelKey, index);
-}
-void Encoder::hostname(const std::string &text)
-{
-    textLine(HostnameKey, text);
-}
-void Encoder::label(const std::string &text)
-{
-    textLine(LabelKey, text);
-}
-void Encoder::smartPanel(bool on)
-{
-    boolLine(SmartPanelKey, on);
-}
-void Encoder::uniqueId(const std::string &text)
-{
-    textLine(UniqueIdKey, text);
-}
-void Encoder::identifyDevice()
-{
-    numberLine(IdentifyKey, 1);
-}
-void Encoder::dynamicIp(bool on)
-{
-    boolLine(DynamicIpKey, on);
-}
-void Encoder::staticAddress(const std::string &text)
-{
-    textLine(StaticAddressKey, text);
-}
-void Encoder::staticSubnet(const std::string &text)
-{
-    textLine(StaticSubnetKey, text);
-}
-void Encoder::staticGateway(const std::string &text)
-{
-    textLine(StaticGatewayKey, text);
-}
-void Encoder::currentAddress(const std::string &text)
-{
-    textLine(CurrentAddressKey, text);
-}
-void Encoder::currentSubnet(const std::string &text)
-{
-    textLine(CurrentSubnetKey, text);
-}
-void Encoder::currentGateway(const std::string &text)
-{
-    textLine(CurrentGatewayKey, text);
-}
 void Encoder::vlanEnable(bool on)
 {
     boolLine(VlanEnableKey, on);
@@ -230,15 +132,15 @@ void Encoder::vlanId(uint16_t id)
 }
 void Encoder::txCapabilityVideo(bool on)
 {
-    flagLine(CapabilityVideoKey, on);
+    flagLine(CapabilityVideoKey, on, BlockProtocol::FlagForm::Number);
 }
 void Encoder::txCapabilityAudio(bool on)
 {
-    flagLine(CapabilityAudioKey, on);
+    flagLine(CapabilityAudioKey, on, BlockProtocol::FlagForm::Number);
 }
 void Encoder::txCapabilityAncillary(bool on)
 {
-    flagLine(CapabilityAncillaryKey, on);
+    flagLine(CapabilityAncillaryKey, on, BlockProtocol::FlagForm::Number);
 }
 void Encoder::txBaseAddress(const std::string &text)
 {
@@ -308,71 +210,21 @@ void Encoder::direction(int32_t value)
 {
     tableLine(DirectionKey, value);
 }
-void Encoder::debug(int32_t value)
-{
-    numberLine(DebugKey, static_cast<uint32_t>(value));
-}
-void Encoder::firmwareVersion(const std::string &text)
-{
-    textLine(FirmwareVersionKey, text);
-}
-void Encoder::firmwareChecksum(const std::string &text)
-{
-    textLine(FirmwareChecksumKey, text);
-}
 
 // ---- Decoder ----
 
-Decoder::Decoder() : BlockDecoder(kBlockNames, kBlockNameCount, UnknownMessage) {}
-
-bool Decoder::table(FieldId key, int32_t *value)
-{
-    const Table t = valueTable(key);
-    return tableValue(t.entries, t.count, value);
-}
-
-bool Decoder::flag(bool *value)
-{
-    int32_t n = 0;
-    if (!parseInt(&n))
-        return false;
-    *value = n != 0;
-    return true;
-}
+Decoder::Decoder() : DeviceBlockDecoder(kVocabulary) {}
 
 namespace {
 
-using TextOp = void (IMessageSink::*)(const std::string &);
 using BoolOp = void (IMessageSink::*)(bool);
 using NumberOp = void (IMessageSink::*)(int32_t);
 
-// The sink operation of a key whose value is a text, in the stream of the
-// open block where the key serves both; null for other keys.
-TextOp textOp(FieldId key, bool tx)
-{
-    switch (key) {
-    case HostnameKey: return &IMessageSink::hostname;
-    case LabelKey: return &IMessageSink::label;
-    case UniqueIdKey: return &IMessageSink::uniqueId;
-    case StaticAddressKey: return &IMessageSink::staticAddress;
-    case StaticSubnetKey: return &IMessageSink::staticSubnet;
-    case StaticGatewayKey: return &IMessageSink::staticGateway;
-    case CurrentAddressKey: return &IMessageSink::currentAddress;
-    case CurrentSubnetKey: return &IMessageSink::currentSubnet;
-    case CurrentGatewayKey: return &IMessageSink::currentGateway;
-    case BaseAddressKey: return tx ? &IMessageSink::txBaseAddress : &IMessageSink::rxBaseAddress;
-    case FirmwareVersionKey: return &IMessageSink::firmwareVersion;
-    case FirmwareChecksumKey: return &IMessageSink::firmwareChecksum;
-    default: return nullptr;
-    }
-}
-
-// A key whose value is "false" or "true".
+// A key whose value is "false" or "true", in the stream of the open block
+// where the key serves both; null for other keys.
 BoolOp booleanOp(FieldId key, bool tx)
 {
     switch (key) {
-    case SmartPanelKey: return &IMessageSink::smartPanel;
-    case DynamicIpKey: return &IMessageSink::dynamicIp;
     case VlanEnableKey: return &IMessageSink::vlanEnable;
     case EnableStreamingKey: return tx ? &IMessageSink::txEnableStreaming : &IMessageSink::rxEnableStreaming;
     case LowLatencyKey: return &IMessageSink::rxLowLatency;
@@ -393,16 +245,14 @@ BoolOp flagOp(FieldId key, bool tx)
 }
 
 // A key whose value is a table word other than a boolean, or a signed
-// number (video format, debug).
+// number (video format).
 NumberOp numberOp(FieldId key, bool tx)
 {
     switch (key) {
-    case ModelKey: return &IMessageSink::model;
     case VideoCompressionKey: return &IMessageSink::txVideoCompression;
     case RoutingStateKey: return tx ? &IMessageSink::txRoutingState : &IMessageSink::rxRoutingState;
     case VideoFormatKey: return tx ? &IMessageSink::txVideoFormat : &IMessageSink::rxVideoFormat;
     case DirectionKey: return &IMessageSink::direction;
-    case DebugKey: return &IMessageSink::debug;
     default: return nullptr;
     }
 }
@@ -411,36 +261,29 @@ NumberOp numberOp(FieldId key, bool tx)
 
 void Decoder::fieldLine()
 {
-    if (!lookupPrefix(kKeys, FieldCount))
+    if (!lookupKey())
         return;
     const FieldId key = static_cast<FieldId>(m_matchValue);
-    if (!accepts(m_openBlock, key))
+    if (!accepts(m_openBlock, key) || deviceField(key))
         return;
     const bool tx = m_openBlock == TxSettings || m_openBlock == TxStatus;
     IMessageSink &s = *m_sink;
     std::string t;
     int32_t a = 0;
-    uint32_t u = 0, v = 0;
+    uint32_t u = 0;
     bool on = false;
-    if (const TextOp op = textOp(key, tx)) {
+    if (key == BaseAddressKey) {
         if (textValue(&t))
-            (s.*op)(t);
+            tx ? s.txBaseAddress(t) : s.rxBaseAddress(t);
     } else if (const BoolOp op = booleanOp(key, tx)) {
-        if (table(key, &a))
-            (s.*op)(a != 0);
+        if (flagValue(key, BlockProtocol::FlagForm::Word, &on))
+            (s.*op)(on);
     } else if (const BoolOp op = flagOp(key, tx)) {
-        if (flag(&on))
+        if (flagValue(key, BlockProtocol::FlagForm::Number, &on))
             (s.*op)(on);
     } else if (const NumberOp op = numberOp(key, tx)) {
-        const bool number = key == VideoFormatKey || key == DebugKey;
-        if (number ? parseInt(&a) : table(key, &a))
+        if (key == VideoFormatKey ? parseInt(&a) : keyTableValue(key, &a))
             (s.*op)(a);
-    } else if (key == VersionKey) {
-        if (parseUnsigned(&u) && consumeChar('.') && parseUnsigned(&v))
-            s.version(u, v);
-    } else if (key == IdentifyKey) {
-        if (parseInt(&a) && a == 1)
-            s.identifyDevice();
     } else if (key == VlanIdKey) {
         // Twelve bits; a larger number is refused, not cut to its low bits.
         if (parseUnsigned(&u, Quessa::maxVlanId))

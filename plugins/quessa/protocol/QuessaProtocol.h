@@ -5,7 +5,7 @@
 // through which decoded fields travel, the encoder that writes blocks and
 // the decoder that turns received lines into message-sink calls.
 
-#include "BlockProtocol.h"
+#include "DeviceBlocks.h"
 
 #include <cstdint>
 #include <string>
@@ -42,28 +42,11 @@ enum FieldId : int32_t {
 
 // Receives one decoded block: beginMessage, its fields in line order,
 // endMessage. Table values arrive as the table's value. A key that serves
-// both streams has one operation per stream.
-class IMessageSink
+// both streams has one operation per stream. The device, network and
+// engineering fields are those of every device vocabulary.
+class IMessageSink : public BlockProtocol::DeviceMessageSink
 {
 public:
-    virtual ~IMessageSink();
-    virtual void beginMessage(int32_t id) = 0;
-    virtual void endMessage() = 0;
-
-    virtual void version(uint32_t major, uint32_t minor) = 0;
-    virtual void model(int32_t index) = 0;
-    virtual void hostname(const std::string &text) = 0;
-    virtual void label(const std::string &text) = 0;
-    virtual void smartPanel(bool on) = 0;
-    virtual void uniqueId(const std::string &text) = 0;
-    virtual void identifyDevice() = 0;
-    virtual void dynamicIp(bool on) = 0;
-    virtual void staticAddress(const std::string &text) = 0;
-    virtual void staticSubnet(const std::string &text) = 0;
-    virtual void staticGateway(const std::string &text) = 0;
-    virtual void currentAddress(const std::string &text) = 0;
-    virtual void currentSubnet(const std::string &text) = 0;
-    virtual void currentGateway(const std::string &text) = 0;
     virtual void vlanEnable(bool on) = 0;
     virtual void vlanId(uint16_t id) = 0;
 
@@ -89,37 +72,19 @@ public:
 
     virtual void ptpPriority(uint8_t priority) = 0;
     virtual void direction(int32_t direction) = 0;
-    virtual void debug(int32_t value) = 0;
-    virtual void firmwareVersion(const std::string &text) = 0;
-    virtual void firmwareChecksum(const std::string &text) = 0;
 };
 
 // Writes blocks into the buffer given with setBuffer. A block with a value
 // that cannot be sent (a text that is empty or holds CR, LF or NUL, a value
 // in no table, a VLAN identifier over 4095) is refused whole: nothing of it
-// leaves. The operations of both streams write the same keys.
+// leaves. The operations of both streams write the same keys; "Dynamic IP:"
+// travels as "false" or "true".
 // lastBlockSent tells whether the last endMessage handed a block to the sink.
-class Encoder : public BlockProtocol::BlockEncoder, public IMessageSink
+class Encoder : public BlockProtocol::DeviceBlockEncoder<IMessageSink, FieldId>
 {
 public:
     Encoder();
 
-    void beginMessage(int32_t id) override;
-    void endMessage() override;
-    void version(uint32_t major, uint32_t minor) override;
-    void model(int32_t index) override;
-    void hostname(const std::string &text) override;
-    void label(const std::string &text) override;
-    void smartPanel(bool on) override;
-    void uniqueId(const std::string &text) override;
-    void identifyDevice() override;
-    void dynamicIp(bool on) override;
-    void staticAddress(const std::string &text) override;
-    void staticSubnet(const std::string &text) override;
-    void staticGateway(const std::string &text) override;
-    void currentAddress(const std::string &text) override;
-    void currentSubnet(const std::string &text) override;
-    void currentGateway(const std::string &text) override;
     void vlanEnable(bool on) override;
     void vlanId(uint16_t id) override;
     void txCapabilityVideo(bool on) override;
@@ -142,35 +107,19 @@ public:
     void rxVideoFormat(int32_t format) override;
     void ptpPriority(uint8_t priority) override;
     void direction(int32_t direction) override;
-    void debug(int32_t value) override;
-    void firmwareVersion(const std::string &text) override;
-    void firmwareChecksum(const std::string &text) override;
-
-private:
-    void flagLine(FieldId key, bool on);
 };
 
 // Turns received lines into message-sink calls. A field line that does not
 // decode (unknown key, key not accepted in the open block, value that does
 // not parse or is outside its field's range) has no effect; the block's
 // other lines still do.
-class Decoder : public BlockProtocol::BlockDecoder
+class Decoder : public BlockProtocol::DeviceBlockDecoder<IMessageSink, FieldId>
 {
 public:
     Decoder();
-    virtual void setMessageSink(IMessageSink *sink) { m_sink = sink; }
 
 protected:
-    bool hasSink() const override { return m_sink != nullptr; }
-    void blockBegins(int32_t id) override { m_sink->beginMessage(id); }
-    void blockEnds() override { m_sink->endMessage(); }
     void fieldLine() override;
-
-private:
-    bool table(FieldId key, int32_t *value);
-    bool flag(bool *value);
-
-    IMessageSink *m_sink = nullptr;
 };
 
 // Whether a block accepts a key.

@@ -127,6 +127,23 @@ TEST(QuessaProtocol, WritesTheFixedKeysAndTableTexts)
                            "VOIP DEVICE SETTINGS:\nPTP Priority: 10\nDirection: Source\n\n");
 }
 
+// Every named block opens with its name line, "PING:" among them; ACK and
+// NAK are written alone by their own operations, never by beginMessage.
+TEST(QuessaProtocol, ABlockOpensWithItsNameLineAndAckAndNakOnlyAlone)
+{
+    TestEncoder e;
+    e.encoder.beginMessage(Ping);
+    e.encoder.endMessage();
+    EXPECT_TRUE(e.encoder.lastBlockSent());
+    for (int32_t bare : {Ack, Nak, UnknownMessage}) {
+        e.encoder.beginMessage(bare);
+        e.encoder.endMessage();
+        EXPECT_FALSE(e.encoder.lastBlockSent()) << bare;
+    }
+    e.encoder.sendAck();
+    EXPECT_EQ(e.sink.all(), "PING:\n\nACK\n\n");
+}
+
 TEST(QuessaProtocol, ABlockWithAValueThatCannotTravelIsNotWrittenAtAll)
 {
     const struct

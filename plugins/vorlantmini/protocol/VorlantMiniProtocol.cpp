@@ -6,7 +6,9 @@
 
 using BlockProtocol::DecimalText;
 using BlockProtocol::Keyword;
+using BlockProtocol::KeywordTable;
 using BlockProtocol::keyword;
+using BlockProtocol::tableOf;
 
 namespace VorlantMiniProtocol {
 
@@ -20,7 +22,6 @@ const Keyword kBlockNames[] = {
     keyword("END PRELUDE:", EndPrelude), keyword("ENGINEERING:", Engineering), keyword("PING:", Ping),
     keyword("ACK", Ack), keyword("NAK", Nak),
 };
-constexpr int32_t kBlockNameCount = sizeof(kBlockNames) / sizeof(kBlockNames[0]);
 
 const Keyword kKeys[FieldCount] = {
     keyword("Version:", VersionKey), keyword("Model:", ModelKey), keyword("Hostname:", HostnameKey),
@@ -92,24 +93,12 @@ const ModelTable &models()
     return table;
 }
 
-struct Table
-{
-    const Keyword *entries;
-    int32_t count;
-};
-
-template <int32_t N>
-constexpr Table tableOf(const Keyword (&entries)[N])
-{
-    return Table{entries, N};
-}
-
-// The value table of a key; {nullptr, 0} for keys without one.
-Table valueTable(FieldId key)
+// The value table of a key; empty for keys without one.
+KeywordTable valueTable(int32_t key)
 {
     switch (key) {
     case ModelKey:
-        return Table{models().entries, VorlantMini::modelCount};
+        return KeywordTable{models().entries, VorlantMini::modelCount};
     case SmartPanelKey: case SampleRateConversionKey: case TimecodeEnabledKey: case UpConversionSDKey:
     case UpConversionHDKey: case FrameRateConversionKey: case HdmiClampingKey: case HdmiResyncKey:
     case DistributionConversionKey: case LutOnLoopKey: case ForceToDualKey: case ForceToQuadKey:
@@ -139,17 +128,13 @@ Table valueTable(FieldId key)
     case LutSelectionKey:
         return tableOf(kLutSelection);
     default:
-        return Table{nullptr, 0};
+        return KeywordTable{};
     }
 }
 
-const char *textOf(Table table, int32_t value)
-{
-    for (int32_t i = 0; i < table.count; ++i)
-        if (table.entries[i].value == value)
-            return table.entries[i].text;
-    return nullptr;
-}
+const BlockProtocol::Vocabulary kVocabulary{
+    tableOf(kBlockNames), tableOf(kKeys), valueTable, UnknownMessage, Ack, Nak, BlockProtocol::FlagForm::Number,
+};
 
 // Which keys a block accepts.
 bool allowed(int32_t block, int32_t key)
@@ -184,8 +169,6 @@ std::string_view view(const Keyword &k)
 
 } // namespace
 
-IMessageSink::~IMessageSink() = default;
-
 bool isSendableText(const std::string &text)
 {
     return BlockProtocol::isSendableText(text);
@@ -193,12 +176,12 @@ bool isSendableText(const std::string &text)
 
 const char *valueText(FieldId key, int32_t value)
 {
-    return textOf(valueTable(key), value);
+    return valueTable(key).textOf(value);
 }
 
 const char *messageName(int32_t id)
 {
-    return textOf(tableOf(kBlockNames), id);
+    return tableOf(kBlockNames).textOf(id);
 }
 
 const char *keyText(FieldId key)
@@ -208,31 +191,12 @@ const char *keyText(FieldId key)
 
 const char *audioSourceText(int32_t source)
 {
-    return textOf(tableOf(kAudioSources), source);
+    return tableOf(kAudioSources).textOf(source);
 }
 
 // ---- Encoder ----
 
-namespace {
-
-const char *valueTextOfKey(int32_t key, int32_t value)
-{
-    return valueText(static_cast<FieldId>(key), value);
-}
-
-} // namespace
-
-Encoder::Encoder() : BlockEncoder(kKeys, valueTextOfKey) {}
-
-void Encoder::beginMessage(int32_t id)
-{
-    beginNamedBlock(id == Ack || id == Nak ? nullptr : messageName(id));
-}
-
-void Encoder::endMessage()
-{
-    endNamedBlock();
-}
+Encoder::Encoder() : DeviceBlockEncoder(kVocabulary) {}
 
 void Encoder::byteLine(FieldId key, uint8_t value)
 {
@@ -252,66 +216,10 @@ void Encoder::pairLine(FieldId key, int32_t source, int32_t second, bool secondI
               {view(k), " ", first, " ", other});
 }
 
-void Encoder::version(uint32_t major, uint32_t minor)
-{
-    versionLine(VersionKey, major, minor);
-}
 
-void Encoder::model(int32_t index)
-{
-    tableLine(ModelKey, index);
-}
-void Encoder::hostname(const std::string &text)
-{
-    textLine(HostnameKey, text);
-}
-void Encoder::label(const std::string &text)
-{
-    textLine(LabelKey, text);
-}
-void Encoder::smartPanel(bool on)
-{
-    boolLine(SmartPanelKey, on);
-}
-void Encoder::uniqueId(const std::string &text)
-{
-    textLine(UniqueIdKey, text);
-}
 void Encoder::lutCount(uint32_t count)
 {
     numberLine(LutCountKey, count);
-}
-void Encoder::identifyDevice()
-{
-    numberLine(IdentifyKey, 1);
-}
-void Encoder::dynamicIp(bool on)
-{
-    numberLine(DynamicIpKey, on ? 1 : 0);
-}
-void Encoder::staticAddress(const std::string &text)
-{
-    textLine(StaticAddressKey, text);
-}
-void Encoder::staticSubnet(const std::string &text)
-{
-    textLine(StaticSubnetKey, text);
-}
-void Encoder::staticGateway(const std::string &text)
-{
-    textLine(StaticGatewayKey, text);
-}
-void Encoder::currentAddress(const std::string &text)
-{
-    textLine(CurrentAddressKey, text);
-}
-void Encoder::currentSubnet(const std::string &text)
-{
-    textLine(CurrentSubnetKey, text);
-}
-void Encoder::currentGateway(const std::string &text)
-{
-    textLine(CurrentGatewayKey, text);
 }
 void Encoder::sampleRateConversion(bool on)
 {
@@ -455,22 +363,10 @@ void Encoder::lutEntry(int32_t first, int32_t second, int32_t third)
         c(static_cast<uint32_t>(third));
     writeLine(30, {a.view(), " ", b.view(), " ", c.view()});
 }
-void Encoder::debug(int32_t value)
-{
-    numberLine(DebugKey, static_cast<uint32_t>(value));
-}
-void Encoder::firmwareVersion(const std::string &text)
-{
-    textLine(FirmwareVersionKey, text);
-}
-void Encoder::firmwareChecksum(const std::string &text)
-{
-    textLine(FirmwareChecksumKey, text);
-}
 
 // ---- Decoder ----
 
-Decoder::Decoder() : BlockDecoder(kBlockNames, kBlockNameCount, UnknownMessage) {}
+Decoder::Decoder() : DeviceBlockDecoder(kVocabulary) {}
 
 void Decoder::fieldLine()
 {
@@ -492,9 +388,8 @@ void Decoder::fieldLine()
 
 void Decoder::preambleLine()
 {
-    uint32_t major = 0, minor = 0;
-    if (matchKeyword(VersionKey, kKeys) && parseUnsigned(&major) && consumeChar('.') && parseUnsigned(&minor))
-        m_sink->version(major, minor);
+    if (matchKey(VersionKey))
+        deviceField(VersionKey);
 }
 
 void Decoder::lutDataLine()
@@ -506,23 +401,14 @@ void Decoder::lutDataLine()
     m_sink->lutEntry(v[0], v[1], v[2]);
 }
 
-bool Decoder::table(FieldId key, int32_t *value)
-{
-    const Table t = valueTable(key);
-    return tableValue(t.entries, t.count, value);
-}
-
 bool Decoder::source(int32_t *value)
 {
-    return tableValue(kAudioSources, sizeof(kAudioSources) / sizeof(kAudioSources[0]), value);
+    return tableValue(tableOf(kAudioSources), value);
 }
 
-bool Decoder::boolean(bool *value)
+bool Decoder::boolean(FieldId key, bool *value)
 {
-    if (!lookupWord(kBoolean, 2))
-        return false;
-    *value = m_matchValue != 0;
-    return true;
+    return flagValue(key, BlockProtocol::FlagForm::Word, value);
 }
 
 bool Decoder::byte(uint8_t *value)
@@ -536,10 +422,10 @@ bool Decoder::byte(uint8_t *value)
 
 void Decoder::keyLine()
 {
-    if (!lookupPrefix(kKeys, FieldCount))
+    if (!lookupKey())
         return;
     const FieldId key = static_cast<FieldId>(m_matchValue);
-    if (!allowed(m_openBlock, key))
+    if (!allowed(m_openBlock, key) || deviceField(key))
         return;
     IMessageSink &s = *m_sink;
     std::string t;
@@ -548,76 +434,24 @@ void Decoder::keyLine()
     uint8_t g = 0;
     bool on = false;
     switch (key) {
-    case ModelKey:
-        if (table(key, &a))
-            s.model(a);
-        break;
-    case HostnameKey:
-        if (textValue(&t))
-            s.hostname(t);
-        break;
-    case LabelKey:
-        if (textValue(&t))
-            s.label(t);
-        break;
-    case SmartPanelKey:
-        if (boolean(&on))
-            s.smartPanel(on);
-        break;
-    case UniqueIdKey:
-        if (textValue(&t))
-            s.uniqueId(t);
-        break;
     case LutCountKey:
         if (parseUnsigned(&u))
             s.lutCount(u);
         break;
-    case IdentifyKey:
-        if (parseInt(&a) && a == 1)
-            s.identifyDevice();
-        break;
-    case DynamicIpKey:
-        if (parseInt(&a))
-            s.dynamicIp(a != 0);
-        break;
-    case StaticAddressKey:
-        if (textValue(&t))
-            s.staticAddress(t);
-        break;
-    case StaticSubnetKey:
-        if (textValue(&t))
-            s.staticSubnet(t);
-        break;
-    case StaticGatewayKey:
-        if (textValue(&t))
-            s.staticGateway(t);
-        break;
-    case CurrentAddressKey:
-        if (textValue(&t))
-            s.currentAddress(t);
-        break;
-    case CurrentSubnetKey:
-        if (textValue(&t))
-            s.currentSubnet(t);
-        break;
-    case CurrentGatewayKey:
-        if (textValue(&t))
-            s.currentGateway(t);
-        break;
     case SampleRateConversionKey:
-        if (boolean(&on))
+        if (boolean(key, &on))
             s.sampleRateConversion(on);
         break;
     case BypassKey:
-        if (source(&a) && table(key, &b))
+        if (source(&a) && keyTableValue(key, &b))
             s.bypass(a, b);
         break;
     case XlrFormatKey:
-        if (table(key, &a))
+        if (keyTableValue(key, &a))
             s.xlrFormat(a);
         break;
     case TimecodeEnabledKey:
-        if (boolean(&on))
+        if (boolean(key, &on))
             s.timecodeEnabled(on);
         break;
     case RoutingKey:
@@ -633,67 +467,67 @@ void Decoder::keyLine()
             s.assign(a, b);
         break;
     case SourceKey:
-        if (table(key, &a))
+        if (keyTableValue(key, &a))
             s.source(a);
         break;
     case DigitalInputKey:
-        if (table(key, &a))
+        if (keyTableValue(key, &a))
             s.digitalInput(a);
         break;
     case UpConversionModeKey:
-        if (table(key, &a))
+        if (keyTableValue(key, &a))
             s.upConversionMode(a);
         break;
     case UpConversionSDKey:
-        if (boolean(&on))
+        if (boolean(key, &on))
             s.upConversionSD(on);
         break;
     case UpConversionHDKey:
-        if (boolean(&on))
+        if (boolean(key, &on))
             s.upConversionHD(on);
         break;
     case FrameRateConversionKey:
-        if (boolean(&on))
+        if (boolean(key, &on))
             s.frameRateConversion(on);
         break;
     case VideoOutputKey:
-        if (table(key, &a))
+        if (keyTableValue(key, &a))
             s.videoOutput(a);
         break;
     case HdmiClampingKey:
-        if (boolean(&on))
+        if (boolean(key, &on))
             s.hdmiClamping(on);
         break;
     case HdmiResyncKey:
-        if (boolean(&on))
+        if (boolean(key, &on))
             s.hdmiResync(on);
         break;
     case DownConversionKey:
-        if (table(key, &a))
+        if (keyTableValue(key, &a))
             s.downConversion(a);
         break;
     case DistributionConversionKey:
-        if (boolean(&on))
+        if (boolean(key, &on))
             s.distributionConversion(on);
         break;
     case VideoDisplayKey:
-        if (table(key, &a))
+        if (keyTableValue(key, &a))
             s.videoDisplay(a);
         break;
     case LutSelectionKey:
-        if (table(key, &a))
+        if (keyTableValue(key, &a))
             s.lutSelection(a);
         break;
     case LutOnLoopKey:
-        if (boolean(&on))
+        if (boolean(key, &on))
             s.lutOnLoop(on);
         break;
     case BlackLevelKey:
-        if (table(key, &a))
+        if (keyTableValue(key, &a))
             s.blackLevel(a);
         break;
     case ComponentLevelKey:
-        if (table(key, &a))
+        if (keyTableValue(key, &a))
             s.componentLevel(a);
         break;
     case LumaGainKey:
@@ -709,39 +543,26 @@ void Decoder::keyLine()
             s.chromaRYGain(g);
         break;
     case ForceToDualKey:
-        if (boolean(&on))
+        if (boolean(key, &on))
             s.forceToDual(on);
         break;
     case ForceToQuadKey:
-        if (boolean(&on))
+        if (boolean(key, &on))
             s.forceToQuad(on);
         break;
     case MultiplexLevelKey:
-        if (table(key, &a))
+        if (keyTableValue(key, &a))
             s.multiplexLevel(a);
         break;
     case LutKindKey:
-        if (table(key, &a))
+        if (keyTableValue(key, &a))
             s.lutKind(a);
         break;
     case LutNameKey:
         if (textValue(&t))
             s.lutName(t);
         break;
-    case DebugKey:
-        if (parseInt(&a))
-            s.debug(a);
-        break;
-    case FirmwareVersionKey:
-        if (textValue(&t))
-            s.firmwareVersion(t);
-        break;
-    case FirmwareChecksumKey:
-        if (textValue(&t))
-            s.firmwareChecksum(t);
-        break;
-    case VersionKey:
-    case FieldCount:
+    default: // the shared keys, decoded above
         break;
     }
 }

@@ -5,7 +5,7 @@
 // which decoded fields travel, the encoder that writes blocks and the
 // decoder that turns received lines into message-sink calls.
 
-#include "BlockProtocol.h"
+#include "DeviceBlocks.h"
 
 #include <cstdint>
 #include <string>
@@ -50,28 +50,12 @@ enum FieldId : int32_t {
 constexpr int32_t maxLutPoint = 1023;
 
 // Receives one decoded block: beginMessage, its fields in line order,
-// endMessage. Table values arrive as the table's value.
-class IMessageSink
+// endMessage. Table values arrive as the table's value. The device, network
+// and engineering fields are those of every device vocabulary.
+class IMessageSink : public BlockProtocol::DeviceMessageSink
 {
 public:
-    virtual ~IMessageSink();
-    virtual void beginMessage(int32_t id) = 0;
-    virtual void endMessage() = 0;
-    virtual void version(uint32_t major, uint32_t minor) = 0;
-    virtual void model(int32_t index) = 0;
-    virtual void hostname(const std::string &text) = 0;
-    virtual void label(const std::string &text) = 0;
-    virtual void smartPanel(bool on) = 0;
-    virtual void uniqueId(const std::string &text) = 0;
     virtual void lutCount(uint32_t count) = 0;
-    virtual void identifyDevice() = 0;
-    virtual void dynamicIp(bool on) = 0;
-    virtual void staticAddress(const std::string &text) = 0;
-    virtual void staticSubnet(const std::string &text) = 0;
-    virtual void staticGateway(const std::string &text) = 0;
-    virtual void currentAddress(const std::string &text) = 0;
-    virtual void currentSubnet(const std::string &text) = 0;
-    virtual void currentGateway(const std::string &text) = 0;
     virtual void sampleRateConversion(bool on) = 0;
     virtual void bypass(int32_t source, int32_t mode) = 0;
     virtual void xlrFormat(int32_t format) = 0;
@@ -104,9 +88,6 @@ public:
     virtual void lutKind(int32_t kind) = 0;
     virtual void lutName(const std::string &text) = 0;
     virtual void lutEntry(int32_t first, int32_t second, int32_t third) = 0;
-    virtual void debug(int32_t value) = 0;
-    virtual void firmwareVersion(const std::string &text) = 0;
-    virtual void firmwareChecksum(const std::string &text) = 0;
 };
 
 // Whether a text value may travel in a line: not empty, and without CR, LF
@@ -116,30 +97,15 @@ bool isSendableText(const std::string &text);
 
 // Writes blocks into the buffer given with setBuffer. A block whose value is
 // not sendable (a text with CR, LF or NUL, an empty text, a value that is in
-// no table) is refused whole: nothing of it leaves. lastBlockSent tells
-// whether the last endMessage handed a block to the sink.
-class Encoder : public BlockProtocol::BlockEncoder, public IMessageSink
+// no table) is refused whole: nothing of it leaves. "Dynamic IP:" travels as
+// 0 or 1. lastBlockSent tells whether the last endMessage handed a block to
+// the sink.
+class Encoder : public BlockProtocol::DeviceBlockEncoder<IMessageSink, FieldId>
 {
 public:
     Encoder();
 
-    void beginMessage(int32_t id) override;
-    void endMessage() override;
-    void version(uint32_t major, uint32_t minor) override;
-    void model(int32_t index) override;
-    void hostname(const std::string &text) override;
-    void label(const std::string &text) override;
-    void smartPanel(bool on) override;
-    void uniqueId(const std::string &text) override;
     void lutCount(uint32_t count) override;
-    void identifyDevice() override;
-    void dynamicIp(bool on) override;
-    void staticAddress(const std::string &text) override;
-    void staticSubnet(const std::string &text) override;
-    void staticGateway(const std::string &text) override;
-    void currentAddress(const std::string &text) override;
-    void currentSubnet(const std::string &text) override;
-    void currentGateway(const std::string &text) override;
     void sampleRateConversion(bool on) override;
     void bypass(int32_t source, int32_t mode) override;
     void xlrFormat(int32_t format) override;
@@ -172,9 +138,6 @@ public:
     void lutKind(int32_t kind) override;
     void lutName(const std::string &text) override;
     void lutEntry(int32_t first, int32_t second, int32_t third) override;
-    void debug(int32_t value) override;
-    void firmwareVersion(const std::string &text) override;
-    void firmwareChecksum(const std::string &text) override;
 
 private:
     void byteLine(FieldId key, uint8_t value);
@@ -185,28 +148,21 @@ private:
 // decode (unknown key, key not allowed in the open block, value that does
 // not parse or is out of its field's range) has no effect; the block's
 // other lines still do.
-class Decoder : public BlockProtocol::BlockDecoder
+class Decoder : public BlockProtocol::DeviceBlockDecoder<IMessageSink, FieldId>
 {
 public:
     Decoder();
-    virtual void setMessageSink(IMessageSink *sink) { m_sink = sink; }
 
 protected:
-    bool hasSink() const override { return m_sink != nullptr; }
-    void blockBegins(int32_t id) override { m_sink->beginMessage(id); }
-    void blockEnds() override { m_sink->endMessage(); }
     void fieldLine() override;
 
 private:
     void keyLine();
     void preambleLine();
     void lutDataLine();
-    bool table(FieldId key, int32_t *value);
     bool source(int32_t *value);
-    bool boolean(bool *value);
+    bool boolean(FieldId key, bool *value);
     bool byte(uint8_t *value);
-
-    IMessageSink *m_sink = nullptr;
 };
 
 // The text of a table value of a key, or null when the value is in no

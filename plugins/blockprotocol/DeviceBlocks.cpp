@@ -1,0 +1,7 @@
+#include "DeviceBlocks.h"
+
+namespace BlockProtocol {
+
+DeviceMessageSink::~DeviceMessageSink() = default;
+
+} // namespace BlockProtocol
