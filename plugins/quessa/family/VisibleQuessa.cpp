@@ -7,6 +7,7 @@
 #include "USBFirmwareUpdater.h"
 #include "QuessaNetworkConnection.h"
 #include "QuessaUSBConnection.h"
+#include "VisibleBlockDeviceDefinitions.h"
 
 #include <QCoreApplication>
 
@@ -27,40 +28,28 @@ constexpr size_t uniqueIdBytes = 15;
 
 // ---- VisibleQuessa ------------------------------------------------------------------
 
-VisibleQuessa::VisibleQuessa() : m_alive(std::make_shared<VisibleQuessa *>(this)) {}
+std::string QuessaEntries::modelShortName(int index)
+{
+    return Quessa::modelShortName(index);
+}
+
+int QuessaEntries::modelIndexFromName(const std::string &name)
+{
+    return Quessa::modelIndexFromName(name);
+}
+
+VisibleNetworkFirmwareUpdater *QuessaEntries::networkUpdater(int modelIndex, const BonjourInfo &info)
+{
+    return new VisibleNetworkFirmwareUpdater(modelProductId(modelIndex), info, QuessaXmegaFirmware::networkBuild());
+}
+
+VisibleQuessa::VisibleQuessa() : VisibleBlockDevice(this) {}
 
 VisibleQuessa::~VisibleQuessa() = default;
 
 void VisibleQuessa::checkReadyLater(QObject *, std::function<void(bool)> done)
 {
     done(checkReady());
-}
-
-QString VisibleQuessa::familyName()
-{
-    return QStringLiteral("Quessa");
-}
-
-QString VisibleQuessa::modelName()
-{
-    return m_modelName;
-}
-
-QPixmap VisibleQuessa::image()
-{
-    return m_image;
-}
-
-QPixmap VisibleQuessa::thumbnail()
-{
-    return m_thumbnail;
-}
-
-QString VisibleQuessa::displayName()
-{
-    if (!m_displayName.isEmpty())
-        return m_displayName;
-    return QString::fromStdString(modelShortName(m_modelIndex));
 }
 
 void VisibleQuessa::setModel(int modelIndex)
@@ -82,70 +71,7 @@ void VisibleQuessa::setModel(int modelIndex)
 
 // ---- DNS-SD entry ----------------------------------------------------------------
 
-VisibleBonjourQuessa::VisibleBonjourQuessa(const BonjourInfo &info) : m_info(info)
-{
-    setModel(modelIndexFromName(m_info.name().toUtf8().toStdString()));
-    m_displayName = m_info.device().serviceName();
-    m_softwareVersion = m_info.internalVersion();
-    m_releaseVersion = m_info.releaseVersion();
-    m_updater = new VisibleNetworkFirmwareUpdater(modelProductId(m_modelIndex), m_info,
-                                                  QuessaXmegaFirmware::networkBuild());
-}
-
-VisibleBonjourQuessa::~VisibleBonjourQuessa()
-{
-    m_updater->abortTransfer();
-    m_updater->deleteLater();
-}
-
-QString VisibleBonjourQuessa::addressText()
-{
-    return m_info.addressText();
-}
-
-DeviceFirmwareUpdater *VisibleBonjourQuessa::firmwareUpdater()
-{
-    return m_updater;
-}
-
-QuessaConnection *VisibleBonjourQuessa::createConnection()
-{
-    auto *connection = new QuessaBonjourConnection(this, m_modelIndex);
-    // The looked-up address and the announced port stay with the entry for
-    // later connections, while the entry exists.
-    std::weak_ptr<VisibleQuessa *> alive = liveness();
-    QObject::connect(connection->link(), &BlockProtocol::DeviceLink::addressResolved, connection,
-                     [alive](const QString &address, uint16_t port) {
-                         if (auto entry = alive.lock()) {
-                             auto *self = static_cast<VisibleBonjourQuessa *>(*entry);
-                             self->setAddress(address);
-                             self->m_knownPort = port;
-                         }
-                     });
-    connection->connectToBonjourDevice(m_info, m_knownPort);
-    return connection;
-}
-
-void VisibleBonjourQuessa::setAddress(const QString &address)
-{
-    m_info.setAddressText(address);
-    m_updater->setDeviceAddress(address);
-}
-
-bool VisibleBonjourQuessa::hasSmartPanel()
-{
-    return m_info.txtValue(QStringLiteral("smart panel")) == QLatin1String("yes");
-}
-
-bool VisibleBonjourQuessa::matchesBonjourInfo(const BonjourInfo &info)
-{
-    return info.device().name() == m_info.device().name();
-}
-
-void VisibleBonjourQuessa::refreshFromBonjourInfo()
-{
-    m_releaseVersion = m_info.releaseVersion();
-}
+template class BlockProtocol::VisibleBonjourBlockDevice<VisibleQuessa, QuessaEntries>;
 
 // ---- USB entry -------------------------------------------------------------------
 

@@ -8,6 +8,7 @@
 // box has restarted. GUI thread only.
 
 #include "IQuessa.h"
+#include "VisibleBlockDevice.h"
 
 #include "contract/VisibleDevice.h"
 #include "discovery/BonjourInfo.h"
@@ -22,40 +23,37 @@
 #include <string>
 
 class QObject;
+class QuessaBonjourConnection;
 class QuessaConnection;
 class VisibleNetworkFirmwareUpdater;
 class VisibleUSBFirmwareUpdater;
+class VisibleQuessa;
 
 namespace XmegaBox {
 class BoxWorker;
 }
 
-class VisibleQuessa : public VisibleDeviceBase
+// What the shared entry templates take from the family.
+struct QuessaEntries
+{
+    static constexpr const char *familyWord = "Quessa";
+    static constexpr int unknownModel = Quessa::unknownModel;
+    static std::string modelShortName(int index);
+    static int modelIndexFromName(const std::string &name);
+    using Connection = QuessaConnection;
+    using BonjourConnection = QuessaBonjourConnection;
+    using NetworkUpdater = VisibleNetworkFirmwareUpdater;
+    static NetworkUpdater *networkUpdater(int modelIndex, const BonjourInfo &info);
+};
+
+class VisibleQuessa : public BlockProtocol::VisibleBlockDevice<VisibleQuessa, QuessaEntries>
 {
 public:
     VisibleQuessa();
     ~VisibleQuessa() override;
 
-    QString familyName() override;
-    QString modelName() override;
-    QPixmap image() override;
-    QPixmap thumbnail() override;
-    QString displayName() override;
-    bool isUpdateOnly() override { return false; }
-    bool isSetupAvailable() override { return true; }
-    bool hasControlApp() override { return false; }
-    QString softwareVersion() override { return m_softwareVersion; }
-
-    virtual QString releaseVersion() { return m_releaseVersion; }
-    virtual bool isLocal() = 0;
-    // A new connection (the caller owns it) that opens at once.
-    virtual QuessaConnection *createConnection() = 0;
-    virtual void setAddress(const QString &) {}
-    virtual void refreshFromDevice() {}
-    virtual bool hasSmartPanel() = 0;
     // Asks the box again whether it is ready (USB entries; false otherwise).
     virtual bool pollReady() { return false; }
-    virtual bool matchesBonjourInfo(const BonjourInfo &) { return false; }
     virtual bool matchesUSBDevice(Quessa::IQuessa *) { return false; }
     virtual bool isReady() { return true; }
     virtual void resetReady() {}
@@ -63,55 +61,17 @@ public:
     // checkReady without waiting for the box: `done` gets the answer on
     // this thread, unless `context` is gone by then.
     virtual void checkReadyLater(QObject *context, std::function<void(bool ready)> done);
-    virtual void refreshFromBonjourInfo() = 0;
 
-    std::string uniqueId() const { return m_uniqueId; }
     void setModel(int modelIndex);
-    int modelIndex() const { return m_modelIndex; }
-
-    // Tells whether the entry still exists, for objects that outlive it.
-    std::weak_ptr<VisibleQuessa *> liveness() const { return m_alive; }
-
-protected:
-    std::string m_uniqueId;
-    QString m_displayName;
-    QString m_softwareVersion;
-    QString m_releaseVersion;
-    int m_modelIndex = Quessa::unknownModel;
-    QString m_modelName;
-    QPixmap m_image;
-    QPixmap m_thumbnail;
-
-private:
-    std::shared_ptr<VisibleQuessa *> m_alive;
 };
 
-class VisibleBonjourQuessa : public VisibleQuessa
+// Instantiated in VisibleQuessa.cpp.
+extern template class BlockProtocol::VisibleBonjourBlockDevice<VisibleQuessa, QuessaEntries>;
+
+class VisibleBonjourQuessa : public BlockProtocol::VisibleBonjourBlockDevice<VisibleQuessa, QuessaEntries>
 {
 public:
-    explicit VisibleBonjourQuessa(const BonjourInfo &info);
-    // A running firmware update ends as failed.
-    ~VisibleBonjourQuessa() override;
-
-    QString addressText() override;
-    DeviceFirmwareUpdater *firmwareUpdater() override;
-    bool isUSB() override { return false; }
-    bool isLocal() override { return false; }
-    QuessaConnection *createConnection() override;
-    void setAddress(const QString &address) override;
-    bool hasSmartPanel() override;
-    bool matchesBonjourInfo(const BonjourInfo &info) override;
-    void refreshFromBonjourInfo() override;
-
-    const BonjourInfo &info() const { return m_info; }
-    // The port the device announced when its address was resolved; 0 until
-    // then (later connections then use it instead of the control port).
-    uint16_t knownPort() const { return m_knownPort; }
-
-private:
-    BonjourInfo m_info;
-    uint16_t m_knownPort = 0;
-    VisibleNetworkFirmwareUpdater *m_updater = nullptr;
+    explicit VisibleBonjourQuessa(const BonjourInfo &info) : VisibleBonjourBlockDevice(info) {}
 };
 
 class VisibleUSBQuessa : public VisibleQuessa

@@ -57,6 +57,17 @@ TEST(QuessaFamily, ClaimsTheOneModelOfItsClass)
     EXPECT_FALSE(family.bonjourDeviceRemoved(again));
 }
 
+// The record's unique id names the device, so that an open card follows the
+// device when it is announced again; a record without one names none.
+TEST(QuessaFamily, ANetworkEntryTakesTheUniqueIdOfItsRecord)
+{
+    const VisibleBonjourQuessa named(
+        announcedDevice("Rack", {{"class", "Quessa"}, {"name", "Quessa 12G"}, {"unique id", "00aa11bb22cc"}}));
+    EXPECT_EQ(named.uniqueId(), "00aa11bb22cc");
+    const VisibleBonjourQuessa unnamed(announcedDevice("Rack", {{"class", "Quessa"}, {"name", "Quessa 12G"}}));
+    EXPECT_EQ(unnamed.uniqueId(), "");
+}
+
 TEST(QuessaFamily, ShowingOpensTheCardOfAReadyDeviceAUsbBoxAfterItsCheck)
 {
     BoxBusTesting::InlineBoxWorkers inlineWorkers;

@@ -5,6 +5,7 @@
 #include "connection/VorlantMiniUSBConnection.h"
 #include "update/VorlantMiniXmegaFirmware.h"
 #include "USBFirmwareUpdater.h"
+#include "VisibleBlockDeviceDefinitions.h"
 
 #include <QCoreApplication>
 
@@ -18,86 +19,29 @@ QString widgetText(const char *text)
     return QCoreApplication::translate("QWidget", text);
 }
 
-const char familyWord[] = "VorlantMini";
-
 } // namespace
 
 // ---- VisibleVorlantMini ----------------------------------------------------------
 
-VisibleVorlantMini::VisibleVorlantMini() : m_alive(std::make_shared<VisibleVorlantMini *>(this)) {}
+std::string VorlantMiniEntries::modelShortName(int index)
+{
+    return VorlantMini::modelShortName(index);
+}
+
+int VorlantMiniEntries::modelIndexFromName(const std::string &name)
+{
+    return VorlantMini::modelIndexFromName(name);
+}
+
+VisibleNetworkFirmwareUpdater *VorlantMiniEntries::networkUpdater(int modelIndex, const BonjourInfo &info)
+{
+    return new VisibleNetworkFirmwareUpdater(modelProductId(modelIndex), info,
+                                             VorlantMiniXmegaFirmware::networkBuild());
+}
+
+VisibleVorlantMini::VisibleVorlantMini() : VisibleBlockDevice(this) {}
 
 VisibleVorlantMini::~VisibleVorlantMini() = default;
-
-QString VisibleVorlantMini::familyName()
-{
-    return QLatin1String(familyWord);
-}
-
-QString VisibleVorlantMini::modelName()
-{
-    return m_modelName;
-}
-
-QPixmap VisibleVorlantMini::image()
-{
-    return m_image;
-}
-
-QPixmap VisibleVorlantMini::thumbnail()
-{
-    return m_thumbnail;
-}
-
-QString VisibleVorlantMini::displayName()
-{
-    if (!m_displayName.isEmpty())
-        return m_displayName;
-    return QString::fromStdString(modelShortName(m_modelIndex));
-}
-
-bool VisibleVorlantMini::isUpdateOnly()
-{
-    return false;
-}
-
-bool VisibleVorlantMini::isSetupAvailable()
-{
-    return true;
-}
-
-bool VisibleVorlantMini::hasControlApp()
-{
-    return false;
-}
-
-QString VisibleVorlantMini::softwareVersion()
-{
-    return m_softwareVersion;
-}
-
-QString VisibleVorlantMini::releaseVersion()
-{
-    return m_releaseVersion;
-}
-
-void VisibleVorlantMini::setAddress(const QString &) {}
-
-void VisibleVorlantMini::refreshFromDevice() {}
-
-bool VisibleVorlantMini::matchesBonjourInfo(const BonjourInfo &)
-{
-    return false;
-}
-
-bool VisibleVorlantMini::matchesUSBDevice(IVorlantMini *)
-{
-    return false;
-}
-
-bool VisibleVorlantMini::isReady()
-{
-    return true;
-}
 
 void VisibleVorlantMini::setModel(int modelIndex)
 {
@@ -115,71 +59,7 @@ void VisibleVorlantMini::setModel(int modelIndex)
 
 // ---- DNS-SD entry ----------------------------------------------------------------
 
-VisibleBonjourVorlantMini::VisibleBonjourVorlantMini(const BonjourInfo &info) : m_info(info)
-{
-    setModel(modelIndexFromName(m_info.name().toStdString()));
-    m_uniqueId = m_info.txtValue(QStringLiteral("unique id")).toStdString();
-    m_displayName = m_info.device().serviceName();
-    m_softwareVersion = m_info.internalVersion();
-    m_releaseVersion = m_info.releaseVersion();
-    m_updater = new VisibleNetworkFirmwareUpdater(modelProductId(m_modelIndex), m_info,
-                                                  VorlantMiniXmegaFirmware::networkBuild());
-}
-
-VisibleBonjourVorlantMini::~VisibleBonjourVorlantMini()
-{
-    m_updater->abortTransfer();
-    m_updater->deleteLater();
-}
-
-QString VisibleBonjourVorlantMini::addressText()
-{
-    return m_info.addressText();
-}
-
-DeviceFirmwareUpdater *VisibleBonjourVorlantMini::firmwareUpdater()
-{
-    return m_updater;
-}
-
-VorlantMiniConnection *VisibleBonjourVorlantMini::createConnection()
-{
-    auto *connection = new VorlantMiniBonjourConnection(this, m_modelIndex);
-    // The looked-up address and the announced port stay with the entry for
-    // later connections, while the entry exists.
-    std::weak_ptr<VisibleVorlantMini *> alive = liveness();
-    QObject::connect(connection->link(), &BlockProtocol::DeviceLink::addressResolved, connection,
-                     [alive](const QString &address, uint16_t port) {
-                         if (auto entry = alive.lock()) {
-                             auto *self = static_cast<VisibleBonjourVorlantMini *>(*entry);
-                             self->setAddress(address);
-                             self->m_knownPort = port;
-                         }
-                     });
-    connection->connectToBonjourDevice(m_info, m_knownPort);
-    return connection;
-}
-
-void VisibleBonjourVorlantMini::setAddress(const QString &address)
-{
-    m_info.setAddressText(address);
-    m_updater->setDeviceAddress(address);
-}
-
-bool VisibleBonjourVorlantMini::hasSmartPanel()
-{
-    return m_info.txtValue(QStringLiteral("smart panel")) == QLatin1String("yes");
-}
-
-bool VisibleBonjourVorlantMini::matchesBonjourInfo(const BonjourInfo &info)
-{
-    return info.device().name() == m_info.device().name();
-}
-
-void VisibleBonjourVorlantMini::refreshFromBonjourInfo()
-{
-    m_releaseVersion = m_info.releaseVersion();
-}
+template class BlockProtocol::VisibleBonjourBlockDevice<VisibleVorlantMini, VorlantMiniEntries>;
 
 // ---- USB entry -------------------------------------------------------------------
 

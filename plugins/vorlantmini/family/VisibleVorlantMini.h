@@ -8,6 +8,7 @@
 
 #include "DeviceText.h"
 #include "IVorlantMini.h"
+#include "VisibleBlockDevice.h"
 
 #include "contract/VisibleDevice.h"
 #include "discovery/BonjourInfo.h"
@@ -21,92 +22,51 @@
 
 class VisibleNetworkFirmwareUpdater;
 class VisibleUSBFirmwareUpdater;
+class VorlantMiniBonjourConnection;
 class VorlantMiniConnection;
 
 namespace XmegaBox {
 class BoxWorker;
 }
 
-class VisibleVorlantMini : public VisibleDeviceBase
+// What the shared entry templates take from the family.
+struct VorlantMiniEntries
+{
+    static constexpr const char *familyWord = "VorlantMini";
+    static constexpr int unknownModel = VorlantMini::unknownModel;
+    static std::string modelShortName(int index);
+    static int modelIndexFromName(const std::string &name);
+    using Connection = VorlantMiniConnection;
+    using BonjourConnection = VorlantMiniBonjourConnection;
+    using NetworkUpdater = VisibleNetworkFirmwareUpdater;
+    static NetworkUpdater *networkUpdater(int modelIndex, const BonjourInfo &info);
+};
+
+class VisibleVorlantMini : public BlockProtocol::VisibleBlockDevice<VisibleVorlantMini, VorlantMiniEntries>
 {
 public:
     VisibleVorlantMini();
     ~VisibleVorlantMini() override;
 
-    QString familyName() override;
-    QString modelName() override;
-    QPixmap image() override;
-    QPixmap thumbnail() override;
-    QString displayName() override;
-    bool isUpdateOnly() override;
-    bool isSetupAvailable() override;
-    bool hasControlApp() override;
-    QString softwareVersion() override;
+    virtual bool matchesUSBDevice(VorlantMini::IVorlantMini *) { return false; }
+    virtual bool isReady() { return true; }
 
-    virtual QString releaseVersion();
-    virtual bool isLocal() = 0;
-    // A new connection (the caller owns it) that opens at once.
-    virtual VorlantMiniConnection *createConnection() = 0;
-    virtual void setAddress(const QString &address);
-    virtual void refreshFromDevice();
-    virtual bool hasSmartPanel() = 0;
-    virtual bool matchesBonjourInfo(const BonjourInfo &info);
-    virtual bool matchesUSBDevice(VorlantMini::IVorlantMini *box);
-    virtual bool isReady();
-    virtual void refreshFromBonjourInfo() = 0;
-
-    std::string uniqueId() const { return m_uniqueId; }
     bool isHidden() const { return m_hidden; }
     void setHidden(bool hidden) { m_hidden = hidden; }
     void setModel(int modelIndex);
-    int modelIndex() const { return m_modelIndex; }
-
-    // Tells whether the entry still exists, for objects that outlive it
-    // (a connection, a queued completion).
-    std::weak_ptr<VisibleVorlantMini *> liveness() const { return m_alive; }
 
 protected:
-    std::string m_uniqueId;
-    QString m_displayName;
-    QString m_softwareVersion;
-    QString m_releaseVersion;
-    int m_modelIndex = VorlantMini::unknownModel;
-    QString m_modelName;
-    QPixmap m_image;
-    QPixmap m_thumbnail;
     bool m_hidden = false;
-
-private:
-    std::shared_ptr<VisibleVorlantMini *> m_alive;
 };
 
-class VisibleBonjourVorlantMini : public VisibleVorlantMini
+// Instantiated in VisibleVorlantMini.cpp.
+extern template class BlockProtocol::VisibleBonjourBlockDevice<VisibleVorlantMini, VorlantMiniEntries>;
+
+class VisibleBonjourVorlantMini
+    : public BlockProtocol::VisibleBonjourBlockDevice<VisibleVorlantMini, VorlantMiniEntries>
 {
 public:
-    explicit VisibleBonjourVorlantMini(const BonjourInfo &info);
-    ~VisibleBonjourVorlantMini() override;
-
-    QString addressText() override;
-    bool isUSB() override { return false; }
-    DeviceFirmwareUpdater *firmwareUpdater() override;
-    bool isLocal() override { return false; }
-    VorlantMiniConnection *createConnection() override;
-    void setAddress(const QString &address) override;
-    bool hasSmartPanel() override;
-    bool matchesBonjourInfo(const BonjourInfo &info) override;
-    void refreshFromBonjourInfo() override;
-
-    const BonjourInfo &info() const { return m_info; }
-    // The port the device announced when its address was resolved; 0 until
-    // then (later connections then use it instead of the control port).
-    uint16_t knownPort() const { return m_knownPort; }
-
-private:
-    BonjourInfo m_info;
-    uint16_t m_knownPort = 0;
-    // Owned; released later when the entry goes (a running update is
-    // aborted first).
-    VisibleNetworkFirmwareUpdater *m_updater = nullptr;
+    explicit VisibleBonjourVorlantMini(const BonjourInfo &info) : VisibleBonjourBlockDevice(info) {}
 };
 
 class VisibleUSBVorlantMini : public VisibleVorlantMini
