@@ -12,8 +12,10 @@
 # test main or the program runner of the gallery tests) check leaks with the full unwinder: what Qt's platform plug-in
 # and D-Bus thread keep until exit is told from our own leaks only by whole
 # stacks (scripts/lsan.supp), and the fast unwinder stops at the first system
-# library, which has no frame pointers. The setting reaches the programs such
-# a test starts.
+# library, which has no frame pointers. The frames those entries name lie
+# within six frames of the allocation; stacks are kept 16 frames deep (30 by
+# default), which halves the unwinding cost of every allocation in these
+# tests. The setting reaches the programs such a test starts.
 set(PM_GTEST_GROUPS_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/GTestGroups.cmake)
 
 function(pm_add_gtest target)
@@ -34,7 +36,7 @@ function(pm_add_gtest target)
   set(env ${A_ENVIRONMENT})
   set(lsan "suppressions=${PROJECT_SOURCE_DIR}/scripts/lsan.supp:print_suppressions=0")
   if(A_GUI OR A_PROGRAM OR "tessaly_test_gui_main" IN_LIST A_LIBS OR "host_gallery_test_support" IN_LIST A_LIBS)
-    string(APPEND lsan ":fast_unwind_on_malloc=0")
+    string(APPEND lsan ":fast_unwind_on_malloc=0:malloc_context_size=16")
   endif()
   list(APPEND env "LSAN_OPTIONS=${lsan}")
   if(A_GUI)
