@@ -8,35 +8,14 @@
 #include "QuessaNetworkConnection.h"
 #include "QuessaUSBConnection.h"
 #include "VisibleBlockDeviceDefinitions.h"
+#include "VisibleBoxDeviceDefinitions.h"
 
 #include <QCoreApplication>
 
 using namespace Quessa;
 using XmegaBox::BoxWorker;
 
-namespace {
-
-QString widgetText(const char *text)
-{
-    return QCoreApplication::translate("QWidget", text);
-}
-
-constexpr size_t labelBytes = 63;
-constexpr size_t uniqueIdBytes = 15;
-
-} // namespace
-
 // ---- VisibleQuessa ------------------------------------------------------------------
-
-std::string QuessaEntries::modelShortName(int index)
-{
-    return Quessa::modelShortName(index);
-}
-
-int QuessaEntries::modelIndexFromName(const std::string &name)
-{
-    return Quessa::modelIndexFromName(name);
-}
 
 VisibleNetworkFirmwareUpdater *QuessaEntries::networkUpdater(int modelIndex, const BonjourInfo &info)
 {
@@ -75,51 +54,22 @@ template class BlockProtocol::VisibleBonjourBlockDevice<VisibleQuessa, QuessaEnt
 
 // ---- USB entry -------------------------------------------------------------------
 
+VisibleUSBFirmwareUpdater *QuessaEntries::usbUpdater(IQuessa *box, std::shared_ptr<BoxWorker> worker)
+{
+    return VisibleUSBFirmwareUpdater::forBox<QuessaXmegaFirmware>(box, std::move(worker));
+}
+
+template class XmegaBox::VisibleBoxDevice<VisibleQuessa, QuessaEntries>;
+
 VisibleUSBQuessa::VisibleUSBQuessa(IQuessa *box, std::shared_ptr<BoxWorker> worker)
-    : m_box(box), m_worker(worker ? std::move(worker) : std::make_shared<BoxWorker>())
+    : VisibleBoxDevice(box, std::move(worker))
 {
-    uint16_t productId = 0;
-    if (m_box)
-        m_box->getProductId(&productId);
-    setModel(modelIndexFromProductId(productId));
-    m_displayName = widgetText("Connecting, please wait...");
-    m_updater = VisibleUSBFirmwareUpdater::forBox<QuessaXmegaFirmware>(m_box.get(), m_worker);
-}
-
-VisibleUSBQuessa::~VisibleUSBQuessa()
-{
-    m_updater->reportUpdateFailed();
-    m_updater->deleteLater();
-}
-
-DeviceFirmwareUpdater *VisibleUSBQuessa::firmwareUpdater()
-{
-    return m_updater;
-}
-
-QPixmap VisibleUSBQuessa::launcherConnectionIcon()
-{
-    return QPixmap(QStringLiteral(":/Launcher_Connection_USB"));
-}
-
-QPixmap VisibleUSBQuessa::cardConnectionIcon()
-{
-    return QPixmap(QStringLiteral(":/Card_Connection_USB"));
+    setModelOfBox();
 }
 
 QuessaConnection *VisibleUSBQuessa::createConnection()
 {
     return new QuessaUSBConnection(this, m_box.get(), m_worker);
-}
-
-void VisibleUSBQuessa::refreshFromDevice()
-{
-    std::string label;
-    if (m_box && m_box->getLabel(&label)) {
-        const QString name = boundedDeviceText(label, labelBytes);
-        if (!name.isEmpty())
-            m_displayName = name;
-    }
 }
 
 bool VisibleUSBQuessa::hasSmartPanel()
@@ -151,12 +101,7 @@ void VisibleUSBQuessa::checkReadyLater(QObject *context, std::function<void(bool
 VisibleUSBQuessa::Readiness VisibleUSBQuessa::readReadiness(IQuessa *box)
 {
     Readiness r;
-    bool ready = false;
-    if (!box || !box->isReady(&ready) || !ready)
-        return r;
-    r.ready = true;
-    r.idRead = box->getUniqueId(&r.uniqueId);
-    r.labelRead = box->getLabel(&r.label);
+    readIdentity(box, r);
     return r;
 }
 
@@ -165,20 +110,6 @@ bool VisibleUSBQuessa::applyReadiness(const Readiness &readiness)
     m_ready = readiness.ready;
     if (!m_ready)
         return false;
-    if (readiness.idRead)
-        m_uniqueId = readiness.uniqueId.substr(0, std::min(readiness.uniqueId.find('\0'), uniqueIdBytes));
-    const QString name = readiness.labelRead ? boundedDeviceText(readiness.label, labelBytes) : QString();
-    m_displayName = name.isEmpty() ? widgetText("Local USB device") : name;
+    takeIdentity(readiness);
     return true;
-}
-
-bool VisibleUSBQuessa::matchesUSBDevice(IQuessa *box)
-{
-    return box && box == m_box.get();
-}
-
-void VisibleUSBQuessa::markReady()
-{
-    m_displayName = widgetText(modelShortName(m_modelIndex).c_str());
-    m_ready = true;
 }

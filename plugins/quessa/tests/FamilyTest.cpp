@@ -68,6 +68,23 @@ TEST(QuessaFamily, ANetworkEntryTakesTheUniqueIdOfItsRecord)
     EXPECT_EQ(unnamed.uniqueId(), "");
 }
 
+// A box that does not tell its product id has no model: no model name and
+// no pictures, even with a smart panel attached.
+TEST(QuessaFamily, ABoxWithoutAProductIdHasNoModel)
+{
+    auto *box = new LoggingQuessaBox;
+    box->setSmartPanel(true);
+    box->failing.insert("getProductId");
+    {
+        VisibleUSBQuessa entry(box, std::make_shared<XmegaBox::BoxWorker>(XmegaBox::BoxWorker::Mode::Inline));
+        EXPECT_EQ(entry.modelIndex(), unknownModel);
+        EXPECT_EQ(entry.modelName(), "");
+        EXPECT_TRUE(entry.image().isNull());
+        EXPECT_TRUE(entry.thumbnail().isNull());
+    }
+    box->Release();
+}
+
 TEST(QuessaFamily, ShowingOpensTheCardOfAReadyDeviceAUsbBoxAfterItsCheck)
 {
     BoxBusTesting::InlineBoxWorkers inlineWorkers;

@@ -6,32 +6,14 @@
 #include "update/VorlantMiniXmegaFirmware.h"
 #include "USBFirmwareUpdater.h"
 #include "VisibleBlockDeviceDefinitions.h"
+#include "VisibleBoxDeviceDefinitions.h"
 
 #include <QCoreApplication>
 
 using namespace VorlantMini;
 using XmegaBox::BoxWorker;
 
-namespace {
-
-QString widgetText(const char *text)
-{
-    return QCoreApplication::translate("QWidget", text);
-}
-
-} // namespace
-
 // ---- VisibleVorlantMini ----------------------------------------------------------
-
-std::string VorlantMiniEntries::modelShortName(int index)
-{
-    return VorlantMini::modelShortName(index);
-}
-
-int VorlantMiniEntries::modelIndexFromName(const std::string &name)
-{
-    return VorlantMini::modelIndexFromName(name);
-}
 
 VisibleNetworkFirmwareUpdater *VorlantMiniEntries::networkUpdater(int modelIndex, const BonjourInfo &info)
 {
@@ -63,35 +45,17 @@ template class BlockProtocol::VisibleBonjourBlockDevice<VisibleVorlantMini, Vorl
 
 // ---- USB entry -------------------------------------------------------------------
 
+VisibleUSBFirmwareUpdater *VorlantMiniEntries::usbUpdater(IVorlantMini *box, std::shared_ptr<BoxWorker> worker)
+{
+    return VisibleUSBFirmwareUpdater::forBox<VorlantMiniXmegaFirmware>(box, std::move(worker));
+}
+
+template class XmegaBox::VisibleBoxDevice<VisibleVorlantMini, VorlantMiniEntries>;
+
 VisibleUSBVorlantMini::VisibleUSBVorlantMini(IVorlantMini *box, std::shared_ptr<BoxWorker> worker)
-    : m_box(box), m_worker(worker ? std::move(worker) : std::make_shared<BoxWorker>())
+    : VisibleBoxDevice(box, std::move(worker))
 {
-    uint16_t productId = 0;
-    if (m_box && m_box->getProductId(&productId))
-        setModel(modelIndexFromProductId(productId));
-    m_displayName = widgetText("Connecting, please wait...");
-    m_updater = VisibleUSBFirmwareUpdater::forBox<VorlantMiniXmegaFirmware>(m_box.get(), m_worker);
-}
-
-VisibleUSBVorlantMini::~VisibleUSBVorlantMini()
-{
-    m_updater->reportUpdateFailed();
-    m_updater->deleteLater();
-}
-
-QPixmap VisibleUSBVorlantMini::launcherConnectionIcon()
-{
-    return QPixmap(QStringLiteral(":/Launcher_Connection_USB"));
-}
-
-QPixmap VisibleUSBVorlantMini::cardConnectionIcon()
-{
-    return QPixmap(QStringLiteral(":/Card_Connection_USB"));
-}
-
-DeviceFirmwareUpdater *VisibleUSBVorlantMini::firmwareUpdater()
-{
-    return m_updater;
+    setModelOfBox();
 }
 
 VorlantMiniConnection *VisibleUSBVorlantMini::createConnection()
@@ -99,35 +63,12 @@ VorlantMiniConnection *VisibleUSBVorlantMini::createConnection()
     return new VorlantMiniUSBConnection(this);
 }
 
-void VisibleUSBVorlantMini::refreshFromDevice()
-{
-    std::string label;
-    if (m_box && m_box->getLabel(&label))
-        applyLabel(label);
-}
-
-void VisibleUSBVorlantMini::applyLabel(const std::string &label)
-{
-    const QString name = boundedDeviceText(label, labelBufferSize - 1);
-    if (!name.isEmpty())
-        m_displayName = name;
-}
-
-bool VisibleUSBVorlantMini::matchesUSBDevice(IVorlantMini *box)
-{
-    return box && box == m_box.get();
-}
-
 VisibleUSBVorlantMini::Readiness VisibleUSBVorlantMini::readReadiness(IVorlantMini *box)
 {
     Readiness r;
-    bool ready = false;
-    if (!box || !box->isReady(&ready) || !ready)
-        return r;
-    r.ready = true;
-    r.idRead = box->getUniqueId(&r.uniqueId);
-    r.labelRead = box->getLabel(&r.label);
-    r.smartPanel = box->hasSmartPanel();
+    readIdentity(box, r);
+    if (r.ready)
+        r.smartPanel = box->hasSmartPanel();
     return r;
 }
 
@@ -145,21 +86,10 @@ bool VisibleUSBVorlantMini::applyReadiness(const Readiness &readiness)
     if (!readiness.ready)
         return false;
     m_ready = true;
-    if (readiness.idRead) {
-        const std::string &id = readiness.uniqueId;
-        m_uniqueId = id.substr(0, std::min(id.find('\0'), size_t(uniqueIdBufferSize - 1)));
-    }
-    const QString label = readiness.labelRead ? boundedDeviceText(readiness.label, labelBufferSize - 1) : QString();
-    m_displayName = label.isEmpty() ? widgetText("Local USB device") : label;
+    takeIdentity(readiness);
     if (readiness.smartPanel != m_smartPanel) {
         m_smartPanel = readiness.smartPanel;
         setModel(m_modelIndex);
     }
     return true;
-}
-
-void VisibleUSBVorlantMini::markReady()
-{
-    m_displayName = widgetText(modelShortName(m_modelIndex).c_str());
-    m_ready = true;
 }

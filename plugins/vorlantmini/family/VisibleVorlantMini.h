@@ -8,7 +8,9 @@
 
 #include "DeviceText.h"
 #include "IVorlantMini.h"
+#include "ModelTable.h"
 #include "VisibleBlockDevice.h"
+#include "VisibleBoxDevice.h"
 
 #include "contract/VisibleDevice.h"
 #include "discovery/BonjourInfo.h"
@@ -34,12 +36,16 @@ struct VorlantMiniEntries
 {
     static constexpr const char *familyWord = "VorlantMini";
     static constexpr int unknownModel = VorlantMini::unknownModel;
-    static std::string modelShortName(int index);
-    static int modelIndexFromName(const std::string &name);
+    static constexpr auto modelShortName = &VorlantMini::modelShortName;
+    static constexpr auto modelIndexFromName = static_cast<int (*)(const std::string &)>(&VorlantMini::modelIndexFromName);
     using Connection = VorlantMiniConnection;
     using BonjourConnection = VorlantMiniBonjourConnection;
     using NetworkUpdater = VisibleNetworkFirmwareUpdater;
     static NetworkUpdater *networkUpdater(int modelIndex, const BonjourInfo &info);
+    using Box = VorlantMini::IVorlantMini;
+    static constexpr auto modelIndexFromProductId = &VorlantMini::modelIndexFromProductId;
+    using UsbUpdater = VisibleUSBFirmwareUpdater;
+    static UsbUpdater *usbUpdater(Box *box, std::shared_ptr<XmegaBox::BoxWorker> worker);
 };
 
 class VisibleVorlantMini : public BlockProtocol::VisibleBlockDevice<VisibleVorlantMini, VorlantMiniEntries>
@@ -69,37 +75,25 @@ public:
     explicit VisibleBonjourVorlantMini(const BonjourInfo &info) : VisibleBonjourBlockDevice(info) {}
 };
 
-class VisibleUSBVorlantMini : public VisibleVorlantMini
+// Instantiated in VisibleVorlantMini.cpp.
+extern template class XmegaBox::VisibleBoxDevice<VisibleVorlantMini, VorlantMiniEntries>;
+
+class VisibleUSBVorlantMini : public XmegaBox::VisibleBoxDevice<VisibleVorlantMini, VorlantMiniEntries>
 {
 public:
     // Takes a reference on the box. Box operations that wait for the box
     // run on the worker (a worker of its own when none is given).
     explicit VisibleUSBVorlantMini(VorlantMini::IVorlantMini *box,
                                    std::shared_ptr<XmegaBox::BoxWorker> worker = nullptr);
-    ~VisibleUSBVorlantMini() override;
 
-    QPixmap launcherConnectionIcon() override;
-    QPixmap cardConnectionIcon() override;
-    bool isUSB() override { return true; }
-    DeviceFirmwareUpdater *firmwareUpdater() override;
-    bool isLocal() override { return true; }
     VorlantMiniConnection *createConnection() override;
-    void refreshFromDevice() override;
     // The box's smart-panel bit as read when it became ready.
     bool hasSmartPanel() override { return m_smartPanel; }
-    bool matchesUSBDevice(VorlantMini::IVorlantMini *box) override;
-    bool isReady() override { return m_ready; }
-    void refreshFromBonjourInfo() override {}
 
     // What a readiness check reads from a box (on any thread): whether it is
     // ready and, when it is, its unique id, label and smart-panel bit.
-    struct Readiness
+    struct Readiness : XmegaBox::BoxIdentity
     {
-        bool ready = false;
-        bool idRead = false;
-        std::string uniqueId;
-        bool labelRead = false;
-        std::string label;
         bool smartPanel = false;
     };
     static Readiness readReadiness(VorlantMini::IVorlantMini *box);
@@ -110,21 +104,7 @@ public:
     // Applies a readiness check made elsewhere, as checkReady does. True
     // when the entry is ready now.
     bool applyReadiness(const Readiness &readiness);
-    // Ready without an answer from the box: named by the model.
-    void markReady();
-    // A label read from the box becomes the display name (an empty one
-    // changes nothing).
-    void applyLabel(const std::string &label);
-
-    VorlantMini::IVorlantMini *box() const { return m_box.get(); }
-    const std::shared_ptr<XmegaBox::BoxWorker> &worker() const { return m_worker; }
 
 private:
-    VorlantMini::BoxReference m_box;
-    std::shared_ptr<XmegaBox::BoxWorker> m_worker;
-    // Owned; released later when the entry goes (a running update is told
-    // that its box has gone first).
-    VisibleUSBFirmwareUpdater *m_updater = nullptr;
-    bool m_ready = false;
     bool m_smartPanel = false;
 };

@@ -57,6 +57,10 @@ public:
         calls.push_back("setLabel");
         return !failing.count("setLabel") && QuessaEmulation::setLabel(label);
     }
+    bool getProductId(uint16_t *productId) override
+    {
+        return !failing.count("getProductId") && QuessaEmulation::getProductId(productId);
+    }
     bool identify() override
     {
         calls.push_back("identify");
