@@ -6,6 +6,7 @@
 // values come back through the records and out-parameters. Operations of
 // one box are serialised.
 
+#include "Box.h"
 #include "BoxReference.h"
 #include "FirmwareItems.h"
 #include "QuessaSettings.h"
@@ -23,25 +24,9 @@ constexpr int firmwareInfoSize = 96;
 constexpr uint8_t firmwareInfoReadyValue = 96;
 constexpr int firmwareInfoMaxEntries = 6;
 
-class IQuessa : public IQuessaXmegaProgramming
+class IQuessa : public XmegaBox::IBox
 {
 public:
-    virtual uint32_t AddRef() = 0;
-    // Deletes the box when the count reaches 0; returns the new count.
-    virtual uint32_t Release() = 0;
-    // "Quessa 12G" for the family's product id; false for any other.
-    virtual bool getModelName(std::string *name) = 0;
-    virtual bool getProductId(uint16_t *productId) = 0;
-    virtual bool isReady(bool *ready) = 0;
-    virtual bool getVersion(uint16_t *version) = 0;
-    virtual bool hasSmartPanel() = 0;
-    virtual bool getRegister174(uint8_t *value) = 0;
-    virtual bool identify() = 0;
-    // At most 63 characters; an empty label is a failed read.
-    virtual bool getLabel(std::string *label) = 0;
-    // An empty label cannot be written; a longer one is cut at 63 bytes.
-    virtual bool setLabel(const std::string &label) = 0;
-    virtual bool getUniqueId(std::string *uniqueId) = 0;
     virtual bool getNetwork(NetworkSettings &network) = 0;
     virtual bool setNetwork(const NetworkSettings &network) = 0;
     virtual bool getTxSettings(VoipStreamSettings &stream) = 0;
@@ -50,7 +35,6 @@ public:
     virtual bool setRxSettings(const VoipStreamSettings &stream) = 0;
     virtual bool getVoipDeviceSettings(VoipDeviceSettings &device) = 0;
     virtual bool setVoipDeviceSettings(const VoipDeviceSettings &device) = 0;
-    virtual bool setRegister166(uint8_t value) = 0;
     virtual bool setControlBit2() = 0;
     virtual bool setControlBit3AndWait() = 0;
 

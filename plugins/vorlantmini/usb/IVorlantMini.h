@@ -7,6 +7,7 @@
 // threads (the GUI's worker and a firmware update) never interleave their
 // transfers inside one operation.
 
+#include "Box.h"
 #include "BoxReference.h"
 #include "FirmwareItems.h"
 #include "Settings.h"
@@ -31,26 +32,11 @@ constexpr int firmwareInfoMaxEntries = 5;
 constexpr int labelBufferSize = 64;
 constexpr int uniqueIdBufferSize = 16;
 
-class IVorlantMini : public IVorlantMiniXmegaProgramming
+class IVorlantMini : public XmegaBox::IBox
 {
 public:
-    virtual uint32_t AddRef() = 0;
-    // Deletes the box when the count reaches 0; returns the new count.
-    virtual uint32_t Release() = 0;
-    virtual bool getModelName(std::string *name) = 0;
-    virtual bool getProductId(uint16_t *productId) = 0;
-    virtual bool isReady(bool *ready) = 0;
-    virtual bool getVersion(uint16_t *version) = 0;
-    virtual bool hasSmartPanel() = 0;
-    virtual bool getRegister174(uint8_t *value) = 0;
     virtual bool getControlBit2() = 0;
     virtual bool getControlBit5() = 0;
-    virtual bool identify() = 0;
-    // At most 63 characters; an empty label is a failed read.
-    virtual bool getLabel(std::string *label) = 0;
-    // An empty label cannot be written; a longer one is cut at 63 bytes.
-    virtual bool setLabel(const std::string &label) = 0;
-    virtual bool getUniqueId(std::string *uniqueId) = 0;
     virtual bool getNetwork(NetworkSettings &network) = 0;
     virtual bool setNetwork(const NetworkSettings &network) = 0;
     virtual bool getCapabilities(uint32_t *mask) = 0;
@@ -62,7 +48,6 @@ public:
     virtual bool setVideoInput(const VideoInputSettings &record, const Changes &changes) = 0;
     virtual bool getVideoOutput(VideoOutputSettings &record) = 0;
     virtual bool setVideoOutput(const VideoOutputSettings &record, const Changes &changes) = 0;
-    virtual bool setRegister166(uint8_t value) = 0;
     virtual bool setRegister184Field(uint8_t value) = 0;
     virtual bool getRegister184Field(uint8_t *value) = 0;
     virtual bool setControlBit3() = 0;
