@@ -66,6 +66,9 @@ public:
 
     std::string uniqueId() const { return m_uniqueId; }
     int modelIndex() const { return m_modelIndex; }
+    // Hidden behind another entry of the same device (set by the family).
+    bool isHidden() const { return m_hidden; }
+    void setHidden(bool hidden) { m_hidden = hidden; }
 
     // Tells whether the entry still exists, for objects that outlive it
     // (a connection, a queued completion).
@@ -82,6 +85,7 @@ protected:
     QString m_modelName;
     QPixmap m_image;
     QPixmap m_thumbnail;
+    bool m_hidden = false;
 
 private:
     std::shared_ptr<Entry *> m_alive;

@@ -23,7 +23,11 @@ const char familyWord[] = "Quessa";
 
 } // namespace
 
-QuessaFamily::QuessaFamily(QObject *parent) : ProductFamilyBase(parent)
+QuessaFamily::QuessaFamily(QObject *parent)
+    : ProductFamilyBase(parent), m_devices(this, [this](VisibleQuessa *entry) {
+          if (entry == m_pendingUpdateDevice)
+              m_pendingUpdateDevice = nullptr;
+      })
 {
     registerQuessaResources();
     m_usbArrival = new QuessaUsbArrival(this);
@@ -33,7 +37,6 @@ QuessaFamily::~QuessaFamily()
 {
     delete m_usbArrival;
     m_usbArrival = nullptr;
-    qDeleteAll(m_devices);
 }
 
 QString QuessaFamily::familyName()
@@ -74,42 +77,22 @@ bool QuessaFamily::bonjourDeviceRemoved(const BonjourInfo &info)
 
 void QuessaFamily::addDevice(VisibleQuessa *entry)
 {
-    if (!entry || m_devices.contains(entry))
-        return;
-    // A new announcement of the same DNS-SD instance replaces the old entry.
-    if (auto *network = dynamic_cast<VisibleBonjourQuessa *>(entry)) {
-        if (VisibleQuessa *old = findByBonjourInfo(network->info()))
-            removeDevice(old);
-    }
-    m_devices.append(entry);
-    emit deviceArrived(entry);
+    m_devices.add(entry);
 }
 
 void QuessaFamily::removeDevice(VisibleQuessa *entry)
 {
-    if (!entry || !m_devices.contains(entry))
-        return;
-    if (entry == m_pendingUpdateDevice)
-        m_pendingUpdateDevice = nullptr;
-    m_devices.removeOne(entry);
-    emit deviceRemoved(entry);
-    delete entry;
+    m_devices.remove(entry);
 }
 
 VisibleQuessa *QuessaFamily::findByBonjourInfo(const BonjourInfo &info) const
 {
-    for (VisibleQuessa *entry : m_devices)
-        if (entry->matchesBonjourInfo(info))
-            return entry;
-    return nullptr;
+    return m_devices.findByBonjourInfo(info);
 }
 
 VisibleQuessa *QuessaFamily::findByUSBDevice(IQuessa *box) const
 {
-    for (VisibleQuessa *entry : m_devices)
-        if (entry->matchesUSBDevice(box))
-            return entry;
-    return nullptr;
+    return m_devices.findByUSBDevice(box);
 }
 
 void QuessaFamily::announceDeviceInfoChanged(VisibleQuessa *entry)
@@ -120,9 +103,11 @@ void QuessaFamily::announceDeviceInfoChanged(VisibleQuessa *entry)
 
 void QuessaFamily::usbEntryBecameReady(VisibleUSBQuessa *entry)
 {
-    // Its label is known only now; no network entry carries a unique id to
-    // match it with.
-    announceDeviceInfoChanged(entry);
+    auto *visible = static_cast<VisibleQuessa *>(entry);
+    if (!entry || !m_devices.contains(visible))
+        return;
+    m_devices.hideOthersOf(visible);
+    announceDeviceInfoChanged(visible);
 }
 
 void QuessaFamily::showDevice(VisibleDevice *device, QWidget *parent)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FirmwareCheckGate.h"
+#include "GalleryEntries.h"
 
 #include "contract/ProductFamilyBase.h"
 
@@ -11,6 +12,7 @@
 #include <functional>
 
 class QuessaUsbArrival;
+class VisibleBonjourQuessa;
 class VisibleQuessa;
 class VisibleUSBQuessa;
 
@@ -19,8 +21,10 @@ class IQuessa;
 }
 
 // The video-over-IP family: claims the DNS-SD devices whose TXT "class" is
-// "Quessa" and whose "name" is "Quessa 12G" (exactly), keeps their gallery
-// entries, and opens a device's product card when the gallery shows it (a
+// "Quessa" and whose "name" is "Quessa 12G" (exactly), keeps one announced
+// gallery entry per unique id (a USB entry hides the network entries of the
+// same device, a newer network entry replaces an older one, and removing the
+// shown entry announces a hidden one again), and opens a device's product card when the gallery shows it (a
 // USB box after its firmware check). A name saved on the About tab of a USB
 // box's card is read back from the box and announced, so that the gallery
 // shows it. Boxes on USB arrive through the family's notifier once started.
@@ -72,10 +76,11 @@ public:
     VisibleQuessa *findByBonjourInfo(const BonjourInfo &info) const;
     VisibleQuessa *findByUSBDevice(Quessa::IQuessa *box) const;
     void announceDeviceInfoChanged(VisibleQuessa *entry);
-    // A USB entry announced before it was ready has become ready.
+    // A USB entry announced before it was ready has become ready: its
+    // unique id now hides the network entries of the same device.
     void usbEntryBecameReady(VisibleUSBQuessa *entry);
     QuessaUsbArrival *usbArrival() const { return m_usbArrival; }
-    const QList<VisibleQuessa *> &devices() const { return m_devices; }
+    const QList<VisibleQuessa *> &devices() const { return m_devices.entries(); }
 
     void setCardOpener(CardOpener opener) { m_cardOpener = std::move(opener); }
     void setFirmwareCheckMaker(FirmwareCheckMaker maker) { m_firmwareCheckMaker = std::move(maker); }
@@ -94,8 +99,8 @@ private:
     void openCard(VisibleQuessa *device, QWidget *parent);
 
     QuessaUsbArrival *m_usbArrival = nullptr;
-    QList<VisibleQuessa *> m_devices;
     XmegaBox::FirmwareCheckGate m_firmwareCheck;
+    BlockProtocol::GalleryEntries<VisibleQuessa, VisibleBonjourQuessa> m_devices;
     VisibleQuessa *m_pendingUpdateDevice = nullptr;
     QPointer<QWidget> m_updateParent;
     CardOpener m_cardOpener;

@@ -85,6 +85,41 @@ TEST(QuessaFamily, ABoxWithoutAProductIdHasNoModel)
     box->Release();
 }
 
+// One gallery entry per device: a box on USB hides the network entry of the
+// same unique id (also when the box becomes ready after both arrived), and
+// its removal shows the network entry again.
+TEST(QuessaFamily, OneGalleryEntryPerUniqueId)
+{
+    QuessaFamily family;
+    QStringList events;
+    QObject::connect(&family, &ProductFamilyBase::deviceArrived,
+                     [&](VisibleDevice *d) { events << "+" + d->displayName(); });
+    QObject::connect(&family, &ProductFamilyBase::deviceRemoved,
+                     [&](VisibleDevice *d) { events << "-" + d->displayName(); });
+    const auto worker = std::make_shared<XmegaBox::BoxWorker>(XmegaBox::BoxWorker::Mode::Inline);
+    auto *box = new LoggingQuessaBox; // unique id 00aa11bb22cc
+    box->setLabel("Desk");
+    auto *usb = new VisibleUSBQuessa(box, worker);
+    box->Release();
+
+    family.addDevice(usb); // not ready yet: its unique id is unknown
+    EXPECT_TRUE(family.bonjourDeviceAdded(announcedDevice(
+        "Rack", {{"class", "Quessa"}, {"name", "Quessa 12G"}, {"unique id", "00aa11bb22cc"}})));
+    EXPECT_EQ(events, QStringList({"+Connecting, please wait...", "+Rack"}));
+    events.clear();
+
+    box->setReady(true);
+    ASSERT_TRUE(usb->pollReady());
+    family.usbEntryBecameReady(usb);
+    EXPECT_EQ(events, QStringList({"-Rack"}));
+    events.clear();
+
+    family.removeDevice(usb);
+    EXPECT_EQ(events, QStringList({"-Desk", "+Rack"}));
+    ASSERT_EQ(family.devices().size(), 1);
+    EXPECT_FALSE(family.devices().first()->isHidden());
+}
+
 TEST(QuessaFamily, ShowingOpensTheCardOfAReadyDeviceAUsbBoxAfterItsCheck)
 {
     BoxBusTesting::InlineBoxWorkers inlineWorkers;

@@ -57,12 +57,7 @@ public:
     virtual bool matchesUSBDevice(VorlantMini::IVorlantMini *) { return false; }
     virtual bool isReady() { return true; }
 
-    bool isHidden() const { return m_hidden; }
-    void setHidden(bool hidden) { m_hidden = hidden; }
     void setModel(int modelIndex);
-
-protected:
-    bool m_hidden = false;
 };
 
 // Instantiated in VisibleVorlantMini.cpp.

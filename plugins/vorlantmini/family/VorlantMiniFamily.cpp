@@ -45,7 +45,11 @@ QMap<QString, QString> fpgaVersions()
 
 } // namespace
 
-VorlantMiniFamily::VorlantMiniFamily(QObject *parent) : ProductFamilyBase(parent)
+VorlantMiniFamily::VorlantMiniFamily(QObject *parent)
+    : ProductFamilyBase(parent), m_devices(this, [this](VisibleVorlantMini *entry) {
+          if (entry == m_pendingUpdateDevice)
+              m_pendingUpdateDevice = nullptr;
+      })
 {
     registerMiniResources();
     m_usbController = new USBConnectionController(this);
@@ -55,7 +59,6 @@ VorlantMiniFamily::~VorlantMiniFamily()
 {
     delete m_usbController;
     m_usbController = nullptr;
-    qDeleteAll(m_devices);
 }
 
 QString VorlantMiniFamily::familyName()
@@ -103,101 +106,27 @@ bool VorlantMiniFamily::bonjourDeviceUpdated(const BonjourInfo &)
 
 VisibleVorlantMini *VorlantMiniFamily::findByBonjourInfo(const BonjourInfo &info) const
 {
-    for (VisibleVorlantMini *entry : m_devices)
-        if (entry->matchesBonjourInfo(info))
-            return entry;
-    return nullptr;
+    return m_devices.findByBonjourInfo(info);
 }
 
 VisibleVorlantMini *VorlantMiniFamily::findByUSBDevice(IVorlantMini *box) const
 {
-    for (VisibleVorlantMini *entry : m_devices)
-        if (entry->matchesUSBDevice(box))
-            return entry;
-    return nullptr;
+    return m_devices.findByUSBDevice(box);
 }
 
 QList<VisibleVorlantMini *> VorlantMiniFamily::devicesWithUniqueId(const std::string &uniqueId) const
 {
-    QList<VisibleVorlantMini *> found;
-    if (uniqueId.empty())
-        return found;
-    for (VisibleVorlantMini *entry : m_devices)
-        if (entry->uniqueId() == uniqueId)
-            found.append(entry);
-    return found;
-}
-
-QList<VisibleVorlantMini *> VorlantMiniFamily::sameDevice(VisibleVorlantMini *entry) const
-{
-    if (!entry->uniqueId().empty())
-        return devicesWithUniqueId(entry->uniqueId());
-    // Without a unique id only a new announcement of the same DNS-SD
-    // instance is the same device; two devices without ids never hide or
-    // replace each other.
-    QList<VisibleVorlantMini *> found;
-    auto *network = dynamic_cast<VisibleBonjourVorlantMini *>(entry);
-    if (!network)
-        return found;
-    for (VisibleVorlantMini *other : m_devices)
-        if (other != entry && other->uniqueId().empty() && other->matchesBonjourInfo(network->info()))
-            found.append(other);
-    return found;
+    return m_devices.withUniqueId(uniqueId);
 }
 
 void VorlantMiniFamily::addDevice(VisibleVorlantMini *entry)
 {
-    if (!entry)
-        return;
-    const QList<VisibleVorlantMini *> same = sameDevice(entry);
-    m_devices.append(entry);
-    if (entry->isUSB()) {
-        for (VisibleVorlantMini *other : same) {
-            other->setHidden(true);
-            emit deviceRemoved(other);
-        }
-        emit deviceArrived(entry);
-        return;
-    }
-    bool usbPresent = false;
-    for (VisibleVorlantMini *other : same) {
-        if (other->isUSB()) {
-            usbPresent = true;
-            continue;
-        }
-        // An older announcement of the same device: the new one replaces it.
-        m_devices.removeOne(other);
-        if (!other->isHidden())
-            emit deviceRemoved(other);
-        if (other == m_pendingUpdateDevice)
-            m_pendingUpdateDevice = nullptr;
-        delete other;
-    }
-    if (usbPresent)
-        entry->setHidden(true);
-    else
-        emit deviceArrived(entry);
+    m_devices.add(entry);
 }
 
 void VorlantMiniFamily::removeDevice(VisibleVorlantMini *entry)
 {
-    if (!entry || !m_devices.contains(entry))
-        return;
-    if (entry == m_pendingUpdateDevice)
-        m_pendingUpdateDevice = nullptr;
-    const bool wasHidden = entry->isHidden();
-    m_devices.removeOne(entry);
-    if (!wasHidden)
-        emit deviceRemoved(entry);
-    const std::string uniqueId = entry->uniqueId();
-    delete entry;
-    if (wasHidden)
-        return;
-    const QList<VisibleVorlantMini *> same = devicesWithUniqueId(uniqueId);
-    if (!same.isEmpty()) {
-        same.first()->setHidden(false);
-        emit deviceArrived(same.first());
-    }
+    m_devices.remove(entry);
 }
 
 void VorlantMiniFamily::announceDeviceInfoChanged(VisibleVorlantMini *entry)
@@ -211,14 +140,7 @@ void VorlantMiniFamily::usbEntryBecameReady(VisibleUSBVorlantMini *entry)
     auto *visible = static_cast<VisibleVorlantMini *>(entry);
     if (!entry || !m_devices.contains(visible))
         return;
-    if (!visible->isHidden()) {
-        for (VisibleVorlantMini *other : devicesWithUniqueId(visible->uniqueId())) {
-            if (other == visible || other->isHidden())
-                continue;
-            other->setHidden(true);
-            emit deviceRemoved(other);
-        }
-    }
+    m_devices.hideOthersOf(visible);
     announceDeviceInfoChanged(visible);
 }
 

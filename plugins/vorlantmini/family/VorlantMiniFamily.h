@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FirmwareCheckGate.h"
+#include "GalleryEntries.h"
 
 #include "contract/ProductFamilyBase.h"
 
@@ -12,6 +13,7 @@
 #include <string>
 
 class USBConnectionController;
+class VisibleBonjourVorlantMini;
 class VisibleVorlantMini;
 class VisibleUSBVorlantMini;
 
@@ -70,7 +72,7 @@ public:
     VisibleVorlantMini *findByBonjourInfo(const BonjourInfo &info) const;
     // The entries whose unique id equals it byte for byte; none for an empty id.
     QList<VisibleVorlantMini *> devicesWithUniqueId(const std::string &uniqueId) const;
-    const QList<VisibleVorlantMini *> &devices() const { return m_devices; }
+    const QList<VisibleVorlantMini *> &devices() const { return m_devices.entries(); }
     USBConnectionController *usbController() const { return m_usbController; }
 
     void setCardOpener(CardOpener opener) { m_cardOpener = std::move(opener); }
@@ -87,13 +89,11 @@ public slots:
     void onFirmwareUpdated(bool ok);
 
 private:
-    // The entries that stand for the same device as the given one.
-    QList<VisibleVorlantMini *> sameDevice(VisibleVorlantMini *entry) const;
     void openCard(VisibleVorlantMini *device, QWidget *parent);
 
     USBConnectionController *m_usbController = nullptr;
     XmegaBox::FirmwareCheckGate m_firmwareCheck;
-    QList<VisibleVorlantMini *> m_devices;
+    BlockProtocol::GalleryEntries<VisibleVorlantMini, VisibleBonjourVorlantMini> m_devices;
     VisibleVorlantMini *m_pendingUpdateDevice = nullptr;
     QPointer<QWidget> m_updateParent;
     CardOpener m_cardOpener;
