@@ -18,6 +18,33 @@
 # tests. The setting reaches the programs such a test starts.
 set(PM_GTEST_GROUPS_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/GTestGroups.cmake)
 
+# pm_test_sources_at_O1(<target> ...)
+# Compiles the target's sources that lie in a tests/ folder at -O1, in every
+# build flavour. Test code spends its time waiting on the code under test, not
+# in its own loops, while -O2 doubles the compile time of a large test source
+# (CI's build time is mostly test sources). Product sources that a test target
+# compiles in keep the build's optimisation.
+function(pm_test_sources_at_O1)
+  foreach(target IN LISTS ARGN)
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(dir ${target} SOURCE_DIR)
+    foreach(src IN LISTS sources)
+      if(src MATCHES "\\$<" OR NOT src MATCHES "\\.(c|cc|cpp|cxx)$")
+        continue()
+      endif()
+      get_filename_component(abs ${src} ABSOLUTE BASE_DIR ${dir})
+      file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${abs})
+      if(NOT rel MATCHES "(^|/)tests/" OR rel MATCHES "^\\.\\./")
+        continue()
+      endif()
+      get_property(options SOURCE ${abs} TARGET_DIRECTORY ${target} PROPERTY COMPILE_OPTIONS)
+      if(NOT "-O1" IN_LIST options)
+        set_property(SOURCE ${abs} TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_OPTIONS -O1)
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
 function(pm_add_gtest target)
   cmake_parse_arguments(A "GUI;PROGRAM" "TIMEOUT" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
   if(NOT A_LABELS)
@@ -33,6 +60,7 @@ function(pm_add_gtest target)
   endif()
   add_executable(${target} ${A_SOURCES})
   target_link_libraries(${target} PRIVATE GTest::gtest GTest::gtest_main Threads::Threads ${A_LIBS})
+  pm_test_sources_at_O1(${target})
   set(env ${A_ENVIRONMENT})
   set(lsan "suppressions=${PROJECT_SOURCE_DIR}/scripts/lsan.supp:print_suppressions=0")
   if(A_GUI OR A_PROGRAM OR "tessaly_test_gui_main" IN_LIST A_LIBS OR "host_gallery_test_support" IN_LIST A_LIBS)
