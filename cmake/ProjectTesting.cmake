@@ -45,6 +45,68 @@ function(pm_test_sources_at_O1)
   endforeach()
 endfunction()
 
+# Precompiled headers for the test programs. Most of a test source's compile
+# time goes to parsing Qt's and GoogleTest's headers, so every test target that
+# uses Qt reuses one precompiled header, made once per build (pm_test_pch).
+# GCC uses a precompiled header only where every macro defined when it was made
+# is defined alike (it says so under -Winvalid-pch, which CMake adds): these
+# targets all link pm_test_qt, the same Qt modules and so the same Qt
+# definitions, and the header's own target has no other definitions. Test
+# targets without Qt get none: loading Qt's headers would cost them more than
+# GoogleTest's saves.
+add_library(pm_test_qt INTERFACE)
+target_link_libraries(pm_test_qt INTERFACE GTest::gtest Threads::Threads
+  Qt5::Core Qt5::Gui Qt5::Widgets Qt5::Network Qt5::Test)
+# What the DNS-SD library's flags add to most of them (glibc's features.h
+# tests it).
+target_compile_definitions(pm_test_qt INTERFACE _REENTRANT)
+file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/pm_test_pch.cpp
+     CONTENT "// Makes the test programs' precompiled header.\n")
+add_library(pm_test_pch OBJECT ${PROJECT_BINARY_DIR}/pm_test_pch.cpp)
+target_link_libraries(pm_test_pch PRIVATE pm_test_qt)
+set_target_properties(pm_test_pch PROPERTIES AUTOMOC OFF)
+target_precompile_headers(pm_test_pch PRIVATE
+  <algorithm> <atomic> <chrono> <condition_variable> <cstdint> <cstring> <functional>
+  <map> <memory> <mutex> <random> <set> <string> <thread> <vector>
+  <gtest/gtest.h>
+  <QByteArray> <QCoreApplication> <QDir> <QElapsedTimer> <QFile> <QFileInfo> <QHash>
+  <QList> <QMap> <QMetaType> <QObject> <QPointer> <QProcess> <QSet> <QString>
+  <QStringList> <QTemporaryDir> <QThread> <QTimer> <QVariant> <QVector>
+  <QColor> <QFont> <QFontMetrics> <QImage> <QPainter> <QPixmap>
+  <QAbstractButton> <QApplication> <QBoxLayout> <QButtonGroup> <QCheckBox> <QComboBox>
+  <QFrame> <QLabel> <QLineEdit> <QProgressBar> <QPushButton> <QStackedWidget> <QWidget>
+  <QHostAddress>
+  <QSignalSpy> <QTest>)
+if(PM_FUZZ)
+  set_target_properties(pm_test_pch PROPERTIES EXCLUDE_FROM_ALL ON)
+endif()
+
+# Sets <out> to TRUE when the libraries (or what they pass on) include Qt's
+# headers.
+function(pm_libraries_use_qt out)
+  set(queue ${ARGN})
+  set(seen)
+  set(found FALSE)
+  while(queue)
+    list(POP_FRONT queue lib)
+    if(lib IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${lib})
+    if(lib MATCHES "^Qt5::")
+      set(found TRUE)
+      break()
+    endif()
+    if(TARGET ${lib})
+      get_target_property(links ${lib} INTERFACE_LINK_LIBRARIES)
+      if(links)
+        list(APPEND queue ${links})
+      endif()
+    endif()
+  endwhile()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
 function(pm_add_gtest target)
   cmake_parse_arguments(A "GUI;PROGRAM" "TIMEOUT" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
   if(NOT A_LABELS)
@@ -61,6 +123,15 @@ function(pm_add_gtest target)
   add_executable(${target} ${A_SOURCES})
   target_link_libraries(${target} PRIVATE GTest::gtest GTest::gtest_main Threads::Threads ${A_LIBS})
   pm_test_sources_at_O1(${target})
+  pm_libraries_use_qt(uses_qt ${A_LIBS})
+  if(uses_qt)
+    target_link_libraries(${target} PRIVATE pm_test_qt)
+    target_precompile_headers(${target} REUSE_FROM pm_test_pch)
+    # The moc outputs of most test targets are empty: loading the header
+    # would be all their compile time.
+    set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
+      PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  endif()
   set(env ${A_ENVIRONMENT})
   set(lsan "suppressions=${PROJECT_SOURCE_DIR}/scripts/lsan.supp:print_suppressions=0")
   if(A_GUI OR A_PROGRAM OR "tessaly_test_gui_main" IN_LIST A_LIBS OR "host_gallery_test_support" IN_LIST A_LIBS)

@@ -8,6 +8,10 @@ jobs=${PM_JOBS:-$(nproc)}
 # fresh clone each time).
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
 export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
+# The test programs use a precompiled header (cmake/ProjectTesting.cmake):
+# ccache caches such compiles only when told that it cannot see macros and
+# time macros through the header, and that the header is made in the build.
+export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
 # Three build flavours (normal, sanitizer, fuzz) share the cache.
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-20G}
 # PM_DEBUG_INFO=lines asks for line tables only (see CMakeLists.txt); passed on every run so
