@@ -41,23 +41,23 @@ TEST(FirmwareInfoRecord, SlotsAndTextBufferFollowTheEntryCount)
 {
     struct Case
     {
-        int slots;
+        int slotCount;
         int size;
         size_t buffer; // the smallest buffer that receives the text
     };
     for (const Case c : {Case{5, 84, 120}, Case{6, 96, 144}}) {
-        SCOPED_TRACE(c.slots);
-        FirmwareInfoRecord record(c.slots);
+        SCOPED_TRACE(c.slotCount);
+        FirmwareInfoRecord record(c.slotCount);
         EXPECT_EQ(record.size(), c.size);
         record.start("6.1");
         char buffer[256];
         std::memset(buffer, 'x', sizeof buffer);
         EXPECT_FALSE(record.formatVersions(buffer, sizeof buffer)); // no entries
         EXPECT_EQ(buffer[0], 'x');
-        for (int i = 0; i < c.slots; ++i)
+        for (int i = 0; i < c.slotCount; ++i)
             ASSERT_TRUE(record.addEntry({uint8_t(0xF0 + i), 0xFF, 0xFFFFFFFF, 0xFFFFFFFF}));
         EXPECT_FALSE(record.addEntry({0x01, 0, 0, 0})); // full
-        EXPECT_EQ(record.entryCount(), c.slots);
+        EXPECT_EQ(record.entryCount(), c.slotCount);
 
         EXPECT_FALSE(record.formatVersions(buffer, c.buffer - 1));
         EXPECT_EQ(buffer[0], 'x');
