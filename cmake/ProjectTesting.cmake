@@ -1,5 +1,5 @@
 # pm_add_gtest(<target> SOURCES ... [LIBS ...] LABELS <module> [integration] [GUI]
-#              [PROGRAM] [TIMEOUT seconds] [ENVIRONMENT VAR=VALUE ...])
+#              [PROGRAM] [OPTIMISED] [TIMEOUT seconds] [ENVIRONMENT VAR=VALUE ...])
 #
 # Builds a GoogleTest executable and registers its tests with ctest: one ctest test per
 # test suite (a large suite split into parts), and one per test for tests labelled
@@ -7,6 +7,9 @@
 # Every test carries the module label (and "integration" where it starts real
 # peers); GUI tests run on Qt's offscreen platform. PROGRAM marks a test that
 # starts the whole program (or another program of ours that runs Qt's GUI).
+# OPTIMISED keeps the build's optimisation for the test's own sources (test
+# code that computes much, such as reference conversions of whole frames);
+# other test code builds at -O1.
 #
 # In the sanitizer build, GUI and PROGRAM tests (and any test with the widget
 # test main or the program runner of the gallery tests) check leaks with the full unwinder: what Qt's platform plug-in
@@ -51,9 +54,10 @@ endfunction()
 # GCC uses a precompiled header only where every macro defined when it was made
 # is defined alike (it says so under -Winvalid-pch, which CMake adds): these
 # targets all link pm_test_qt, the same Qt modules and so the same Qt
-# definitions, and the header's own target has no other definitions. Test
-# targets without Qt get none: loading Qt's headers would cost them more than
-# GoogleTest's saves.
+# definitions, and the header's own target has no other definitions. Loading
+# the header takes a few seconds of its own, so it goes only where it saves
+# more: to the sources that define tests, in targets that use Qt's
+# widgets, GUI or test library, not to plain Qt Core or Qt-free tests.
 add_library(pm_test_qt INTERFACE)
 target_link_libraries(pm_test_qt INTERFACE GTest::gtest Threads::Threads
   Qt5::Core Qt5::Gui Qt5::Widgets Qt5::Network Qt5::Test)
@@ -81,9 +85,9 @@ if(PM_FUZZ)
   set_target_properties(pm_test_pch PROPERTIES EXCLUDE_FROM_ALL ON)
 endif()
 
-# Sets <out> to TRUE when the libraries (or what they pass on) include Qt's
-# headers.
-function(pm_libraries_use_qt out)
+# Sets <out> to TRUE when the libraries (or what they pass on) include the
+# headers of Qt's widgets, GUI or test library.
+function(pm_libraries_use_qt_gui out)
   set(queue ${ARGN})
   set(seen)
   set(found FALSE)
@@ -93,7 +97,7 @@ function(pm_libraries_use_qt out)
       continue()
     endif()
     list(APPEND seen ${lib})
-    if(lib MATCHES "^Qt5::")
+    if(lib MATCHES "^Qt5::(Widgets|Gui|Test)$")
       set(found TRUE)
       break()
     endif()
@@ -108,25 +112,36 @@ function(pm_libraries_use_qt out)
 endfunction()
 
 function(pm_add_gtest target)
-  cmake_parse_arguments(A "GUI;PROGRAM" "TIMEOUT" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(A "GUI;PROGRAM;OPTIMISED" "TIMEOUT" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
   if(NOT A_LABELS)
     message(FATAL_ERROR "pm_add_gtest(${target}): LABELS is required")
   endif()
   # GUI and PROGRAM are flags: a word after them belongs to no list and
   # would be lost (a label written after GUI once left a test out of its run).
   if(A_UNPARSED_ARGUMENTS)
-    message(FATAL_ERROR "pm_add_gtest(${target}): unexpected arguments ${A_UNPARSED_ARGUMENTS} (write GUI and PROGRAM after the lists)")
+    message(FATAL_ERROR "pm_add_gtest(${target}): unexpected arguments ${A_UNPARSED_ARGUMENTS} (write GUI, PROGRAM and OPTIMISED after the lists)")
   endif()
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 120)
   endif()
   add_executable(${target} ${A_SOURCES})
   target_link_libraries(${target} PRIVATE GTest::gtest GTest::gtest_main Threads::Threads ${A_LIBS})
-  pm_test_sources_at_O1(${target})
-  pm_libraries_use_qt(uses_qt ${A_LIBS})
+  if(NOT A_OPTIMISED)
+    pm_test_sources_at_O1(${target})
+  endif()
+  pm_libraries_use_qt_gui(uses_qt ${A_LIBS})
   if(uses_qt)
     target_link_libraries(${target} PRIVATE pm_test_qt)
     target_precompile_headers(${target} REUSE_FROM pm_test_pch)
+    foreach(src IN LISTS A_SOURCES)
+      get_filename_component(abs ${src} ABSOLUTE)
+      if(abs MATCHES "\\.(cc|cpp|cxx)$")
+        file(STRINGS ${abs} defines_tests LIMIT_COUNT 1 REGEX "^(TEST|TEST_F|TEST_P|TYPED_TEST)\\(")
+        if(NOT defines_tests)
+          set_source_files_properties(${abs} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+        endif()
+      endif()
+    endforeach()
     # The moc outputs of most test targets are empty: loading the header
     # would be all their compile time.
     set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
