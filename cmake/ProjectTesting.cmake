@@ -58,6 +58,11 @@ endfunction()
 # the header takes a few seconds of its own, so it goes only where it saves
 # more: to the sources that define tests, in targets that use Qt's
 # widgets, GUI or test library, not to plain Qt Core or Qt-free tests.
+#
+# PM_TEST_PCH=OFF builds without it: loading the 170 MB header costs a couple
+# of seconds of page faults in each source, which on some machines takes back
+# most of what it saves in parsing.
+option(PM_TEST_PCH "One precompiled header for the test programs that use Qt" ON)
 add_library(pm_test_qt INTERFACE)
 target_link_libraries(pm_test_qt INTERFACE GTest::gtest Threads::Threads
   Qt5::Core Qt5::Gui Qt5::Widgets Qt5::Network Qt5::Test)
@@ -81,7 +86,7 @@ target_precompile_headers(pm_test_pch PRIVATE
   <QFrame> <QLabel> <QLineEdit> <QProgressBar> <QPushButton> <QStackedWidget> <QWidget>
   <QHostAddress>
   <QSignalSpy> <QTest>)
-if(PM_FUZZ)
+if(PM_FUZZ OR NOT PM_TEST_PCH)
   set_target_properties(pm_test_pch PROPERTIES EXCLUDE_FROM_ALL ON)
 endif()
 
@@ -130,7 +135,7 @@ function(pm_add_gtest target)
     pm_test_sources_at_O1(${target})
   endif()
   pm_libraries_use_qt_gui(uses_qt ${A_LIBS})
-  if(uses_qt)
+  if(uses_qt AND PM_TEST_PCH)
     target_link_libraries(${target} PRIVATE pm_test_qt)
     target_precompile_headers(${target} REUSE_FROM pm_test_pch)
     foreach(src IN LISTS A_SOURCES)
