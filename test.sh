@@ -12,6 +12,9 @@ fi
 
 scripts/deps.sh
 jobs=${PM_JOBS:-$(nproc)}
+# Tests running at once: most of a test's time is spent waiting on its peers
+# and timers, so CI runs more of them than it has cores (PM_TEST_JOBS).
+test_jobs=${PM_TEST_JOBS:-$jobs}
 extra=()
 case $mode in
   normal) dir=build ;;
@@ -24,4 +27,4 @@ case $mode in
 esac
 scripts/build.sh "$dir" "${extra[@]}"
 cd "$dir"
-ctest --output-on-failure --no-tests=error -j "$jobs" --timeout 600 "$@"
+ctest --output-on-failure --no-tests=error -j "$test_jobs" --timeout 600 "$@"
