@@ -9,7 +9,7 @@
 # starts the whole program (or another program of ours that runs Qt's GUI).
 # OPTIMISED keeps the build's optimisation for the test's own sources (test
 # code that computes much, such as reference conversions of whole frames);
-# other test code builds at -O1.
+# other test code builds lightly optimised (pm_test_sources_lightly_optimised).
 #
 # In the sanitizer build, GUI and PROGRAM tests (and any test with the widget
 # test main or the program runner of the gallery tests) check leaks with the full unwinder: what Qt's platform plug-in
@@ -21,13 +21,21 @@
 # tests. The setting reaches the programs such a test starts.
 set(PM_GTEST_GROUPS_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/GTestGroups.cmake)
 
-# pm_test_sources_at_O1(<target> ...)
-# Compiles the target's sources that lie in a tests/ folder at -O1, in every
-# build flavour. Test code spends its time waiting on the code under test, not
-# in its own loops, while -O2 doubles the compile time of a large test source
-# (CI's build time is mostly test sources). Product sources that a test target
-# compiles in keep the build's optimisation.
-function(pm_test_sources_at_O1)
+# pm_test_sources_lightly_optimised(<target> ...)
+# Compiles the target's sources that lie in a tests/ folder at PM_TEST_OPT:
+# -O1 in the normal build, -O0 in the sanitizer builds. Test code spends its
+# time waiting on the code under test, not in its own loops, while -O2 doubles
+# the compile time of a large test source (CI's build time is mostly test
+# sources). Under the sanitizers -O0 compiles most test sources in two thirds
+# of the time -O1 takes, and the checks are the same (nothing is optimised
+# away); in the normal build -O0 saves nothing. Product sources that a test
+# target compiles in keep the build's optimisation.
+if(PM_SANITIZE OR PM_TSAN)
+  set(PM_TEST_OPT -O0)
+else()
+  set(PM_TEST_OPT -O1)
+endif()
+function(pm_test_sources_lightly_optimised)
   foreach(target IN LISTS ARGN)
     get_target_property(sources ${target} SOURCES)
     get_target_property(dir ${target} SOURCE_DIR)
@@ -41,8 +49,8 @@ function(pm_test_sources_at_O1)
         continue()
       endif()
       get_property(options SOURCE ${abs} TARGET_DIRECTORY ${target} PROPERTY COMPILE_OPTIONS)
-      if(NOT "-O1" IN_LIST options)
-        set_property(SOURCE ${abs} TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_OPTIONS -O1)
+      if(NOT "${PM_TEST_OPT}" IN_LIST options)
+        set_property(SOURCE ${abs} TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_OPTIONS ${PM_TEST_OPT})
       endif()
     endforeach()
   endforeach()
@@ -74,6 +82,9 @@ file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/pm_test_pch.cpp
 add_library(pm_test_pch OBJECT ${PROJECT_BINARY_DIR}/pm_test_pch.cpp)
 target_link_libraries(pm_test_pch PRIVATE pm_test_qt)
 set_target_properties(pm_test_pch PROPERTIES AUTOMOC OFF)
+# Made at the test sources' optimisation: -O0 leaves __OPTIMIZE__ undefined,
+# and a header made with it defined would be refused.
+target_compile_options(pm_test_pch PRIVATE ${PM_TEST_OPT})
 target_precompile_headers(pm_test_pch PRIVATE
   <algorithm> <atomic> <chrono> <condition_variable> <cstdint> <cstring> <functional>
   <map> <memory> <mutex> <random> <set> <string> <thread> <vector>
@@ -132,10 +143,12 @@ function(pm_add_gtest target)
   add_executable(${target} ${A_SOURCES})
   target_link_libraries(${target} PRIVATE GTest::gtest GTest::gtest_main Threads::Threads ${A_LIBS})
   if(NOT A_OPTIMISED)
-    pm_test_sources_at_O1(${target})
+    pm_test_sources_lightly_optimised(${target})
   endif()
   pm_libraries_use_qt_gui(uses_qt ${A_LIBS})
-  if(uses_qt AND PM_TEST_PCH)
+  # An OPTIMISED target's sources keep the build's optimisation, which the
+  # header matches only where both optimise.
+  if(uses_qt AND PM_TEST_PCH AND NOT (A_OPTIMISED AND PM_TEST_OPT STREQUAL "-O0"))
     target_link_libraries(${target} PRIVATE pm_test_qt)
     target_precompile_headers(${target} REUSE_FROM pm_test_pch)
     foreach(src IN LISTS A_SOURCES)

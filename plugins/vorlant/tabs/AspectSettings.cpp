@@ -182,9 +182,10 @@ void AspectSettings::onPropertyChanged(uint32_t propertySetId)
                 {&VorlantConnection::getAspectFillCrRange, &VorlantConnection::getAspectFillCr},
             };
             for (int i = 0; i < 3; ++i) {
+                const auto [range, get] = operations[i];
                 uint32_t low = 0, high = 0, value = 0;
-                (device->*operations[i].first)(&low, &high);
-                (device->*operations[i].second)(&value);
+                (device->*range)(&low, &high);
+                (device->*get)(&value);
                 showOnSlider(m_fill[i], low, high, value);
             }
         }
