@@ -141,6 +141,10 @@ function(pm_add_gtest target)
     set(A_TIMEOUT 120)
   endif()
   add_executable(${target} ${A_SOURCES})
+  # Test programs compile source by source: their test sources are left out
+  # of unity batches anyway, and the product sources some compile in would be
+  # batched with the precompiled header, which GCC 12 does not always survive.
+  set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
   target_link_libraries(${target} PRIVATE GTest::gtest GTest::gtest_main Threads::Threads ${A_LIBS})
   if(NOT A_OPTIMISED)
     pm_test_sources_lightly_optimised(${target})
@@ -222,6 +226,10 @@ endfunction()
 function(pm_add_fuzzer target)
   cmake_parse_arguments(A "" "CORPUS" "SOURCES;LIBS" ${ARGN})
   add_executable(${target} ${A_SOURCES})
+  # Test programs compile source by source: their test sources are left out
+  # of unity batches anyway, and the product sources some compile in would be
+  # batched with the precompiled header, which GCC 12 does not always survive.
+  set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
   target_link_options(${target} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(${target} PRIVATE ${A_LIBS})
   file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/fuzzers/${target}.txt

@@ -27,7 +27,7 @@ bool anyDragging(const QList<SettingsSliderWithEditableValue *> &sliders)
     return false;
 }
 
-const uint32_t refreshedSets[] = {vorlantInputConfigurationPropertySetId, vorlantVariableAspectRatioPropertySetId,
+const uint32_t aspectRefreshedSets[] = {vorlantInputConfigurationPropertySetId, vorlantVariableAspectRatioPropertySetId,
                                   vorlantAspectFillPropertySetId};
 
 } // namespace
@@ -76,7 +76,7 @@ AspectSettings::AspectSettings(VorlantConnection *connection, QWidget *parent)
         m_fill.append(addEditableSlider(caption, 0, 100, 0, QString(), false, 0));
 
     finishLayout();
-    for (uint32_t id : refreshedSets)
+    for (uint32_t id : aspectRefreshedSets)
         onPropertyChanged(id);
     onAspectRatioChanged(m_ratio->currentIndex());
     setTabStatus(true);
@@ -91,7 +91,7 @@ int AspectSettings::ratioAt(int index) const
 
 void AspectSettings::refreshAll()
 {
-    for (uint32_t id : refreshedSets)
+    for (uint32_t id : aspectRefreshedSets)
         onPropertyChanged(id);
 }
 

@@ -15,7 +15,7 @@ namespace {
 constexpr int audioSelectionCount = 31;
 constexpr int audioInSourceCount = 16;
 
-const uint32_t refreshedSets[] = {vorlantInputConfigurationPropertySetId, vorlantAudioMappingPropertySetId};
+const uint32_t audioRefreshedSets[] = {vorlantInputConfigurationPropertySetId, vorlantAudioMappingPropertySetId};
 
 } // namespace
 
@@ -103,7 +103,7 @@ AudioSettings::AudioSettings(VorlantConnection *connection, QWidget *parent) : V
     }
 
     finishLayout();
-    for (uint32_t id : refreshedSets)
+    for (uint32_t id : audioRefreshedSets)
         onPropertyChanged(id);
     setTabStatus(true);
 }
@@ -118,7 +118,7 @@ FlatImageButton *AudioSettings::resetButton(const QString &title, void (AudioSet
 
 void AudioSettings::refreshAll()
 {
-    for (uint32_t id : refreshedSets)
+    for (uint32_t id : audioRefreshedSets)
         onPropertyChanged(id);
 }
 

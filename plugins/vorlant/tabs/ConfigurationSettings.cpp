@@ -16,7 +16,7 @@ namespace {
 constexpr int pcieModePlayback = 2;
 constexpr int presetCount = 6;
 
-const uint32_t refreshedSets[] = {vorlantInputConfigurationPropertySetId, vorlantNetworkConfigPropertySetId,
+const uint32_t configurationRefreshedSets[] = {vorlantInputConfigurationPropertySetId, vorlantNetworkConfigPropertySetId,
                                   vorlantPresetPropertySetId};
 
 } // namespace
@@ -107,13 +107,13 @@ ConfigurationSettings::ConfigurationSettings(VorlantConnection *connection, QWid
 
     finishLayout();
     setTabStatus(true);
-    for (uint32_t id : refreshedSets)
+    for (uint32_t id : configurationRefreshedSets)
         onPropertyChanged(id);
 }
 
 void ConfigurationSettings::refreshAll()
 {
-    for (uint32_t id : refreshedSets)
+    for (uint32_t id : configurationRefreshedSets)
         onPropertyChanged(id);
 }
 

@@ -12,7 +12,7 @@
 
 namespace {
 
-const uint32_t refreshedSets[] = {vorlantInputConfigurationPropertySetId, vorlantOutputConfigurationPropertySetId,
+const uint32_t dataRefreshedSets[] = {vorlantInputConfigurationPropertySetId, vorlantOutputConfigurationPropertySetId,
                                   vorlantClosedCaptionPropertySetId, vorlantVideoIndexPropertySetId,
                                   vorlantTimecodePropertySetId};
 
@@ -103,7 +103,7 @@ DataSettings::DataSettings(VorlantConnection *connection, QWidget *parent) : Vor
     }
 
     finishLayout();
-    for (uint32_t id : refreshedSets)
+    for (uint32_t id : dataRefreshedSets)
         onPropertyChanged(id);
     setTabStatus(true);
 }
@@ -158,7 +158,7 @@ void DataSettings::fillDropFrame(int outputMode)
 
 void DataSettings::refreshAll()
 {
-    for (uint32_t id : refreshedSets)
+    for (uint32_t id : dataRefreshedSets)
         onPropertyChanged(id);
 }
 

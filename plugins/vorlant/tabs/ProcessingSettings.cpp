@@ -92,7 +92,7 @@ const std::vector<SliderOperations> &clipOperations()
     return table;
 }
 
-const uint32_t refreshedSets[] = {vorlantInputConfigurationPropertySetId, vorlantVideoProcAmpPropertySetId,
+const uint32_t processingRefreshedSets[] = {vorlantInputConfigurationPropertySetId, vorlantVideoProcAmpPropertySetId,
                                   vorlantNoiseReductionPropertySetId,     vorlantColorCorrectionPropertySetId,
                                   vorlantVideoClipPropertySetId,          vorlantVideoAdvancedPropertySetId,
                                   vorlantTestPatternPropertySetId};
@@ -163,7 +163,7 @@ ProcessingSettings::ProcessingSettings(VorlantConnection *connection, QWidget *p
     }
 
     finishLayout();
-    for (uint32_t id : refreshedSets)
+    for (uint32_t id : processingRefreshedSets)
         onPropertyChanged(id);
     connect(m_clip[0], qOverload<double>(&SettingsSliderWithEditableValue::valueChanged), this,
             &ProcessingSettings::onLumaLowChanged);
@@ -178,7 +178,7 @@ ProcessingSettings::ProcessingSettings(VorlantConnection *connection, QWidget *p
 
 void ProcessingSettings::refreshAll()
 {
-    for (uint32_t id : refreshedSets)
+    for (uint32_t id : processingRefreshedSets)
         onPropertyChanged(id);
 }
 
