@@ -28,7 +28,7 @@ template <typename Device = CVorlantDevice> struct LinkedTo
         if (!device->Start())
             return false;
         bool timedOut = true;
-        device->initialStateEvent().Wait(5'000'000, &timedOut);
+        device->initialStateEvent().Wait(kEmulatorWaitUs, &timedOut);
         return !timedOut;
     }
     ~LinkedTo()

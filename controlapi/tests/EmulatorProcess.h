@@ -6,6 +6,7 @@
 // "listening on ADDRESS:PORT" can be started (the large family's by default).
 
 #include <chrono>
+#include <cstdint>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
@@ -174,9 +175,16 @@ private:
     std::string logPath_;
 };
 
+// How long a test waits for what an emulator does: a fraction of a second on
+// an idle machine, but several seconds under the sanitizers on two busy cores
+// (the initial state, written in pieces of a few bytes, once took over five).
+// A wait ends as soon as what it waits for holds.
+inline constexpr std::chrono::seconds kEmulatorWait{30};
+inline constexpr int64_t kEmulatorWaitUs = std::chrono::microseconds(kEmulatorWait).count();
+
 // Waits until `done()` holds (bounded).
 template <typename Condition>
-bool waitUntil(Condition done, std::chrono::milliseconds limit = std::chrono::seconds(5))
+bool waitUntil(Condition done, std::chrono::milliseconds limit = kEmulatorWait)
 {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < end) {

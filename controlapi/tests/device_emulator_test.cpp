@@ -41,7 +41,7 @@ TEST(VorlantDeviceWithEmulator, TheInitialStateCompletes)
     Linked link(emulator);
     ASSERT_TRUE(link.device->Start());
     bool timedOut = true;
-    link.device->initialStateEvent().Wait(5'000'000, &timedOut);
+    link.device->initialStateEvent().Wait(kEmulatorWaitUs, &timedOut);
     ASSERT_FALSE(timedOut);
     EXPECT_TRUE(link.device->IsInitialStateComplete());
     uint32_t version = 0;
@@ -73,7 +73,7 @@ TEST(VorlantDeviceWithEmulator, EchoedChangesAreSilentFullReportsAreAnnounced)
         link.device->AddPropertyObserver(&observer, vorlantNetworkConfigPropertySetId);
         ASSERT_TRUE(link.device->Start());
         bool timedOut = true;
-        link.device->initialStateEvent().Wait(5'000'000, &timedOut);
+        link.device->initialStateEvent().Wait(kEmulatorWaitUs, &timedOut);
         ASSERT_FALSE(timedOut) << row.mode;
         ASSERT_EQ(friendlyName(link.device), "Edit Bay 2");
         EXPECT_EQ(observer.seen(),
@@ -151,7 +151,7 @@ TEST(VorlantDeviceWithEmulator, ARefusedNameIsReportedAndTheDevicesNameStays)
     link.device->AddPropertyObserver(&observer, vorlantNetworkConfigPropertySetId);
     ASSERT_TRUE(link.device->Start());
     bool timedOut = true;
-    link.device->initialStateEvent().Wait(5'000'000, &timedOut);
+    link.device->initialStateEvent().Wait(kEmulatorWaitUs, &timedOut);
     ASSERT_FALSE(timedOut);
     observer.clear();
     ASSERT_EQ(setFriendlyName(link.device, "Refused"), S_OK);
@@ -246,7 +246,7 @@ TEST(VorlantDeviceWithEmulator, VideoFeatureChangesComeBackAsTheirPropertySets)
         link.device->AddPropertyObserver(&observer, static_cast<_VorlantPropertySetId>(id));
     ASSERT_TRUE(link.device->Start());
     bool timedOut = true;
-    link.device->initialStateEvent().Wait(5'000'000, &timedOut);
+    link.device->initialStateEvent().Wait(kEmulatorWaitUs, &timedOut);
     ASSERT_FALSE(timedOut);
     for (const Step &step : steps) {
         observer.clear();
@@ -273,7 +273,7 @@ TEST(VorlantDeviceWithEmulator, EchoedOutputChangesAreAnnouncedEchoedInputChange
     link.device->AddPropertyObserver(&observer, vorlantInputConfigurationPropertySetId);
     ASSERT_TRUE(link.device->Start());
     bool timedOut = true;
-    link.device->initialStateEvent().Wait(5'000'000, &timedOut);
+    link.device->initialStateEvent().Wait(kEmulatorWaitUs, &timedOut);
     ASSERT_FALSE(timedOut);
     observer.clear();
     auto *input = query<IVorlantInputConfiguration>(*link.device, IID_IVorlantInputConfiguration);
