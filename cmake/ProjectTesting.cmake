@@ -226,10 +226,6 @@ endfunction()
 function(pm_add_fuzzer target)
   cmake_parse_arguments(A "" "CORPUS" "SOURCES;LIBS" ${ARGN})
   add_executable(${target} ${A_SOURCES})
-  # Test programs compile source by source: their test sources are left out
-  # of unity batches anyway, and the product sources some compile in would be
-  # batched with the precompiled header, which GCC 12 does not always survive.
-  set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
   target_link_options(${target} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(${target} PRIVATE ${A_LIBS})
   file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/fuzzers/${target}.txt
