@@ -27,8 +27,9 @@ bool anyDragging(const QList<SettingsSliderWithEditableValue *> &sliders)
     return false;
 }
 
-const uint32_t aspectRefreshedSets[] = {vorlantInputConfigurationPropertySetId, vorlantVariableAspectRatioPropertySetId,
-                                  vorlantAspectFillPropertySetId};
+const uint32_t aspectRefreshedSets[] = {vorlantInputConfigurationPropertySetId,
+                                        vorlantVariableAspectRatioPropertySetId,
+                                        vorlantAspectFillPropertySetId};
 
 } // namespace
 

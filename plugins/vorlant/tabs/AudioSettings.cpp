@@ -15,7 +15,8 @@ namespace {
 constexpr int audioSelectionCount = 31;
 constexpr int audioInSourceCount = 16;
 
-const uint32_t audioRefreshedSets[] = {vorlantInputConfigurationPropertySetId, vorlantAudioMappingPropertySetId};
+const uint32_t audioRefreshedSets[] = {vorlantInputConfigurationPropertySetId,
+                                       vorlantAudioMappingPropertySetId};
 
 } // namespace
 

@@ -16,8 +16,8 @@ namespace {
 constexpr int pcieModePlayback = 2;
 constexpr int presetCount = 6;
 
-const uint32_t configurationRefreshedSets[] = {vorlantInputConfigurationPropertySetId, vorlantNetworkConfigPropertySetId,
-                                  vorlantPresetPropertySetId};
+const uint32_t configurationRefreshedSets[] = {vorlantInputConfigurationPropertySetId,
+                                               vorlantNetworkConfigPropertySetId, vorlantPresetPropertySetId};
 
 } // namespace
 

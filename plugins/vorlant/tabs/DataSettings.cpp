@@ -12,10 +12,9 @@
 
 namespace {
 
-const uint32_t dataRefreshedSets[] = {vorlantInputConfigurationPropertySetId, vorlantOutputConfigurationPropertySetId,
-                                  vorlantClosedCaptionPropertySetId, vorlantVideoIndexPropertySetId,
-                                  vorlantTimecodePropertySetId};
-
+const uint32_t dataRefreshedSets[] = {
+    vorlantInputConfigurationPropertySetId, vorlantOutputConfigurationPropertySetId,
+    vorlantClosedCaptionPropertySetId, vorlantVideoIndexPropertySetId, vorlantTimecodePropertySetId};
 
 } // namespace
 

@@ -92,11 +92,11 @@ const std::vector<SliderOperations> &clipOperations()
     return table;
 }
 
-const uint32_t processingRefreshedSets[] = {vorlantInputConfigurationPropertySetId, vorlantVideoProcAmpPropertySetId,
-                                  vorlantNoiseReductionPropertySetId,     vorlantColorCorrectionPropertySetId,
-                                  vorlantVideoClipPropertySetId,          vorlantVideoAdvancedPropertySetId,
-                                  vorlantTestPatternPropertySetId};
-
+const uint32_t processingRefreshedSets[] = {
+    vorlantInputConfigurationPropertySetId, vorlantVideoProcAmpPropertySetId,
+    vorlantNoiseReductionPropertySetId,     vorlantColorCorrectionPropertySetId,
+    vorlantVideoClipPropertySetId,          vorlantVideoAdvancedPropertySetId,
+    vorlantTestPatternPropertySetId};
 
 } // namespace
 
