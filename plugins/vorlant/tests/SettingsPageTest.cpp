@@ -74,6 +74,16 @@ int occurrences(const std::string &text, const std::string &part)
     return count;
 }
 
+// The log without the client's keep-alive PING blocks: an idle link sends one
+// whenever it has been quiet for a while, which says nothing of the page.
+std::string withoutPings(std::string log)
+{
+    const std::string ping = "PING\n\n";
+    for (size_t at = log.find(ping); at != std::string::npos; at = log.find(ping, at))
+        log.erase(at, ping.size());
+    return log;
+}
+
 int32_t gainOf(VorlantConnection *connection)
 {
     int32_t gain = -999;
@@ -341,7 +351,7 @@ TEST_F(SettingsPage, ASettingsFileSavedFromOneDeviceLoadsIntoAnother)
     }
     EXPECT_TRUE(failureText(*target).startsWith("The settings were not recalled.")) << failureText(*target).toStdString();
     QTest::qWait(200);
-    EXPECT_EQ(second.emulator().log().size(), logged);
+    EXPECT_EQ(withoutPings(second.emulator().log().substr(logged)), "");
     // A cancelled dialog changes nothing.
     target->failureDialog()->closeButton()->click();
     {
@@ -388,7 +398,8 @@ TEST_F(SettingsPage, APageThatGoesWhileItsFileDialogIsOpenDoesNothingMore)
     ASSERT_TRUE(connection->saveSettingsFile(file));
     ASSERT_TRUE(goesWhileAsked(false, "Recall Current Settings", &logged));
     QTest::qWait(300);
-    EXPECT_EQ(device.emulator().log().substr(logged), "") << "settings were sent after the page went";
+    EXPECT_EQ(withoutPings(device.emulator().log().substr(logged)), "")
+        << "settings were sent after the page went";
 }
 
 TEST_F(SettingsPage, StillFrameFilesAreCheckedBeforeTheyGoToTheCard)
