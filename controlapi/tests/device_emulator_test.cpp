@@ -39,10 +39,7 @@ TEST(VorlantDeviceWithEmulator, TheInitialStateCompletes)
 {
     EmulatorProcess emulator({"--split-writes"});
     Linked link(emulator);
-    ASSERT_TRUE(link.device->Start());
-    bool timedOut = true;
-    link.device->initialStateEvent().Wait(kEmulatorWaitUs, &timedOut);
-    ASSERT_FALSE(timedOut);
+    ASSERT_TRUE(link.start());
     EXPECT_TRUE(link.device->IsInitialStateComplete());
     uint32_t version = 0;
     EXPECT_EQ(link.device->GetSoftwareVersion(&version), S_OK);
@@ -71,10 +68,7 @@ TEST(VorlantDeviceWithEmulator, EchoedChangesAreSilentFullReportsAreAnnounced)
         Linked link(emulator);
         Observer observer;
         link.device->AddPropertyObserver(&observer, vorlantNetworkConfigPropertySetId);
-        ASSERT_TRUE(link.device->Start());
-        bool timedOut = true;
-        link.device->initialStateEvent().Wait(kEmulatorWaitUs, &timedOut);
-        ASSERT_FALSE(timedOut) << row.mode;
+        ASSERT_TRUE(link.start()) << row.mode;
         ASSERT_EQ(friendlyName(link.device), "Edit Bay 2");
         EXPECT_EQ(observer.seen(),
                   std::vector<int32_t>{vorlantNetworkConfigPropertySetId}); // the initial state
@@ -149,10 +143,7 @@ TEST(VorlantDeviceWithEmulator, ARefusedNameIsReportedAndTheDevicesNameStays)
     Linked link(emulator);
     RefusalObserver observer;
     link.device->AddPropertyObserver(&observer, vorlantNetworkConfigPropertySetId);
-    ASSERT_TRUE(link.device->Start());
-    bool timedOut = true;
-    link.device->initialStateEvent().Wait(kEmulatorWaitUs, &timedOut);
-    ASSERT_FALSE(timedOut);
+    ASSERT_TRUE(link.start());
     observer.clear();
     ASSERT_EQ(setFriendlyName(link.device, "Refused"), S_OK);
     ASSERT_TRUE(waitUntil([&] { return observer.seen().size() >= 2; }));
@@ -244,10 +235,7 @@ TEST(VorlantDeviceWithEmulator, VideoFeatureChangesComeBackAsTheirPropertySets)
                                vorlantAspectFillPropertySetId};
     for (int32_t id : watched)
         link.device->AddPropertyObserver(&observer, static_cast<_VorlantPropertySetId>(id));
-    ASSERT_TRUE(link.device->Start());
-    bool timedOut = true;
-    link.device->initialStateEvent().Wait(kEmulatorWaitUs, &timedOut);
-    ASSERT_FALSE(timedOut);
+    ASSERT_TRUE(link.start());
     for (const Step &step : steps) {
         observer.clear();
         ASSERT_EQ(step.change(*link.device), S_OK) << step.name;
@@ -271,10 +259,7 @@ TEST(VorlantDeviceWithEmulator, EchoedOutputChangesAreAnnouncedEchoedInputChange
     Observer observer;
     link.device->AddPropertyObserver(&observer, vorlantOutputConfigurationPropertySetId);
     link.device->AddPropertyObserver(&observer, vorlantInputConfigurationPropertySetId);
-    ASSERT_TRUE(link.device->Start());
-    bool timedOut = true;
-    link.device->initialStateEvent().Wait(kEmulatorWaitUs, &timedOut);
-    ASSERT_FALSE(timedOut);
+    ASSERT_TRUE(link.start());
     observer.clear();
     auto *input = query<IVorlantInputConfiguration>(*link.device, IID_IVorlantInputConfiguration);
     auto *output = query<IVorlantOutputConfiguration>(*link.device, IID_IVorlantOutputConfiguration);
