@@ -20,6 +20,13 @@
 
 namespace QZN::VorlantAPI::Testing {
 
+// How long a test waits for what an emulator does: a fraction of a second on
+// an idle machine, but several seconds under the sanitizers on two busy cores
+// (the initial state, written in pieces of a few bytes, once took over five).
+// A wait ends as soon as what it waits for holds.
+inline constexpr std::chrono::seconds kEmulatorWait{30};
+inline constexpr int64_t kEmulatorWaitUs = std::chrono::microseconds(kEmulatorWait).count();
+
 class EmulatorProcess
 {
 public:
@@ -109,7 +116,7 @@ public:
     // The emulator's whole state as it stands now, every block as the device
     // sends it (an emulator started with --commands prints it on "DUMP");
     // empty when no answer came within the limit.
-    std::string state(std::chrono::milliseconds limit = std::chrono::seconds(5)) const
+    std::string state(std::chrono::milliseconds limit = kEmulatorWait) const
     {
         if (!command("DUMP\n"))
             return std::string();
@@ -156,7 +163,7 @@ public:
         return text.str();
     }
     // Waits until the log holds `text` (bounded).
-    bool waitForLog(const std::string &text, std::chrono::milliseconds limit = std::chrono::seconds(5)) const
+    bool waitForLog(const std::string &text, std::chrono::milliseconds limit = kEmulatorWait) const
     {
         const auto end = std::chrono::steady_clock::now() + limit;
         while (std::chrono::steady_clock::now() < end) {
@@ -174,13 +181,6 @@ private:
     unsigned port_ = 0;
     std::string logPath_;
 };
-
-// How long a test waits for what an emulator does: a fraction of a second on
-// an idle machine, but several seconds under the sanitizers on two busy cores
-// (the initial state, written in pieces of a few bytes, once took over five).
-// A wait ends as soon as what it waits for holds.
-inline constexpr std::chrono::seconds kEmulatorWait{30};
-inline constexpr int64_t kEmulatorWaitUs = std::chrono::microseconds(kEmulatorWait).count();
 
 // Waits until `done()` holds (bounded).
 template <typename Condition>
