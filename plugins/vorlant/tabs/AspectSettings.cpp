@@ -77,8 +77,7 @@ AspectSettings::AspectSettings(VorlantConnection *connection, QWidget *parent)
         m_fill.append(addEditableSlider(caption, 0, 100, 0, QString(), false, 0));
 
     finishLayout();
-    for (uint32_t id : aspectRefreshedSets)
-        onPropertyChanged(id);
+    refreshAll();
     onAspectRatioChanged(m_ratio->currentIndex());
     setTabStatus(true);
 }

@@ -104,8 +104,7 @@ AudioSettings::AudioSettings(VorlantConnection *connection, QWidget *parent) : V
     }
 
     finishLayout();
-    for (uint32_t id : audioRefreshedSets)
-        onPropertyChanged(id);
+    refreshAll();
     setTabStatus(true);
 }
 

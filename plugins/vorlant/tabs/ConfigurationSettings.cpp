@@ -107,8 +107,7 @@ ConfigurationSettings::ConfigurationSettings(VorlantConnection *connection, QWid
 
     finishLayout();
     setTabStatus(true);
-    for (uint32_t id : configurationRefreshedSets)
-        onPropertyChanged(id);
+    refreshAll();
 }
 
 void ConfigurationSettings::refreshAll()

@@ -102,8 +102,7 @@ DataSettings::DataSettings(VorlantConnection *connection, QWidget *parent) : Vor
     }
 
     finishLayout();
-    for (uint32_t id : dataRefreshedSets)
-        onPropertyChanged(id);
+    refreshAll();
     setTabStatus(true);
 }
 

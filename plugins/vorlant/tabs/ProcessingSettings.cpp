@@ -163,8 +163,7 @@ ProcessingSettings::ProcessingSettings(VorlantConnection *connection, QWidget *p
     }
 
     finishLayout();
-    for (uint32_t id : processingRefreshedSets)
-        onPropertyChanged(id);
+    refreshAll();
     connect(m_clip[0], qOverload<double>(&SettingsSliderWithEditableValue::valueChanged), this,
             &ProcessingSettings::onLumaLowChanged);
     connect(m_clip[1], qOverload<double>(&SettingsSliderWithEditableValue::valueChanged), this,
