@@ -57,6 +57,15 @@ void DeviceLink::close()
 void DeviceLink::flush()
 {
     m_flushTimer.stop();
+    const bool answered = !m_client->hasUnconfirmedChanges() && m_client->isIdle();
+    // Checked again until the device has answered every block written (a
+    // refusal of one does not end the wait for the next), or the link drops
+    // (the acknowledgement wait ends it at the latest): the answer then
+    // covers every refusal of what was written before the flush.
+    if (!answered && m_client->isLinkUp()) {
+        m_flushTimer.start(m_flushRecheckMs);
+        return;
+    }
     if (m_refusedSinceFlush) {
         const QString reason = m_refusalReason;
         m_refusedSinceFlush = 0;
@@ -64,17 +73,10 @@ void DeviceLink::flush()
         emit flushFailed(reason);
         return;
     }
-    if (!m_client->hasUnconfirmedChanges() && m_client->isIdle()) {
+    if (answered)
         emit settingsFlushed();
-        return;
-    }
-    if (!m_client->isLinkUp()) {
+    else
         emit flushFailed(tr("The device is not connected: the latest changes were not saved."));
-        return;
-    }
-    // Checked again until the device has confirmed everything, the link
-    // drops (the acknowledgement wait ends it at the latest) or it refuses.
-    m_flushTimer.start(m_flushRecheckMs);
 }
 
 void DeviceLink::waitUntilDone()

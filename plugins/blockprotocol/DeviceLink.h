@@ -75,9 +75,10 @@ public:
     bool open();
     // Ends the link (no reconnection) and any flush that waits.
     void close();
-    // settingsFlushed once the device has confirmed every change; flushFailed
-    // with a reason for the user when a change was refused since the last
-    // flush, or when changes wait and the link is down.
+    // Waits until the device has answered every change written, then
+    // settingsFlushed when it confirmed them all; flushFailed with a reason
+    // for the user when a change was refused since the last flush, or when
+    // changes wait and the link is down.
     void flush();
 
     // With an address text in the BonjourInfo (added by address, or found

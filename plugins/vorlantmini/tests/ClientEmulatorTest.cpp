@@ -120,7 +120,9 @@ TEST_F(MiniClientTest, OneBlockPerAcknowledgementWithTheNewestValues)
 
 TEST_F(MiniClientTest, ARefusedChangeIsReportedAndTheDevicesValueShownAgain)
 {
-    MiniEmulator emulator({"--model", "2", "--nak-all"});
+    // Each refusal comes late, so that the flush sees the first before the
+    // second block has even left: its answer still covers both.
+    MiniEmulator emulator({"--model", "2", "--nak-all", "--ack-delay-ms", "200"});
     auto c = connectionTo(emulator);
     open(*c);
     QSignalSpy refused(c.get(), &VorlantMiniConnection::changesRefused);
