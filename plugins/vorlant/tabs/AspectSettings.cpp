@@ -27,10 +27,6 @@ bool anyDragging(const QList<SettingsSliderWithEditableValue *> &sliders)
     return false;
 }
 
-const uint32_t aspectRefreshedSets[] = {vorlantInputConfigurationPropertySetId,
-                                        vorlantVariableAspectRatioPropertySetId,
-                                        vorlantAspectFillPropertySetId};
-
 } // namespace
 
 AspectSettings::AspectSettings(VorlantConnection *connection, QWidget *parent)
@@ -91,7 +87,8 @@ int AspectSettings::ratioAt(int index) const
 
 void AspectSettings::refreshAll()
 {
-    for (uint32_t id : aspectRefreshedSets)
+    for (uint32_t id : {vorlantInputConfigurationPropertySetId, vorlantVariableAspectRatioPropertySetId,
+                        vorlantAspectFillPropertySetId})
         onPropertyChanged(id);
 }
 

@@ -15,9 +15,6 @@ namespace {
 constexpr int audioSelectionCount = 31;
 constexpr int audioInSourceCount = 16;
 
-const uint32_t audioRefreshedSets[] = {vorlantInputConfigurationPropertySetId,
-                                       vorlantAudioMappingPropertySetId};
-
 } // namespace
 
 int32_t AudioSettings::roundHalfAway(double value)
@@ -118,7 +115,7 @@ FlatImageButton *AudioSettings::resetButton(const QString &title, void (AudioSet
 
 void AudioSettings::refreshAll()
 {
-    for (uint32_t id : audioRefreshedSets)
+    for (uint32_t id : {vorlantInputConfigurationPropertySetId, vorlantAudioMappingPropertySetId})
         onPropertyChanged(id);
 }
 

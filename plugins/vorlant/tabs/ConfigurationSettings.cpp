@@ -16,9 +16,6 @@ namespace {
 constexpr int pcieModePlayback = 2;
 constexpr int presetCount = 6;
 
-const uint32_t configurationRefreshedSets[] = {vorlantInputConfigurationPropertySetId,
-                                               vorlantNetworkConfigPropertySetId, vorlantPresetPropertySetId};
-
 } // namespace
 
 QString ConfigurationSettings::dottedAddress(uint32_t value, bool lowByteFirst)
@@ -112,7 +109,8 @@ ConfigurationSettings::ConfigurationSettings(VorlantConnection *connection, QWid
 
 void ConfigurationSettings::refreshAll()
 {
-    for (uint32_t id : configurationRefreshedSets)
+    for (uint32_t id : {vorlantInputConfigurationPropertySetId, vorlantNetworkConfigPropertySetId,
+                        vorlantPresetPropertySetId})
         onPropertyChanged(id);
 }
 

@@ -10,14 +10,6 @@
 #include "widgets/CardSection.h"
 #include "widgets/FlatImageButton.h"
 
-namespace {
-
-const uint32_t dataRefreshedSets[] = {
-    vorlantInputConfigurationPropertySetId, vorlantOutputConfigurationPropertySetId,
-    vorlantClosedCaptionPropertySetId, vorlantVideoIndexPropertySetId, vorlantTimecodePropertySetId};
-
-} // namespace
-
 DataSettings::DataSettings(VorlantConnection *connection, QWidget *parent) : VorlantSettingsTab(connection, parent)
 {
     setObjectName(QStringLiteral("dataSettings"));
@@ -156,7 +148,9 @@ void DataSettings::fillDropFrame(int outputMode)
 
 void DataSettings::refreshAll()
 {
-    for (uint32_t id : dataRefreshedSets)
+    for (uint32_t id :
+         {vorlantInputConfigurationPropertySetId, vorlantOutputConfigurationPropertySetId,
+          vorlantClosedCaptionPropertySetId, vorlantVideoIndexPropertySetId, vorlantTimecodePropertySetId})
         onPropertyChanged(id);
 }
 

@@ -92,12 +92,6 @@ const std::vector<SliderOperations> &clipOperations()
     return table;
 }
 
-const uint32_t processingRefreshedSets[] = {
-    vorlantInputConfigurationPropertySetId, vorlantVideoProcAmpPropertySetId,
-    vorlantNoiseReductionPropertySetId,     vorlantColorCorrectionPropertySetId,
-    vorlantVideoClipPropertySetId,          vorlantVideoAdvancedPropertySetId,
-    vorlantTestPatternPropertySetId};
-
 } // namespace
 
 ProcessingSettings::ProcessingSettings(VorlantConnection *connection, QWidget *parent)
@@ -177,7 +171,10 @@ ProcessingSettings::ProcessingSettings(VorlantConnection *connection, QWidget *p
 
 void ProcessingSettings::refreshAll()
 {
-    for (uint32_t id : processingRefreshedSets)
+    for (uint32_t id :
+         {vorlantInputConfigurationPropertySetId, vorlantVideoProcAmpPropertySetId,
+          vorlantNoiseReductionPropertySetId, vorlantColorCorrectionPropertySetId,
+          vorlantVideoClipPropertySetId, vorlantVideoAdvancedPropertySetId, vorlantTestPatternPropertySetId})
         onPropertyChanged(id);
 }
 
