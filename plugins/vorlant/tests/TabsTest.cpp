@@ -784,6 +784,73 @@ TEST_F(Tabs, PlaybackDisablesTheProcessingDataAndAudioTabs)
     EXPECT_FALSE(device.emulator().log().find("Gain: -7") != std::string::npos);
 }
 
+// A tab reads every group it shows when it opens: on a device whose state
+// differs from the emulator's start in each of those groups, every tab shows
+// the device's values (and, in playback, no usable control) at once.
+TEST_F(Tabs, EachTabOpensOnWhatTheDeviceHolds)
+{
+    EmulatedVorlant device; // Vorlant Odrin
+    VorlantConnection *connection = open(device);
+    ASSERT_TRUE(connection);
+    for (const char *block : {"VARIABLE ASPECT RATIO:\nVariable Aspect Ratio trim X left: 20",
+                              "VIDEO ADJUST:\nAspect fill Cb: 300\nRed: 30",
+                              "NOISE REDUCTION:\nEnabled: true\nSplit screen: true",
+                              "TEST PATTERN:\nOutput: Bars", "VIDEO ADVANCED:\nProcessing: Lowest Latency",
+                              "VIDEO OUTPUT:\nVideo mode: 625i50 PAL\nOutput sdi mode: LevelB",
+                              "VIDEO INPUT:\nVideo mode: 1080p25"})
+        ASSERT_TRUE(device.deviceChanges(block)) << block;
+    // The device sends its changes in order: the last one here means all.
+    ASSERT_TRUE(waitFor([&] {
+        _VorlantAPIVideoMode mode = vorlantAPIVideoModeNTSC;
+        return connection->getInputVideoMode(&mode) && mode == vorlantAPIVideoMode1080p25;
+    }));
+    auto aspect = tab<AspectSettings>(connection);
+    auto processing = tab<ProcessingSettings>(connection);
+    auto data = tab<DataSettings>(connection);
+    auto audio = tab<AudioSettings>(connection);
+    auto setup = tab<SetupSettings>(connection);
+    EXPECT_EQ(aspect->transformSliders()[2]->value(), 20);
+    EXPECT_EQ(aspect->fillSliders()[1]->value(), 300);
+    EXPECT_EQ(processing->colorSliders()[0]->value(), 30);
+    EXPECT_TRUE(processing->noiseReductionCheckBox()->isChecked());
+    // The pattern on the output shows split screen off and not usable.
+    EXPECT_FALSE(processing->splitScreenCheckBox()->isChecked());
+    EXPECT_FALSE(processing->splitScreenCheckBox()->isEnabled());
+    EXPECT_EQ(entries(data->dropFrameCombo()), QStringList{"Non-drop frame"});
+    // The lines of a 576-line frame (1080 lines: 9 to 20).
+    const QStringList outputLines = entries(data->outputLineCombo());
+    ASSERT_FALSE(outputLines.isEmpty());
+    EXPECT_EQ(outputLines.first(), "6");
+    EXPECT_EQ(outputLines.last(), "22");
+    EXPECT_EQ(entries(data->afdLineCombo()).value(13), "22");
+    EXPECT_NEAR(audio->frameFactor(), 0.05f, 1e-6f);
+    EXPECT_EQ(setup->processingGroup()->checkedId(), 1);
+    EXPECT_EQ(setup->sdiModeCombo()->currentIndex(), 1);
+
+    // In playback every tab opens with its controls taken away.
+    ASSERT_TRUE(device.deviceChanges("VIDEO INPUT:\nPCIe mode: Playback"));
+    ASSERT_TRUE(waitFor([&] { return !aspect->controlsEnabled(); }));
+    EXPECT_FALSE(tab<AspectSettings>(connection)->controlsEnabled());
+    EXPECT_FALSE(tab<ProcessingSettings>(connection)->controlsEnabled());
+    EXPECT_FALSE(tab<DataSettings>(connection)->controlsEnabled());
+    EXPECT_FALSE(tab<AudioSettings>(connection)->controlsEnabled());
+    EXPECT_FALSE(tab<SetupSettings>(connection)->controlsEnabled());
+    EXPECT_FALSE(tab<ConfigurationSettings>(connection)->factoryResetButton()->isEnabled());
+
+    // The analog audio output's choice, on a model that has it.
+    EmulatedVorlant brisen("Vorlant Brisen");
+    VorlantConnection *second = open(brisen);
+    ASSERT_TRUE(second);
+    ASSERT_TRUE(brisen.deviceChanges("AUDIO:\nAES output select: true"));
+    ASSERT_TRUE(waitFor([&] {
+        int32_t aes = 0;
+        return second->getAudioAESAnalogOutputSelect(&aes) && aes != 0;
+    }));
+    auto brisenSetup = tab<SetupSettings>(second);
+    ASSERT_NE(brisenSetup->audioOutputGroup(), nullptr);
+    EXPECT_EQ(brisenSetup->audioOutputGroup()->checkedId(), 1);
+}
+
 // ----------------------------------------------------------------- pictures
 
 // Every visible control of the tab lies within the width the card shows (the
