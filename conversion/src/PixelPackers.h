@@ -19,6 +19,12 @@ inline __m128i byteSwap32(__m128i v)
     return _mm_shufflehi_epi16(v, 0xB1);
 }
 
+// Bytes 0..7 of a lane hold R of even and B of odd pixels, bytes 8..15 B of even and R of odd
+// pixels: kRbPairShuffle[0] makes (R, B) byte pairs pixel by pixel, kRbPairShuffle[1] (B, R).
+inline constexpr Vec128 kRbPairShuffle[2] = {
+    simd_detail::fromU32(0x01090800, 0x030B0A02, 0x050D0C04, 0x070F0E06),
+    simd_detail::fromU32(0x09010008, 0x0B03020A, 0x0D05040C, 0x0F07060E)};
+
 // 8-bit RGB with alpha, channel bytes in memory order C0 C1 C2 C3 (0 = R, 1 = G, 2 = B, 3 = A).
 template <int C0, int C1, int C2, int C3> struct Pack8BitRgba
 {
@@ -44,6 +50,27 @@ template <int C0, int C1, int C2, int C3> struct Pack8BitRgba
         const __m256i c23 = _mm256_unpackhi_epi8(x, y);
         const __m256i p0 = _mm256_unpacklo_epi16(c01, c23); // pixels 0..3, 8..11
         const __m256i p1 = _mm256_unpackhi_epi16(c01, c23); // pixels 4..7, 12..15
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(d), _mm256_permute2x128_si256(p0, p1, 0x20));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(d + 32), _mm256_permute2x128_si256(p0, p1, 0x31));
+    }
+    // Sixteen pixels whose R and B come swapped on the odd pixels (as the 2vuy decoding gives
+    // them): rb holds R of even and B of odd pixels, br B of even and R of odd pixels. One byte
+    // shuffle puts them back while it pairs R with B, so the interleave needs no blends.
+    template <bool RowEnd = false>
+    PM_AVX2_INLINE static void storeSwapped256(uint8_t *d, __m256i rb, __m256i br, __m256i g)
+    {
+        static_assert((C0 == 0 || C0 == 2) == (C2 == 0 || C2 == 2), "R and B two bytes apart");
+        constexpr bool kRbFirst = C0 == 0 || C0 == 2;
+        constexpr int kFirst = kRbFirst ? C0 : C1; // R or B, the lower of the pair's bytes
+        const __m256i rbBytes = _mm256_shuffle_epi8(_mm256_packus_epi16(rb, br),
+                                                    broadcast(kRbPairShuffle[kFirst == 0 ? 0 : 1]));
+        const __m256i gBytes = _mm256_packus_epi16(g, g);
+        const __m256i ones = _mm256_set1_epi8(-1);
+        const bool gFirst = (kRbFirst ? C1 : C0) == 1;
+        const __m256i gaPairs = gFirst ? _mm256_unpacklo_epi8(gBytes, ones) : _mm256_unpacklo_epi8(ones, gBytes);
+        const __m256i first = kRbFirst ? rbBytes : gaPairs, second = kRbFirst ? gaPairs : rbBytes;
+        const __m256i p0 = _mm256_unpacklo_epi8(first, second); // pixels 0..3, 8..11
+        const __m256i p1 = _mm256_unpackhi_epi8(first, second); // pixels 4..7, 12..15
         _mm256_storeu_si256(reinterpret_cast<__m256i *>(d), _mm256_permute2x128_si256(p0, p1, 0x20));
         _mm256_storeu_si256(reinterpret_cast<__m256i *>(d + 32), _mm256_permute2x128_si256(p0, p1, 0x31));
     }
@@ -98,6 +125,31 @@ struct PackRGB3
                          _mm_or_si128(_mm_srli_si128(g1, 4), _mm_slli_si128(g2, 8)));
         _mm_storeu_si128(reinterpret_cast<__m128i *>(d + 32),
                          _mm_or_si128(_mm_srli_si128(g2, 8), _mm_slli_si128(g3, 4)));
+    }
+    // Sixteen pixels with R and B swapped on the odd pixels (see Pack8BitRgba::storeSwapped256):
+    // (R, B) byte pairs and (G, 0) pairs interleave to R, G, B, 0 words, a byte shuffle drops the
+    // zero bytes, and the four runs of 12 bytes are written with overlapping 16-byte stores, each
+    // run's four spare bytes overwritten by the next. The last store reaches 4 bytes past the
+    // 48 bytes of the block unless RowEnd is set: callers leave at least that much of the row
+    // after any other block.
+    template <bool RowEnd = false>
+    PM_AVX2_INLINE static void storeSwapped256(uint8_t *d, __m256i rb, __m256i br, __m256i g)
+    {
+        const __m256i rbBytes = _mm256_shuffle_epi8(_mm256_packus_epi16(rb, br), broadcast(kRbPairShuffle[0]));
+        const __m256i gBytes = _mm256_packus_epi16(g, g);
+        const __m256i gPairs = _mm256_unpacklo_epi8(gBytes, _mm256_setzero_si256());
+        const __m256i drop = broadcast(kShuffleDropFourthBytes);
+        const __m256i p0 = _mm256_shuffle_epi8(_mm256_unpacklo_epi8(rbBytes, gPairs), drop); // pixels 0..3, 8..11
+        const __m256i p1 = _mm256_shuffle_epi8(_mm256_unpackhi_epi8(rbBytes, gPairs), drop); // pixels 4..7, 12..15
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(d), _mm256_castsi256_si128(p0));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(d + 12), _mm256_castsi256_si128(p1));
+        const __m128i run2 = _mm256_extracti128_si256(p0, 1), run3 = _mm256_extracti128_si256(p1, 1);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(d + 24), run2);
+        if (RowEnd) // the last 16 bytes of the block, ending where it ends
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(d + 32),
+                             _mm_or_si128(_mm_srli_si128(run2, 8), _mm_slli_si128(run3, 4)));
+        else
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(d + 36), run3);
     }
 };
 
@@ -164,5 +216,11 @@ template <Word10 L> struct Pack10BitRgb
                                    _mm256_unpackhi_epi16(b, zero)); // pixels 4..7, 12..15
         _mm256_storeu_si256(reinterpret_cast<__m256i *>(d), _mm256_permute2x128_si256(w0, w1, 0x20));
         _mm256_storeu_si256(reinterpret_cast<__m256i *>(d + 32), _mm256_permute2x128_si256(w0, w1, 0x31));
+    }
+    // Sixteen pixels with R and B swapped on the odd pixels (see Pack8BitRgba::storeSwapped256).
+    template <bool RowEnd = false>
+    PM_AVX2_INLINE static void storeSwapped256(uint8_t *d, __m256i rb, __m256i br, __m256i g)
+    {
+        store256(d, _mm256_blend_epi16(rb, br, 0xAA), g, _mm256_blend_epi16(br, rb, 0xAA), _mm256_setzero_si256());
     }
 };
