@@ -138,7 +138,12 @@ template <class Source, size_t Count> PM_AVX2_INLINE void loadPixels256(const ui
                         v + i * (Source::kPixelsPerLoad256 / 8));
 }
 
-// The AVX2 kernel of 2vuy: 16 pixels give 32 bytes.
+// The AVX2 kernel of 2vuy: 16 pixels give 32 bytes. Every term of the arithmetic is computed in
+// its own exact form: the two-product terms (B·wB + G·wG) >> 15 by a 32-bit multiply-add of each
+// pixel's (B, G) words, shifted and narrowed to 16 bits with saturation; the one-product terms
+// (R·wR) >> 15 as the high half of the 16-bit product of R and 2·wR (every weight below 16384 in
+// magnitude, so 2·wR fits), sixteen lanes at once. The chroma filter runs on the bytes of the
+// eight even pixels and their neighbours, gathered into one vector.
 template <class Source, const RgbToYuvCoefficients &W, size_t Prefetch> struct To2vuyAvx2
 {
     static constexpr uint32_t kBlock = 16;
@@ -150,20 +155,94 @@ template <class Source, const RgbToYuvCoefficients &W, size_t Prefetch> struct T
     static constexpr bool kReplicateOddTail = true;
     struct State
     {
-        __m256i left;
+        __m256i left; // in its lowest 32 bits the left neighbour of the block's pixel 0
     };
+
+    static constexpr int weight(const Vec128 &v, int i)
+    {
+        return int16_t(uint16_t(v.bytes[2 * i] | v.bytes[2 * i + 1] << 8));
+    }
+    static constexpr Vec256 both(const Vec128 &v)
+    {
+        return joinHalves(v, v);
+    }
+    static constexpr Vec256 perPixel(int b, int g)
+    {
+        return both(simd_detail::fromI16(b, g, b, g, b, g, b, g));
+    }
+    struct Constants
+    {
+        Vec256 bgWords;     // byte shuffle: B and G of every pixel as a word pair
+        Vec256 rDwords;     // byte shuffle: R of every pixel as a 32-bit lane
+        Vec256 rTwice;      // byte shuffle: R of the four pixels as words 0..3 and again 4..7
+        Vec256 lumaBG;      // (yB, yG) per pixel
+        Vec256 lumaR;       // 2·yR in every word
+        Vec256 cbBG, crBG;  // (bB, bG), (rB, rG) per pixel
+        Vec256 chromaR;     // 2·bR in words 0..3, 2·rR in words 4..7
+        Vec256 lumaOffset;  // 16 in every word
+        Vec256 chromaOffset; // 128 in every word
+        Vec256 order;       // byte shuffle: (Y, Y, Cb, Cr) bytes of two pairs to Cb, Y, Cr, Y
+    };
+    static constexpr Constants make()
+    {
+        using simd_detail::fromU32;
+        const int yB = weight(W.y, 0), yG = weight(W.y, 1), yR = weight(W.y, 2);
+        const int bB = weight(W.cb, 0), bG = weight(W.cb, 1), bR = weight(W.cb, 2);
+        const int rB = weight(W.cr, 0), rG = weight(W.cr, 1), rR = weight(W.cr, 2);
+        return {both(fromU32(0x80018000, 0x80058004, 0x80098008, 0x800D800C)),
+                both(fromU32(0x80808002, 0x80808006, 0x8080800A, 0x8080800E)),
+                both(fromU32(0x80068002, 0x800E800A, 0x80068002, 0x800E800A)),
+                perPixel(yB, yG),
+                both(simd_detail::words(2 * yR)),
+                perPixel(bB, bG),
+                perPixel(rB, rG),
+                both(simd_detail::fromI16(2 * bR, 2 * bR, 2 * bR, 2 * bR, 2 * rR, 2 * rR, 2 * rR, 2 * rR)),
+                both(simd_detail::words(16)),
+                both(simd_detail::words(128)),
+                both(fromU32(0x010C0008, 0x030D0209, 0x050E040A, 0x070F060B))};
+    }
+    static constexpr Constants kK = make();
+
+    // ((x·wB + y·wG) >> 15) of the (B, G) word pairs of eight pixels, as 32-bit lanes.
+    PM_AVX2_INLINE static __m256i pairTerm(__m256i pixels, const Vec256 &weights)
+    {
+        return _mm256_srai_epi32(_mm256_madd_epi16(_mm256_shuffle_epi8(pixels, load(kK.bgWords)), load(weights)), 15);
+    }
 
     PM_AVX2_INLINE static void block(const uint8_t *source, uint8_t *destination, State &state, bool firstOfRow)
     {
-        __m256i v[2];
+        __m256i v[2]; // pixels 0..7 and 8..15, B, G, R, A
         loadPixels256<Source, 16>(source, v);
-        if (firstOfRow)
-            state.left = _mm256_unpacklo_epi8(v[0], _mm256_setzero_si256());
-        const __m256i lumaOffset = broadcast(kDword16), chromaOffset = broadcast(kDword128);
-        const __m256i a = samples8<15>(v[0], state.left, W, lumaOffset, chromaOffset);
-        const __m256i b = samples8<15>(v[1], state.left, W, lumaOffset, chromaOffset);
+
+        // Luma in the order pixels 0..3, 8..11 | 4..7, 12..15.
+        const __m256i yBG = _mm256_packs_epi32(pairTerm(v[0], kK.lumaBG), pairTerm(v[1], kK.lumaBG));
+        const __m256i r = _mm256_packs_epi32(_mm256_shuffle_epi8(v[0], load(kK.rDwords)),
+                                             _mm256_shuffle_epi8(v[1], load(kK.rDwords)));
+        const __m256i y = _mm256_add_epi16(_mm256_add_epi16(yBG, _mm256_mulhi_epi16(r, load(kK.lumaR))),
+                                           load(kK.lumaOffset));
+
+        // The filtered colour of the pairs 0, 1, 4, 5 | 2, 3, 6, 7 (their even pixels 0, 2, 8, 10 |
+        // 4, 6, 12, 14): centre, right neighbours 1, 3, 9, 11 | 5, 7, 13, 15, and left neighbours
+        // -1, 1, 7, 9 | 3, 5, 11, 13 taken from the right ones; the block's pixel 15 stays in the
+        // lowest lane for the next block.
+        const __m256 p0 = _mm256_castsi256_ps(v[0]), p1 = _mm256_castsi256_ps(v[1]);
+        const __m256i centre = _mm256_castps_si256(_mm256_shuffle_ps(p0, p1, 0x88));
+        const __m256i right = _mm256_castps_si256(_mm256_shuffle_ps(p0, p1, 0xDD));
+        const __m256i lefts = _mm256_permutevar8x32_epi32(right, _mm256_setr_epi32(7, 0, 5, 2, 1, 4, 3, 6));
+        const __m256i left = _mm256_blend_epi32(lefts, firstOfRow ? centre : state.left, 0x01);
+        state.left = lefts;
+        const __m256i f = _mm256_avg_epu8(_mm256_avg_epu8(left, right), centre);
+
+        // Cb and Cr of the pairs 0, 1, 4, 5 | 2, 3, 6, 7, as Cb0, Cb1, Cb4, Cb5, Cr0, Cr1, Cr4, Cr5 | ...
+        const __m256i cBG = _mm256_packs_epi32(pairTerm(f, kK.cbBG), pairTerm(f, kK.crBG));
+        const __m256i cR = _mm256_mulhi_epi16(_mm256_shuffle_epi8(f, load(kK.rTwice)), load(kK.chromaR));
+        const __m256i c = _mm256_add_epi16(_mm256_add_epi16(cBG, cR), load(kK.chromaOffset));
+
+        // Bytes Y0..Y3 Y8..Y11 Cb Cr | Y4..Y7 Y12..Y15 Cb Cr, to 2vuy order in each half, then the
+        // 8-byte runs of pairs 0-1, 4-5 | 2-3, 6-7 put in order.
+        const __m256i bytes = _mm256_shuffle_epi8(_mm256_packus_epi16(y, c), load(kK.order));
         _mm256_storeu_si256(reinterpret_cast<__m256i *>(destination),
-                            _mm256_permute4x64_epi64(_mm256_packus_epi16(a, b), _MM_SHUFFLE(3, 1, 2, 0)));
+                            _mm256_permute4x64_epi64(bytes, _MM_SHUFFLE(3, 1, 2, 0)));
     }
 };
 
