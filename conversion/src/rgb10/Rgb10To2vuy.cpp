@@ -41,27 +41,35 @@ template <WordLayout L, const RgbToYuvCoefficients &W, int LumaOffset> struct To
     }
 };
 
-// The AVX2 kernel: 16 pixels (64 source bytes) give 32 bytes.
-template <WordLayout L, const RgbToYuvCoefficients &W, int LumaOffset> struct To2vuyAvx2 : YuvKernelBaseAvx2
+// The AVX2 kernel: 16 pixels (64 source bytes) give 32 bytes, through rgbyuv::encode16, whose
+// (Cb, Cr) word pairs and luma words interleave to the 2vuy samples of pairs 0, 1 | 2, 3 and
+// 4, 5 | 6, 7.
+template <WordLayout L, const RgbToYuvCoefficients &W, int LumaOffset> struct To2vuyAvx2
 {
     static constexpr uint32_t kBlock = 16;
+    static constexpr size_t kSourceBytesPerPixel = 4;
     static constexpr size_t kSourceBlockBytes = 64;
     static constexpr size_t kDestinationBlockBytes = 32;
     static constexpr PixelFormatCode kDestination = PixelFormat::k2vuy;
     static constexpr size_t kPrefetch = 512;
+    static constexpr bool kReplicateOddTail = true;
+    struct State
+    {
+        __m256i left[2]; // lowest lanes: (B, G) and R of the left neighbour of the next pixel
+    };
 
     PM_AVX2_INLINE static void block(const uint8_t *source, uint8_t *destination, State &state, bool firstOfRow)
     {
-        __m256i lo0, hi0, lo1, hi1;
-        unpackPixels8<L>(source, lo0, hi0);
-        unpackPixels8<L>(source + 32, lo1, hi1);
-        if (firstOfRow)
-            state.left = lo0; // the row's first pixel is its own left neighbour
-        const __m256i lumaOffset = _mm256_set1_epi32(LumaOffset), chromaOffset = broadcast(kDword128);
-        const __m256i a = rgbyuv::samples8<17>(lo0, hi0, state.left, W, lumaOffset, chromaOffset);
-        const __m256i b = rgbyuv::samples8<17>(lo1, hi1, state.left, W, lumaOffset, chromaOffset);
+        __m256i bg[2], r[2];
+        for (int i = 0; i < 2; ++i)
+            unpackComponents8<L>(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(source + 32 * i)), bg[i], r[i]);
+        __m256i y, c;
+        rgbyuv::encode16<17, W>(bg, r, state.left, firstOfRow, y, c);
+        const __m256i offsets = _mm256_set1_epi32(LumaOffset << 16 | 128);
+        const __m256i pairs0123 = _mm256_add_epi16(_mm256_unpacklo_epi16(c, y), offsets);
+        const __m256i pairs4567 = _mm256_add_epi16(_mm256_unpackhi_epi16(c, y), offsets);
         _mm256_storeu_si256(reinterpret_cast<__m256i *>(destination),
-                            _mm256_permute4x64_epi64(_mm256_packus_epi16(a, b), _MM_SHUFFLE(3, 1, 2, 0)));
+                            _mm256_permute4x64_epi64(_mm256_packus_epi16(pairs0123, pairs4567), _MM_SHUFFLE(3, 1, 2, 0)));
     }
 };
 

@@ -47,29 +47,51 @@ template <WordLayout L, const RgbToYuvCoefficients &W, int LumaOffset> struct To
     }
 };
 
-// The AVX2 kernel: 24 pixels (96 source bytes) give four groups (64 bytes).
-template <WordLayout L, const RgbToYuvCoefficients &W, int LumaOffset> struct ToV210Avx2 : YuvKernelBaseAvx2
+// The AVX2 kernel: 48 pixels (192 source bytes) give eight groups (128 bytes), sixteen pixels
+// at a time through rgbyuv::encode16, whose output interleaves to the samples of v210 stream
+// order in place: (Cb, Cr) word pairs and luma words of pairs 0, 1 | 2, 3 give samples 0..15,
+// those of pairs 4, 5 | 6, 7 samples 16..31.
+template <WordLayout L, const RgbToYuvCoefficients &W, int LumaOffset> struct ToV210Avx2
 {
-    static constexpr uint32_t kBlock = 24;
-    static constexpr size_t kSourceBlockBytes = 96;
-    static constexpr size_t kDestinationBlockBytes = 64;
+    static constexpr uint32_t kBlock = 48;
+    static constexpr size_t kSourceBytesPerPixel = 4;
+    static constexpr size_t kSourceBlockBytes = 192;
+    static constexpr size_t kDestinationBlockBytes = 128;
     static constexpr PixelFormatCode kDestination = PixelFormat::kv210;
-    static constexpr size_t kPrefetch = 768;
+    static constexpr size_t kPrefetch = 1536;
+    static constexpr bool kReplicateOddTail = true;
+    struct State
+    {
+        __m256i left[2]; // lowest lanes: (B, G) and R of the left neighbour of the next pixel
+    };
+
+    // Samples 32k..32k+31 of the block in v210 stream order, offsets added, limited to 0..1023
+    // where the weights can leave that range.
+    PM_AVX2_INLINE static void samples32(const uint8_t *source, State &state, bool firstOfRow, __m256i *samples)
+    {
+        constexpr bool kLimit = !rgbyuv::staysIn10Bits<15, W>(LumaOffset, 512);
+        __m256i bg[2], r[2];
+        for (int i = 0; i < 2; ++i)
+            unpackComponents8<L>(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(source + 32 * i)), bg[i], r[i]);
+        __m256i y, c;
+        rgbyuv::encode16<15, W>(bg, r, state.left, firstOfRow, y, c);
+        const __m256i offsets = _mm256_set1_epi32(LumaOffset << 16 | 512);
+        samples[0] = _mm256_add_epi16(_mm256_unpacklo_epi16(c, y), offsets);
+        samples[1] = _mm256_add_epi16(_mm256_unpackhi_epi16(c, y), offsets);
+        if (kLimit) {
+            samples[0] = rgbyuv::clamp10x16(samples[0]);
+            samples[1] = rgbyuv::clamp10x16(samples[1]);
+        }
+    }
 
     PM_AVX2_INLINE static void block(const uint8_t *source, uint8_t *destination, State &state, bool firstOfRow)
     {
-        __m256i lo[3], hi[3];
-#pragma GCC unroll 3
-        for (int k = 0; k < 3; ++k)
-            unpackPixels8<L>(source + 32 * k, lo[k], hi[k]);
-        if (firstOfRow)
-            state.left = lo[0]; // the row's first pixel is its own left neighbour
-        const __m256i lumaOffset = _mm256_set1_epi32(LumaOffset), chromaOffset = broadcast(kDword512);
-        __m256i w[3]; // samples 16k..16k+15 of the 24 pixels
-#pragma GCC unroll 3
-        for (int k = 0; k < 3; ++k)
-            w[k] = rgbyuv::clamp10x16(rgbyuv::samples8<15>(lo[k], hi[k], state.left, W, lumaOffset, chromaOffset));
-        v210pack::storeSamples48(destination, w);
+        __m256i samples[6];
+        samples32(source, state, firstOfRow, samples);
+        samples32(source + 64, state, false, samples + 2);
+        v210pack::storeSamples48(destination, samples);
+        samples32(source + 128, state, false, samples + 4);
+        v210pack::storeSamples48(destination + 64, samples + 3);
     }
 };
 

@@ -1,5 +1,6 @@
-// 10-bit RGB pixel words unpacked for the YCbCr encoders (RgbToYuvEncode.h): four words become
-// two vectors of 16-bit lanes B, G, R, 0. The spare bits of a word never reach a component.
+// 10-bit RGB pixel words unpacked for the YCbCr encoders (RgbToYuvEncode.h): with SSE2 four
+// words become two vectors of 16-bit lanes B, G, R, 0; with AVX2 eight words become (B, G) word
+// pairs and R in 32-bit lanes. The spare bits of a word never reach a component.
 #pragma once
 
 #include "PixelPackers.h"
@@ -39,10 +40,10 @@ template <WordLayout L> inline void unpackPixels(const uint8_t *p, __m128i &lo, 
 }
 
 namespace detail {
-// The AVX2 unpacking: a byte shuffle puts each component's two bytes into a 16-bit lane (the
-// fourth lane of a pixel gets zero), and a multiply by a power of two followed by a shift right
-// of 6 moves the component to bit 0 and drops the other bits. Per layout, for B, G and R: the
-// bytes of the 16-bit window within a word as stored (low byte first) and the multiplier.
+// The AVX2 unpacking: a byte shuffle puts each component's two bytes into a 16-bit lane, and a
+// multiply by a power of two followed by a shift right of 6 moves the component to bit 0 and
+// drops the other bits. Per layout, for B, G and R: the bytes of the 16-bit window within a word
+// as stored (low byte first) and the multiplier.
 struct Window
 {
     uint8_t low, high;
@@ -53,38 +54,42 @@ constexpr Window kWindows[3][3] = {
     {{0, 1, 16}, {1, 2, 4}, {2, 3, 1}},  // R10L: the same word little-endian
     {{3, 2, 64}, {2, 1, 16}, {1, 0, 4}}, // R210: big-endian, B bits 9-0, G 19-10, R 29-20
 };
-// Pixels `first` and first + 1 of each half as lanes B, G, R, 0.
-constexpr Vec128 windowShuffle(WordLayout l, int first)
+// Per pixel word, the windows of B and G as a word pair (B, G), and of R as a 32-bit lane.
+constexpr Vec128 bgWindowShuffle(WordLayout l)
 {
     Vec128 v{};
-    for (int p = 0; p < 2; ++p) {
-        for (int c = 0; c < 3; ++c) {
-            v.bytes[8 * p + 2 * c] = uint8_t(4 * (first + p) + kWindows[int(l)][c].low);
-            v.bytes[8 * p + 2 * c + 1] = uint8_t(4 * (first + p) + kWindows[int(l)][c].high);
+    for (int p = 0; p < 4; ++p)
+        for (int c = 0; c < 2; ++c) {
+            v.bytes[4 * p + 2 * c] = uint8_t(4 * p + kWindows[int(l)][c].low);
+            v.bytes[4 * p + 2 * c + 1] = uint8_t(4 * p + kWindows[int(l)][c].high);
         }
-        v.bytes[8 * p + 6] = v.bytes[8 * p + 7] = 0x80;
+    return v;
+}
+constexpr Vec128 rWindowShuffle(WordLayout l)
+{
+    Vec128 v{};
+    for (int p = 0; p < 4; ++p) {
+        v.bytes[4 * p] = uint8_t(4 * p + kWindows[int(l)][2].low);
+        v.bytes[4 * p + 1] = uint8_t(4 * p + kWindows[int(l)][2].high);
+        v.bytes[4 * p + 2] = v.bytes[4 * p + 3] = 0x80;
     }
     return v;
 }
-constexpr Vec128 windowMultipliers(WordLayout l)
-{
-    const Window *w = kWindows[int(l)];
-    return simd_detail::fromI16(w[0].multiplier, w[1].multiplier, w[2].multiplier, 0, w[0].multiplier,
-                                w[1].multiplier, w[2].multiplier, 0);
-}
-template <WordLayout L> inline constexpr Vec128 kShuffleFirst = windowShuffle(L, 0);
-template <WordLayout L> inline constexpr Vec128 kShuffleSecond = windowShuffle(L, 2);
-template <WordLayout L> inline constexpr Vec128 kMultipliers = windowMultipliers(L);
+template <WordLayout L> inline constexpr Vec256 kBGWindows = joinHalves(bgWindowShuffle(L), bgWindowShuffle(L));
+template <WordLayout L> inline constexpr Vec256 kRWindows = joinHalves(rWindowShuffle(L), rWindowShuffle(L));
 } // namespace detail
 
-// The eight pixels at p (32 bytes, any alignment) for rgbyuv::encode8: lo holds pixels 0, 1 | 4, 5
-// and hi pixels 2, 3 | 6, 7 as 16-bit lanes B, G, R, 0.
-template <WordLayout L> PM_AVX2_INLINE void unpackPixels8(const uint8_t *p, __m256i &lo, __m256i &hi)
+// The components of eight pixel words (pixels 0..3 in the low half) as 32-bit lanes: bg holds
+// B | G << 16, r holds R.
+template <WordLayout L> PM_AVX2_INLINE void unpackComponents8(__m256i words, __m256i &bg, __m256i &r)
 {
-    const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
-    const __m256i m = broadcast(detail::kMultipliers<L>);
-    lo = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_shuffle_epi8(w, broadcast(detail::kShuffleFirst<L>)), m), 6);
-    hi = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_shuffle_epi8(w, broadcast(detail::kShuffleSecond<L>)), m), 6);
+    constexpr const detail::Window *w = detail::kWindows[int(L)];
+    const __m256i bgMultipliers = _mm256_set1_epi32(w[1].multiplier << 16 | w[0].multiplier);
+    bg = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_shuffle_epi8(words, load(detail::kBGWindows<L>)), bgMultipliers), 6);
+    r = _mm256_shuffle_epi8(words, load(detail::kRWindows<L>));
+    if (w[2].multiplier != 1)
+        r = _mm256_mullo_epi16(r, _mm256_set1_epi32(w[2].multiplier));
+    r = _mm256_srli_epi16(r, 6);
 }
 
 // What the 2vuy and v210 kernels of the 10-bit RGB sources (in the frame of Rgb8Frame.h) share:
@@ -97,17 +102,6 @@ struct YuvKernelBase
     struct State
     {
         __m128i left; // low half: the left neighbour of the next pixel
-    };
-};
-
-// The same for the AVX2 kernels.
-struct YuvKernelBaseAvx2
-{
-    static constexpr size_t kSourceBytesPerPixel = 4;
-    static constexpr bool kReplicateOddTail = true;
-    struct State
-    {
-        __m256i left; // lowest 64 bits: the left neighbour of the next pixel
     };
 };
 
