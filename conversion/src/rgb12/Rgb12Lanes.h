@@ -181,22 +181,24 @@ PM_AVX2_INLINE __m256i oddPixels(__m256i a, __m256i b)
     return _mm256_castps_si256(oddPixels(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b)));
 }
 // The left neighbours of those pairs (the odd pixel of the pair before) from their odd pixels,
-// with `carry` (every lane: the pixel before pair 0) for pair 0; carry becomes the odd pixel of
-// pair 7. The same for integers.
+// with `carry` (lane 0: the pixel before pair 0) for pair 0; carry becomes the odd pixel of pair
+// 7, in lane 0. The same for integers.
 PM_AVX2_INLINE __m256i leftOrderOfPairs()
 {
-    return _mm256_setr_epi32(0, 0, 5, 2, 1, 4, 3, 6);
+    return _mm256_setr_epi32(7, 0, 5, 2, 1, 4, 3, 6); // pair 7's odd pixel to lane 0 for the carry
 }
 PM_AVX2_INLINE __m256 leftNeighbours(__m256 odd, __m256 &carry)
 {
-    const __m256 left = _mm256_blend_ps(_mm256_permutevar8x32_ps(odd, leftOrderOfPairs()), carry, 0x01);
-    carry = _mm256_permutevar8x32_ps(odd, _mm256_set1_epi32(7));
+    const __m256 shifted = _mm256_permutevar8x32_ps(odd, leftOrderOfPairs());
+    const __m256 left = _mm256_blend_ps(shifted, carry, 0x01);
+    carry = shifted;
     return left;
 }
 PM_AVX2_INLINE __m256i leftNeighbours(__m256i odd, __m256i &carry)
 {
-    const __m256i left = _mm256_blend_epi32(_mm256_permutevar8x32_epi32(odd, leftOrderOfPairs()), carry, 0x01);
-    carry = _mm256_permutevar8x32_epi32(odd, _mm256_set1_epi32(7));
+    const __m256i shifted = _mm256_permutevar8x32_epi32(odd, leftOrderOfPairs());
+    const __m256i left = _mm256_blend_epi32(shifted, carry, 0x01);
+    carry = shifted;
     return left;
 }
 

@@ -68,13 +68,17 @@ template <Bt M> inline __m128i convertGroup(const __m128i (&rgb)[3][2], Carry &c
                         _mm_or_si128(_mm_slli_epi32(crq, 16), _mm_slli_epi32(yo, 24)));
 }
 
+// The AVX2 code leaves out the clamp to 0..255: Y, Cb and Cr rise or fall with each component
+// (every product and sum is monotone in its operands), so their extremes lie at the corners of
+// the component cube, where the scaled values stay inside 15..240, and the filter only averages
+// such values.
 PM_AVX2_INLINE __m256i quantise8(__m256 v)
 {
-    v = _mm256_min_ps(_mm256_max_ps(v, _mm256_setzero_ps()), _mm256_set1_ps(255.0f));
     return _mm256_cvttps_epi32(_mm256_add_ps(v, _mm256_set1_ps(0.5f)));
 }
 
-// The chroma filter of eight pairs: ((left + odd) × 0.5 + even) × 0.5.
+// The chroma filter of eight pairs: ((left + odd) × 0.5 + even) × 0.5; carry holds in lane 0 the
+// left neighbour of pair 0 and becomes the odd pixel of pair 7.
 PM_AVX2_INLINE __m256 filter8(__m256 even, __m256 odd, __m256 &carry)
 {
     const __m256 half = _mm256_set1_ps(0.5f);
@@ -95,8 +99,8 @@ template <ByteOrder Order, Bt M> PM_AVX2 Carry convertGroupPairsAvx2(const uint8
         const __m256 crA = _mm256_mul_ps(a.cr, scale), crB = _mm256_mul_ps(b.cr, scale);
         const __m256 yA = _mm256_mul_ps(a.y, scale), yB = _mm256_mul_ps(b.y, scale);
         if (i == 0) { // the row's pixel 0 is its own left neighbour
-            carryCb = _mm256_permutevar8x32_ps(cbA, _mm256_setzero_si256());
-            carryCr = _mm256_permutevar8x32_ps(crA, _mm256_setzero_si256());
+            carryCb = cbA;
+            carryCr = crA;
         }
         const __m256i cbq = quantise8(filter8(evenPixels(cbA, cbB), oddPixels(cbA, cbB), carryCb));
         const __m256i crq = quantise8(filter8(evenPixels(crA, crB), oddPixels(crA, crB), carryCr));

@@ -102,75 +102,75 @@ inline void packBlock(const BlockSamples &s, int32_t &carryCb, int32_t &carryCr,
     }
 }
 
-PM_AVX2_INLINE __m256i reduce8(__m256 v)
+// The AVX2 code leaves out the limit of the reduction to 0..1023: Y, Cb and Cr rise or fall
+// with each component (every product and sum is monotone in its operands), so their extremes lie
+// at the corners of the component cube, where they reduce to 64..943 and 61..961.
+PM_AVX2_INLINE __m256 times1023(__m256 v)
 {
-    __m256 t = _mm256_add_ps(_mm256_mul_ps(v, _mm256_set1_ps(1023.0f)), _mm256_set1_ps(0.5f));
-    t = _mm256_min_ps(_mm256_max_ps(t, _mm256_setzero_ps()), _mm256_set1_ps(1023.0f));
-    return _mm256_cvttps_epi32(t);
+    return _mm256_mul_ps(v, _mm256_set1_ps(1023.0f));
+}
+PM_AVX2_INLINE __m256i rounded(__m256 times1023)
+{
+    return _mm256_cvttps_epi32(_mm256_add_ps(times1023, _mm256_set1_ps(0.5f)));
 }
 
-PM_AVX2_INLINE __m256i truncated8(__m256 v)
+// The filtered chroma of eight pairs (in the pair order of evenPixels) from two groups' values:
+// the left neighbour of a pair is the odd pixel of the pair before, as its rounded sample, or as
+// its truncated value where that pair ends a v210 group (the lanes of LastOfGroup); carry holds in
+// lane 0 the left neighbour of pair 0 and becomes the odd pixel of pair 7.
+template <int LastOfGroup> PM_AVX2_INLINE __m256i filter8(__m256 a, __m256 b, __m256i &carry)
 {
-    return _mm256_cvttps_epi32(_mm256_mul_ps(v, _mm256_set1_ps(1023.0f)));
+    const __m256 pa = times1023(a), pb = times1023(b);
+    const __m256 odd = oddPixels(pa, pb);
+    const __m256i oddRounded = rounded(odd);
+    const __m256i left =
+        leftNeighbours(_mm256_blend_epi32(oddRounded, _mm256_cvttps_epi32(odd), LastOfGroup), carry);
+    return _mm256_srai_epi32(
+        _mm256_add_epi32(_mm256_srai_epi32(_mm256_add_epi32(left, oddRounded), 1), rounded(evenPixels(pa, pb))), 1);
 }
 
-// The filtered chroma of eight pairs (in the pair order of evenPixels): the left neighbour is the
-// rounded sample of the pixel before, or its truncated value where a v210 group starts (the lanes
-// of `groupStarts`); both carries run on.
-PM_AVX2_INLINE __m256i filter8(const __m256 (&v)[2], __m256i &carryRounded, __m256i &carryTruncated,
-                               int groupStarts)
+// Pairs 8k..8k + 7 of a unit (from its groups 2k and 2k + 1) as 2vuy-ordered words Cb, Y, Cr, Y
+// in v210 stream order: stream[0] holds pairs 8k..8k + 3, stream[1] pairs 8k + 4..8k + 7.
+template <ByteOrder Order, Bt M, int LastOfGroup>
+PM_AVX2_INLINE void pairs8(const uint8_t *groups, __m256i &cbCarry, __m256i &crCarry, bool rowStart, __m256i *stream)
 {
-    const __m256i ra = reduce8(v[0]), rb = reduce8(v[1]);
-    const __m256i odd = oddPixels(ra, rb);
-    const __m256i leftRounded = leftNeighbours(odd, carryRounded);
-    const __m256i leftTruncated = leftNeighbours(oddPixels(truncated8(v[0]), truncated8(v[1])), carryTruncated);
-    const __m256i left = _mm256_blendv_epi8(leftRounded, leftTruncated,
-                                            _mm256_cmpgt_epi32(_mm256_and_si256(_mm256_set1_epi32(groupStarts),
-                                                                                _mm256_setr_epi32(1, 2, 4, 8, 16,
-                                                                                                  32, 64, 128)),
-                                                               _mm256_setzero_si256()));
-    return _mm256_srai_epi32(_mm256_add_epi32(_mm256_srai_epi32(_mm256_add_epi32(left, odd), 1), evenPixels(ra, rb)),
-                             1);
+    const YCbCr8 a = toYCbCr8<M>(unpackComponents8<Order>(groups));
+    const YCbCr8 b = toYCbCr8<M>(unpackComponents8<Order>(groups + kGroupBytes));
+    if (rowStart) { // the row's pixel 0 is its own left neighbour
+        cbCarry = _mm256_cvttps_epi32(times1023(a.cb));
+        crCarry = _mm256_cvttps_epi32(times1023(a.cr));
+    }
+    const __m256i cb = filter8<LastOfGroup>(a.cb, b.cb, cbCarry);
+    const __m256i cr = filter8<LastOfGroup>(a.cr, b.cr, crCarry);
+    const __m256 ya = times1023(a.y), yb = times1023(b.y);
+    // Pair by pair Cb, Y(even), Cr, Y(odd) as 16-bit words, in pixel order.
+    const __m256i first = _mm256_or_si256(cb, _mm256_slli_epi32(rounded(evenPixels(ya, yb)), 16));
+    const __m256i second = _mm256_or_si256(cr, _mm256_slli_epi32(rounded(oddPixels(ya, yb)), 16));
+    stream[0] = _mm256_unpacklo_epi32(first, second);
+    stream[1] = _mm256_unpackhi_epi32(first, second);
 }
 
 // `units` pairs of whole blocks of a row (48 pixels, 216 source bytes, 128 destination bytes
 // each) with AVX2, from the row's start; sets the carries for the SSE2 code that goes on. The
 // unit's 24 pairs form three vectors of eight (from groups 0 and 1, 2 and 3, 4 and 5); in the
-// pair order 0, 1, 4, 5 | 2, 3, 6, 7 of each, v210 groups start at pairs 0, 3, 6 (lanes 0, 5, 6),
-// 9, 12, 15 (lanes 1, 2, 7) and 18, 21 (lanes 4, 3).
+// pair order 0, 1, 4, 5 | 2, 3, 6, 7 of each, v210 groups end at pairs 2, 5 (lanes 4, 3), 8, 11,
+// 14 (lanes 0, 5, 6) and 17, 20, 23 (lanes 1, 2, 7).
 template <ByteOrder Order, Bt M>
 PM_AVX2 void convertUnitsAvx2(const uint8_t *s, uint8_t *d, uint32_t units, int32_t &carryCb, int32_t &carryCr)
 {
-    constexpr int kGroupStarts[3] = {0x61, 0x86, 0x18};
-    __m256i cbRounded = _mm256_setzero_si256(), crRounded = _mm256_setzero_si256();
-    __m256i cbTruncated = _mm256_setzero_si256(), crTruncated = _mm256_setzero_si256();
+    __m256i cbCarry = _mm256_setzero_si256(), crCarry = _mm256_setzero_si256();
     for (uint32_t u = 0; u < units; ++u) {
         __m256i stream[6];
-#pragma GCC unroll 3
-        for (int k = 0; k < 3; ++k) {
-            const uint8_t *groups = s + 2 * k * kGroupBytes;
-            const YCbCr8 a = toYCbCr8<M>(unpackComponents8<Order>(groups));
-            const YCbCr8 b = toYCbCr8<M>(unpackComponents8<Order>(groups + kGroupBytes));
-            if (u == 0 && k == 0) { // the row's pixel 0 is its own left neighbour
-                cbTruncated = _mm256_permutevar8x32_epi32(truncated8(a.cb), _mm256_setzero_si256());
-                crTruncated = _mm256_permutevar8x32_epi32(truncated8(a.cr), _mm256_setzero_si256());
-            }
-            const __m256i cb = filter8({a.cb, b.cb}, cbRounded, cbTruncated, kGroupStarts[k]);
-            const __m256i cr = filter8({a.cr, b.cr}, crRounded, crTruncated, kGroupStarts[k]);
-            const __m256i ya = reduce8(a.y), yb = reduce8(b.y);
-            // Pair by pair Cb, Y(even), Cr, Y(odd) as 16-bit words, in pixel order.
-            const __m256i first = _mm256_or_si256(cb, _mm256_slli_epi32(evenPixels(ya, yb), 16));
-            const __m256i second = _mm256_or_si256(cr, _mm256_slli_epi32(oddPixels(ya, yb), 16));
-            stream[2 * k] = _mm256_unpacklo_epi32(first, second);
-            stream[2 * k + 1] = _mm256_unpackhi_epi32(first, second);
-        }
+        pairs8<Order, M, 0x18>(s, cbCarry, crCarry, u == 0, stream);
+        pairs8<Order, M, 0x61>(s + 2 * kGroupBytes, cbCarry, crCarry, false, stream + 2);
         v210pack::storeSamples48(d, stream);
+        pairs8<Order, M, 0x86>(s + 4 * kGroupBytes, cbCarry, crCarry, false, stream + 4);
         v210pack::storeSamples48(d + 64, stream + 3);
         s += 2 * kBlockSourceBytes;
         d += 2 * kBlockDestinationBytes;
     }
-    carryCb = _mm256_cvtsi256_si32(cbTruncated);
-    carryCr = _mm256_cvtsi256_si32(crTruncated);
+    carryCb = _mm256_cvtsi256_si32(cbCarry);
+    carryCr = _mm256_cvtsi256_si32(crCarry);
 }
 
 template <ByteOrder Order, Bt M, bool Tail>
