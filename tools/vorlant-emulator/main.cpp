@@ -14,18 +14,15 @@
 // standard input.
 
 #include "DeviceState.h"
+#include "EmulatorServer.h"
 
 #include <algorithm>
-#include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <poll.h>
 #include <set>
 #include <sstream>
@@ -36,15 +33,15 @@
 #include <vector>
 
 using namespace VorlantEmulator;
+using EmulatorServer::Arguments;
 
 namespace {
 
 enum class ReportMode { echo, full, silent };
 
-struct Options
+struct Options : EmulatorServer::ServerOptions
 {
-    std::string address = "0.0.0.0";
-    int port = 9800;
+    Options() { port = 9800; }
     // Files, or folders whose *.txt files are read in name order.
     std::vector<std::string> statePaths = {VORLANT_EMULATOR_DEFAULT_STATE,
                                            VORLANT_EMULATOR_DEFAULT_STATE_DIR};
@@ -54,27 +51,20 @@ struct Options
     bool nackAll = false;
     bool silent = false; // answers nothing after the initial state
     bool closeMidBlock = false;
-    bool splitWrites = false;
     size_t longLine = 0;
-    int ackDelayMs = 0;
     bool ignorePing = false; // PING gets no answer
     bool neverAck = false;   // no ACK or NACK for anything, all else as usual
     int talkEveryMs = 0;     // the device block sent unasked this often
     std::string version;      // announced protocol version, when given
     bool remoteLock = false;  // the device block reports a remote lock
     std::string lockAfter;    // header of a block after which the device locks
-    bool once = false;
     bool commands = false;    // reads device-side changes from standard input
-    std::string logPath;
-    bool verbose = false;
 };
 
 void usage(FILE *out)
 {
     std::fprintf(out, "Usage: vorlant-emulator [options]\n"
                       "Plays a Vorlant device on the control protocol.\n\n"
-                      "  --address A        address to listen on (default 0.0.0.0)\n"
-                      "  --port P           TCP port (default 9800; 0 picks a free one)\n"
                       "  --state PATH       initial state: a file, or a folder whose *.txt files are\n"
                       "                     read in name order; may be given more than once\n"
                       "                     (default: the fixtures beside the sources)\n"
@@ -85,9 +75,7 @@ void usage(FILE *out)
                       "  --nack-all         refuse every block with fields\n"
                       "  --silence          after the initial state answer nothing at all\n"
                       "  --close-mid-block  close the link in the middle of the device block\n"
-                      "  --split-writes     send everything in pieces of a few bytes\n"
                       "  --long-line N      put a line of N characters into the device block\n"
-                      "  --ack-delay-ms MS  wait this long before each ACK\n"
                       "  --ignore-ping      never answer PING (blocks are answered as usual)\n"
                       "  --never-ack        answer nothing with ACK or NACK, PING included, but go on\n"
                       "                     applying and reporting blocks and answering queries\n"
@@ -99,7 +87,6 @@ void usage(FILE *out)
                       "  --remote-lock-after HEADER\n"
                       "                     after answering a block with this header, become\n"
                       "                     remote-locked and report the device block\n"
-                      "  --once             end after the first connection\n"
                       "  --commands         read device-side events from standard input: a block\n"
                       "                     (\"HEADER:\", \"key: value\" lines, an empty line) is\n"
                       "                     applied as if changed on the device's own panel and\n"
@@ -108,8 +95,7 @@ void usage(FILE *out)
                       "                     prints the whole state as it stands, every block as\n"
                       "                     the device sends it, between the lines \"DUMP BEGIN\"\n"
                       "                     and \"DUMP END\" on standard output\n"
-                      "  --log FILE         append every block received to FILE\n"
-                      "  --verbose          print what is received and sent\n"
+                      "%s"
                       "  --help             this text\n\n"
                       "Presets: \"Save: N\" keeps the settings blocks in slot N, \"Recall: N\" puts\n"
                       "them back and reports every block that changed. User presets are those of\n"
@@ -118,58 +104,34 @@ void usage(FILE *out)
                       "emulator started with). A slot never saved recalls nothing. Any other\n"
                       "slot, or a device without a range, is refused with NACK and changes\n"
                       "nothing.\n\n"
-                      "Prints \"listening on ADDRESS:PORT\" once it accepts connections.\n");
+                      "Prints \"listening on ADDRESS:PORT\" once it accepts connections.\n",
+                 EmulatorServer::serverOptionsHelp(21, "9800").c_str());
 }
 
 bool parseOptions(int argc, char **argv, Options &o)
 {
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        auto next = [&](const char *name) -> const char * {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "%s needs a value\n", name);
-                return nullptr;
-            }
-            return argv[++i];
-        };
-        auto number = [&](const char *name, long low, long high, long *out) {
-            const char *v = next(name);
-            if (!v)
-                return false;
-            char *end = nullptr;
-            errno = 0;
-            const long n = std::strtol(v, &end, 10);
-            if (errno || !*v || *end || n < low || n > high) {
-                std::fprintf(stderr, "%s: bad number \"%s\"\n", name, v);
-                return false;
-            }
-            *out = n;
-            return true;
-        };
+    Arguments arguments(argc, argv);
+    while (arguments.next()) {
+        const std::string &a = arguments.option();
+        const EmulatorServer::Taken taken = EmulatorServer::takeServerOption(arguments, o);
+        if (taken == EmulatorServer::Taken::Bad)
+            return false;
+        if (taken == EmulatorServer::Taken::Yes)
+            continue;
         long n = 0;
+        const char *v = nullptr;
         if (a == "--help") {
             usage(stdout);
             std::exit(0);
-        } else if (a == "--address") {
-            const char *v = next("--address");
-            if (!v)
-                return false;
-            o.address = v;
-        } else if (a == "--port") {
-            if (!number("--port", 0, 65535, &n))
-                return false;
-            o.port = static_cast<int>(n);
         } else if (a == "--state") {
-            const char *v = next("--state");
-            if (!v)
+            if (!(v = arguments.value()))
                 return false;
             if (!o.stateGiven)
                 o.statePaths.clear();
             o.stateGiven = true;
             o.statePaths.push_back(v);
         } else if (a == "--mode") {
-            const char *v = next("--mode");
-            if (!v)
+            if (!(v = arguments.value()))
                 return false;
             const std::string m = v;
             if (m == "echo")
@@ -183,8 +145,7 @@ bool parseOptions(int argc, char **argv, Options &o)
                 return false;
             }
         } else if (a == "--nack") {
-            const char *v = next("--nack");
-            if (!v)
+            if (!(v = arguments.value()))
                 return false;
             o.nackHeaders.insert(v);
         } else if (a == "--nack-all") {
@@ -193,27 +154,20 @@ bool parseOptions(int argc, char **argv, Options &o)
             o.silent = true;
         } else if (a == "--close-mid-block") {
             o.closeMidBlock = true;
-        } else if (a == "--split-writes") {
-            o.splitWrites = true;
         } else if (a == "--long-line") {
-            if (!number("--long-line", 1, 1 << 20, &n))
+            if (!arguments.number(1, 1 << 20, &n))
                 return false;
             o.longLine = static_cast<size_t>(n);
-        } else if (a == "--ack-delay-ms") {
-            if (!number("--ack-delay-ms", 0, 600000, &n))
-                return false;
-            o.ackDelayMs = static_cast<int>(n);
         } else if (a == "--ignore-ping") {
             o.ignorePing = true;
         } else if (a == "--never-ack") {
             o.neverAck = true;
         } else if (a == "--talk-every") {
-            if (!number("--talk-every", 1, 600000, &n))
+            if (!arguments.number(1, 600000, &n))
                 return false;
             o.talkEveryMs = static_cast<int>(n);
         } else if (a == "--version") {
-            const char *v = next("--version");
-            if (!v)
+            if (!(v = arguments.value()))
                 return false;
             const std::string text = v;
             const size_t point = text.find('.');
@@ -228,21 +182,11 @@ bool parseOptions(int argc, char **argv, Options &o)
         } else if (a == "--remote-lock") {
             o.remoteLock = true;
         } else if (a == "--remote-lock-after") {
-            const char *v = next("--remote-lock-after");
-            if (!v)
+            if (!(v = arguments.value()))
                 return false;
             o.lockAfter = v;
-        } else if (a == "--once") {
-            o.once = true;
         } else if (a == "--commands") {
             o.commands = true;
-        } else if (a == "--log") {
-            const char *v = next("--log");
-            if (!v)
-                return false;
-            o.logPath = v;
-        } else if (a == "--verbose") {
-            o.verbose = true;
         } else {
             std::fprintf(stderr, "unknown option %s\n", a.c_str());
             usage(stderr);
@@ -345,7 +289,8 @@ class Connection
 {
 public:
     Connection(int fd, const Options &options, DeviceState &state, CommandInput &commands)
-        : fd_(fd), o_(options), state_(state), commands_(commands)
+        : fd_(fd), o_(options), state_(state), commands_(commands),
+          writer_(fd, options, [](size_t offset, size_t) { return 1 + (offset % 5); }, std::chrono::microseconds(200))
     {
     }
 
@@ -406,26 +351,7 @@ public:
     }
 
 private:
-    bool send(const std::string &text)
-    {
-        if (o_.verbose)
-            std::printf(">> %s", text.c_str());
-        size_t offset = 0;
-        while (offset < text.size()) {
-            size_t piece = text.size() - offset;
-            if (o_.splitWrites) {
-                piece = std::min<size_t>(piece, 1 + (offset % 5));
-                std::this_thread::sleep_for(std::chrono::microseconds(200));
-            }
-            const ssize_t sent = ::send(fd_, text.data() + offset, piece, MSG_NOSIGNAL);
-            if (sent < 0 && errno == EINTR)
-                continue;
-            if (sent <= 0)
-                return false;
-            offset += static_cast<size_t>(sent);
-        }
-        return true;
-    }
+    bool send(const std::string &text) { return writer_.send(text); }
 
     bool sendInitialState()
     {
@@ -446,15 +372,7 @@ private:
         return true;
     }
 
-    void log(const std::string &text)
-    {
-        if (o_.verbose)
-            std::printf("<< %s", text.c_str());
-        if (o_.logPath.empty())
-            return;
-        std::ofstream out(o_.logPath, std::ios::app | std::ios::binary);
-        out << text;
-    }
+    void log(const std::string &text) { EmulatorServer::logReceived(o_, text); }
 
     // One received byte; false ends the link.
     bool take(char c)
@@ -570,6 +488,7 @@ private:
     const Options &o_;
     DeviceState &state_;
     CommandInput &commands_;
+    EmulatorServer::LinkWriter writer_;
     std::string line_;
     bool inBlock_ = false;
     Block received_;
@@ -629,59 +548,22 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    int yes = 1;
-    ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(options.port));
-    if (::inet_pton(AF_INET, options.address.c_str(), &address.sin_addr) != 1) {
-        std::fprintf(stderr, "bad address %s\n", options.address.c_str());
+    const int listener = EmulatorServer::listenAndAnnounce(options.address, options.port);
+    if (listener < 0)
         return 1;
-    }
-    if (::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0 ||
-        ::listen(listener, 4) != 0) {
-        std::fprintf(stderr, "cannot listen on %s:%d: %s\n", options.address.c_str(), options.port,
-                     std::strerror(errno));
-        return 1;
-    }
-    socklen_t length = sizeof(address);
-    ::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length);
-    std::printf("listening on %s:%d\n", options.address.c_str(), ntohs(address.sin_port));
-    std::fflush(stdout);
-
     CommandInput commands(options.commands);
-    for (;;) {
-        // Between links the device-side changes still change the state.
-        pollfd watch[2] = {{listener, POLLIN, 0}, {commands.fd(), POLLIN, 0}};
-        if (::poll(watch, commands.fd() >= 0 ? 2 : 1, -1) < 0) {
-            if (errno == EINTR)
-                continue;
-            return 1;
-        }
-        if (commands.fd() >= 0 && (watch[1].revents & (POLLIN | POLLHUP))) {
-            std::vector<CommandInput::Event> events;
-            commands.read(events);
-            for (const auto &event : events) {
-                if (event.dump)
-                    dumpState(state);
-                else if (!event.close)
-                    state.apply(event.block);
-            }
-        }
-        if (!(watch[0].revents & POLLIN))
-            continue;
-        const int fd = ::accept(listener, nullptr, nullptr);
-        if (fd < 0) {
-            if (errno == EINTR)
-                continue;
-            return 1;
-        }
-        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof(yes));
-        Connection(fd, options, state, commands).run();
-        ::close(fd);
-        std::fflush(stdout);
-        if (options.once)
-            return 0;
-    }
+    // Between links the device-side changes still change the state.
+    const EmulatorServer::Watch betweenLinks{[&commands] { return commands.fd(); },
+                                             [&] {
+                                                 std::vector<CommandInput::Event> events;
+                                                 commands.read(events);
+                                                 for (const auto &event : events) {
+                                                     if (event.dump)
+                                                         dumpState(state);
+                                                     else if (!event.close)
+                                                         state.apply(event.block);
+                                                 }
+                                             }};
+    return EmulatorServer::serveLinks(listener, options.once, betweenLinks,
+                                      [&](int fd) { Connection(fd, options, state, commands).run(); });
 }

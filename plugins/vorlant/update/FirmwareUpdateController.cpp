@@ -2,31 +2,31 @@
 
 #include "card/FirmwareUpdate.h"
 #include "contract/DeviceFirmwareUpdater.h"
-#include "contract/VisibleDevice.h"
 #include "update/FirmwareUpdateDialog.h"
 
 FirmwareUpdateController::FirmwareUpdateController(QWidget *parent, VisibleDevice *device)
-    : m_parent(parent)
+    : FirmwareUpdateControllerBase(parent, device)
 {
-    if (device)
-        m_updater = device->firmwareUpdater();
     m_dialog = new FirmwareUpdateDialog(parent);
     m_dialog->setState(FirmwareUpdateDialog::Checking);
     connect(m_dialog, &CommonDialog::yesClicked, this, &FirmwareUpdateController::onAcceptClicked);
     connect(m_dialog, &CommonDialog::noClicked, this, &FirmwareUpdateController::onDeclineClicked);
     connect(m_dialog, &CommonDialog::closeClicked, this, &FirmwareUpdateController::onCloseClicked);
-    if (m_updater)
-        connect(m_updater, &QObject::destroyed, this, &FirmwareUpdateController::onUpdaterGone);
     m_dialog->show();
 }
 
 FirmwareUpdateController::~FirmwareUpdateController()
 {
-    disconnectUpdater();
+    disconnectUpdater(m_dialog);
     delete m_dialog;
 }
 
 FirmwareUpdateDialog *FirmwareUpdateController::dialog() const
+{
+    return m_dialog;
+}
+
+CommonDialog *FirmwareUpdateController::offerDialog()
 {
     return m_dialog;
 }
@@ -45,20 +45,19 @@ void FirmwareUpdateController::setDialogState(int state)
 
 bool FirmwareUpdateController::updaterBusy() const
 {
-    return m_updater && m_updater->isBusy();
+    return updater() && updater()->isBusy();
 }
 
 QString FirmwareUpdateController::updaterFailureReason() const
 {
-    return m_updater ? m_updater->failureReason() : QString();
+    return updater() ? updater()->failureReason() : QString();
 }
 
 void FirmwareUpdateController::showUpdate(bool updateNow, bool required, bool networkUpdateImpossible)
 {
     m_flow = UpdateFlow;
-    m_updateNow = updateNow;
     m_required = required;
-    if (!m_updater) {
+    if (!updater()) {
         // Close declines: the maker disposes of everything.
         closeDeclines();
         setDialogState(FirmwareUpdateDialog::ConnectionError);
@@ -77,7 +76,7 @@ void FirmwareUpdateController::showUpdate(bool updateNow, bool required, bool ne
     }
     // Nothing can be offered: an update the unit does not need declines on
     // Close (the card stays), a required one ends as not updated.
-    const QString problem = m_updater->packageProblem();
+    const QString problem = updater()->packageProblem();
     if (!problem.isEmpty()) {
         if (!required)
             closeDeclines();
@@ -85,21 +84,18 @@ void FirmwareUpdateController::showUpdate(bool updateNow, bool required, bool ne
         setDialogState(FirmwareUpdateDialog::PackageMissing);
         return;
     }
-    if (m_updater->isBusy()) {
+    if (updater()->isBusy()) {
         if (!required)
             closeDeclines();
         m_dialog->setDetail(tr("An update or transfer of this Vorlant is already running."));
         m_dialog->setState(FirmwareUpdateDialog::UpdateFailed);
-        m_phase = Ended;
+        setPhase(Ended);
         return;
     }
     // The check may wait for the unit for up to a minute: it runs off the GUI
     // thread (the framework's own check from the event loop) while the dialog
     // shows that it is checking.
-    m_phase = Checking;
-    connect(m_updater, &DeviceFirmwareUpdater::isFirmwareCurrent, this, &FirmwareUpdateController::onFirmwareChecked,
-            Qt::UniqueConnection);
-    m_updater->startFirmwareCheck();
+    startCheck(updateNow);
 }
 
 void FirmwareUpdateController::closeDeclines()
@@ -109,84 +105,42 @@ void FirmwareUpdateController::closeDeclines()
             Qt::UniqueConnection);
 }
 
-void FirmwareUpdateController::onFirmwareChecked(bool current)
+void FirmwareUpdateController::firmwareIsCurrent()
 {
-    if (m_phase != Checking || !m_updater)
-        return;
-    disconnect(m_updater, &DeviceFirmwareUpdater::isFirmwareCurrent, this,
-               &FirmwareUpdateController::onFirmwareChecked);
-    if (current) {
-        m_phase = Ended;
-        setDialogState(FirmwareUpdateDialog::UpToDate);
-        return;
-    }
-    m_phase = Offered;
+    setDialogState(FirmwareUpdateDialog::UpToDate);
+}
+
+void FirmwareUpdateController::offerUpdate()
+{
     m_succeeded = false;
-    delete m_update;
-    m_update = new FirmwareUpdate(
-        m_updater, static_cast<CommonDialog *>(nullptr), [this](int state) { setDialogState(state); }, this);
-    connectProgress();
-    if (m_updateNow)
-        onAcceptClicked();
-    else
-        setDialogState(m_required ? FirmwareUpdateDialog::RequiredUpdate : FirmwareUpdateDialog::OptionalUpdate);
-    if (m_dialog)
-        m_dialog->show();
+    setDialogState(m_required ? FirmwareUpdateDialog::RequiredUpdate : FirmwareUpdateDialog::OptionalUpdate);
 }
 
-void FirmwareUpdateController::connectProgress()
+bool FirmwareUpdateController::beforeUpdate()
 {
-    if (!m_updater)
-        return;
-    if (m_dialog)
-        connect(m_updater, &DeviceFirmwareUpdater::firmwareUpdateProgress, m_dialog, &CommonDialog::setProgress,
-                Qt::UniqueConnection);
-    connect(m_updater, &DeviceFirmwareUpdater::firmwareUpdateProgress, this,
-            &FirmwareUpdateController::onProgressUpdate, Qt::UniqueConnection);
-}
-
-void FirmwareUpdateController::disconnectUpdater()
-{
-    if (!m_updater)
-        return;
-    if (m_dialog)
-        disconnect(m_updater, &DeviceFirmwareUpdater::firmwareUpdateProgress, m_dialog,
-                   &CommonDialog::setProgress);
-    disconnect(m_updater, nullptr, this, nullptr);
-    connect(m_updater, &QObject::destroyed, this, &FirmwareUpdateController::onUpdaterGone);
-}
-
-void FirmwareUpdateController::onAcceptClicked()
-{
-    if (m_flow != UpdateFlow || m_phase != Offered || !m_update)
-        return;
-    m_phase = Running;
     if (updaterBusy()) {
         // Another job of this unit runs: it keeps its own result.
         m_dialog->setDetail(tr("An update or transfer of this Vorlant is already running."));
         m_dialog->setState(FirmwareUpdateDialog::UpdateFailed);
-        m_phase = Ended;
-        return;
+        return false;
     }
-    m_update->onAcceptClicked(); // state 2, then the updater starts
+    return true;
 }
 
 void FirmwareUpdateController::onDeclineClicked()
 {
-    if (m_reported)
+    if (!claimOutcome())
         return;
-    m_reported = true;
     emit updateDeclined();
     closeDialog();
 }
 
 void FirmwareUpdateController::onCloseClicked()
 {
-    if (m_reported)
+    if (reported())
         return;
-    m_reported = true;
-    const bool succeeded = m_flow == UpdateFlow && m_update ? m_update->succeeded() : m_succeeded;
-    emit firmwareUpdated(succeeded);
+    const bool succeeded = m_flow == UpdateFlow && update() ? update()->succeeded() : m_succeeded;
+    report(succeeded);
     closeDialog();
 }
 
@@ -199,14 +153,13 @@ void FirmwareUpdateController::closeDialog()
 void FirmwareUpdateController::onFirmwareUpdateTermination(int status)
 {
     if (m_flow == UpdateFlow) {
-        if (m_update)
-            m_update->onFirmwareUpdateTermination(status);
+        FirmwareUpdateControllerBase::onFirmwareUpdateTermination(status);
         return;
     }
-    if (m_phase != Running)
+    if (phase() != Running)
         return;
-    m_phase = Ended;
-    disconnectUpdater();
+    setPhase(Ended);
+    disconnectUpdater(m_dialog);
     const bool load = m_flow == StillLoadFlow;
     if (status != DeviceFirmwareUpdater::Succeeded) {
         m_succeeded = false;
@@ -215,14 +168,8 @@ void FirmwareUpdateController::onFirmwareUpdateTermination(int status)
     }
     m_succeeded = true;
     setDialogState(load ? FirmwareUpdateDialog::StillLoaded : FirmwareUpdateDialog::StillSaved);
-    m_reported = true;
-    emit firmwareUpdated(true);
+    report(true);
     closeDialog();
-}
-
-void FirmwareUpdateController::onProgressUpdate(int value)
-{
-    m_lastProgress = value;
 }
 
 void FirmwareUpdateController::showStillFrameLoad(int videoMode, const QString &file)
@@ -239,37 +186,37 @@ void FirmwareUpdateController::startStillFrame(Flow flow, int videoMode, const Q
 {
     m_flow = flow;
     const bool load = flow == StillLoadFlow;
-    if (!m_updater) {
+    if (!updater()) {
         setDialogState(FirmwareUpdateDialog::ConnectionError);
         return;
     }
     if (updaterBusy()) {
         m_dialog->setDetail(tr("An update or transfer of this Vorlant is already running."));
         m_dialog->setState(load ? FirmwareUpdateDialog::StillLoadFailed : FirmwareUpdateDialog::StillSaveFailed);
-        m_phase = Ended;
+        setPhase(Ended);
         return;
     }
     m_succeeded = false;
-    m_phase = Running;
-    connect(m_updater, &DeviceFirmwareUpdater::firmwareUpdated, this,
+    setPhase(Running);
+    connect(updater(), &DeviceFirmwareUpdater::firmwareUpdated, this,
             &FirmwareUpdateController::onFirmwareUpdateTermination, Qt::UniqueConnection);
-    connectProgress();
+    connectProgress(m_dialog);
     setDialogState(load ? FirmwareUpdateDialog::LoadingStill : FirmwareUpdateDialog::SavingStill);
     if (load)
-        m_updater->loadStillFrameFromFile(videoMode, file);
+        updater()->loadStillFrameFromFile(videoMode, file);
     else
-        m_updater->saveStillFrameToFile(videoMode, file);
+        updater()->saveStillFrameToFile(videoMode, file);
 }
 
-void FirmwareUpdateController::onUpdaterGone()
+void FirmwareUpdateController::updaterGone(Phase phase)
 {
     // The unit went away. A running update is ended as failed by the
     // framework's update driver; the other phases end here.
-    if (m_phase == Checking || m_phase == Offered) {
-        m_phase = Ended;
+    if (phase == Checking || phase == Offered) {
+        setPhase(Ended);
         setDialogState(FirmwareUpdateDialog::ConnectionError);
-    } else if (m_phase == Running && m_flow != UpdateFlow) {
-        m_phase = Ended;
+    } else if (phase == Running && m_flow != UpdateFlow) {
+        setPhase(Ended);
         m_succeeded = false;
         m_dialog->setDetail(tr("The Vorlant went away during the transfer."));
         m_dialog->setState(m_flow == StillLoadFlow ? FirmwareUpdateDialog::StillLoadFailed

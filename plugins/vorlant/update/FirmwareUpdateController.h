@@ -1,13 +1,10 @@
 #pragma once
 
-#include <QObject>
+#include "card/FirmwareUpdateControllerBase.h"
+
 #include <QPointer>
 
-class DeviceFirmwareUpdater;
-class FirmwareUpdate;
 class FirmwareUpdateDialog;
-class VisibleDevice;
-class QWidget;
 
 // The user's road through a firmware update or a still-frame transfer of one
 // large-family unit: it opens the update dialog over the parent window, asks
@@ -15,8 +12,9 @@ class QWidget;
 // the family's own updaters), offers the update, runs it with its progress
 // and reports the end. The family makes one for a USB unit it shows; the
 // product card makes one for an update offer or a still frame. The maker
-// deletes it after firmwareUpdated or updateDeclined.
-class FirmwareUpdateController : public QObject
+// deletes it after firmwareUpdated or updateDeclined. The check, the phases
+// and the update driver are the shared road's.
+class FirmwareUpdateController : public FirmwareUpdateControllerBase
 {
     Q_OBJECT
 
@@ -37,44 +35,32 @@ public:
     void showStillFrameLoad(int videoMode, const QString &file);
     void showStillFrameSave(int videoMode, const QString &file);
 
-    // The last progress value in percent (−1 while unknown).
-    int lastProgress() const { return m_lastProgress; }
     int flow() const { return m_flow; }
     FirmwareUpdateDialog *dialog() const;
 
 signals:
     void updateDeclined();
-    void firmwareUpdated(bool succeeded);
 
 public slots:
-    void onAcceptClicked();
     void onDeclineClicked();
     void onCloseClicked();
-    void onFirmwareUpdateTermination(int status);
-    void onProgressUpdate(int value);
+    void onFirmwareUpdateTermination(int status) override;
 
 private:
-    enum Phase { Idle, Checking, Offered, Running, Ended };
-    void setDialogState(int state);
-    void onFirmwareChecked(bool current);
-    void onUpdaterGone();
-    void connectProgress();
-    void disconnectUpdater();
+    void setDialogState(int state) override;
+    void firmwareIsCurrent() override;
+    void offerUpdate() override;
+    CommonDialog *offerDialog() override;
+    bool beforeUpdate() override;
+    void updaterGone(Phase phase) override;
     void startStillFrame(Flow flow, int videoMode, const QString &file);
     bool updaterBusy() const;
     QString updaterFailureReason() const;
     void closeDialog();
     void closeDeclines();
 
-    QPointer<DeviceFirmwareUpdater> m_updater;
     QPointer<FirmwareUpdateDialog> m_dialog;
-    QPointer<QWidget> m_parent;
-    FirmwareUpdate *m_update = nullptr;
     bool m_succeeded = false;
     int m_flow = UpdateFlow;
-    int m_lastProgress = 0;
-    Phase m_phase = Idle;
-    bool m_updateNow = false;
     bool m_required = false;
-    bool m_reported = false;
 };

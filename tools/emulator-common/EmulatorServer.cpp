@@ -1,0 +1,216 @@
+#include "EmulatorServer.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sstream>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+namespace EmulatorServer {
+
+bool Arguments::next()
+{
+    if (++m_index >= m_argc)
+        return false;
+    m_option = m_argv[m_index];
+    return true;
+}
+
+const char *Arguments::value()
+{
+    if (m_index + 1 >= m_argc) {
+        std::fprintf(stderr, "%s needs a value\n", m_option.c_str());
+        return nullptr;
+    }
+    return m_argv[++m_index];
+}
+
+bool Arguments::number(long low, long high, long *out)
+{
+    const char *v = value();
+    if (!v)
+        return false;
+    char *end = nullptr;
+    errno = 0;
+    const long n = std::strtol(v, &end, 10);
+    if (errno || !*v || *end || n < low || n > high) {
+        std::fprintf(stderr, "%s: bad number \"%s\"\n", m_option.c_str(), v);
+        return false;
+    }
+    *out = n;
+    return true;
+}
+
+namespace {
+
+// One option's help: its name in the column, its text wrapped at 79
+// characters under the column.
+std::string helpLine(int width, const std::string &name, const std::string &text)
+{
+    std::string out = "  " + name;
+    out += out.size() < size_t(width) ? std::string(size_t(width) - out.size(), ' ') : std::string(" ");
+    size_t column = out.size();
+    std::istringstream words(text);
+    std::string word;
+    bool first = true;
+    while (words >> word) {
+        if (!first && column + 1 + word.size() > 79) {
+            out += "\n" + std::string(size_t(width), ' ');
+            column = size_t(width);
+        } else if (!first) {
+            out += ' ';
+            ++column;
+        }
+        out += word;
+        column += word.size();
+        first = false;
+    }
+    return out + "\n";
+}
+
+} // namespace
+
+std::string serverOptionsHelp(int width, const std::string &portDefault)
+{
+    return helpLine(width, "--address A", "address to listen on (default 0.0.0.0)") +
+           helpLine(width, "--port P", "TCP port (default " + portDefault + "; 0 picks a free one)") +
+           helpLine(width, "--split-writes", "send everything in pieces of a few bytes") +
+           helpLine(width, "--ack-delay-ms MS", "wait this long before each answer") +
+           helpLine(width, "--once", "end after the first connection") +
+           helpLine(width, "--log FILE", "append every block received to FILE") +
+           helpLine(width, "--verbose", "print what is received and sent");
+}
+
+Taken takeServerOption(Arguments &arguments, ServerOptions &options)
+{
+    const std::string &a = arguments.option();
+    long n = 0;
+    const char *v = nullptr;
+    if (a == "--address") {
+        if (!(v = arguments.value()))
+            return Taken::Bad;
+        options.address = v;
+    } else if (a == "--port") {
+        if (!arguments.number(0, 65535, &n))
+            return Taken::Bad;
+        options.port = static_cast<int>(n);
+    } else if (a == "--split-writes") {
+        options.splitWrites = true;
+    } else if (a == "--ack-delay-ms") {
+        if (!arguments.number(0, 600000, &n))
+            return Taken::Bad;
+        options.ackDelayMs = static_cast<int>(n);
+    } else if (a == "--once") {
+        options.once = true;
+    } else if (a == "--log") {
+        if (!(v = arguments.value()))
+            return Taken::Bad;
+        options.logPath = v;
+    } else if (a == "--verbose") {
+        options.verbose = true;
+    } else {
+        return Taken::No;
+    }
+    return Taken::Yes;
+}
+
+int listenAndAnnounce(const std::string &address, int port)
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (listener < 0) {
+        std::fprintf(stderr, "cannot make a socket: %s\n", std::strerror(errno));
+        return -1;
+    }
+    int yes = 1;
+    ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+    sockaddr_in where{};
+    where.sin_family = AF_INET;
+    where.sin_port = htons(static_cast<uint16_t>(port));
+    if (::inet_pton(AF_INET, address.c_str(), &where.sin_addr) != 1) {
+        std::fprintf(stderr, "bad address %s\n", address.c_str());
+        ::close(listener);
+        return -1;
+    }
+    if (::bind(listener, reinterpret_cast<sockaddr *>(&where), sizeof(where)) != 0 ||
+        ::listen(listener, 4) != 0) {
+        std::fprintf(stderr, "cannot listen on %s:%d: %s\n", address.c_str(), port, std::strerror(errno));
+        ::close(listener);
+        return -1;
+    }
+    socklen_t length = sizeof(where);
+    ::getsockname(listener, reinterpret_cast<sockaddr *>(&where), &length);
+    std::printf("listening on %s:%d\n", address.c_str(), ntohs(where.sin_port));
+    std::fflush(stdout);
+    return listener;
+}
+
+int serveLinks(int listener, bool once, const Watch &watch, const std::function<void(int fd)> &serve)
+{
+    for (;;) {
+        const int extra = watch.fd ? watch.fd() : -1;
+        pollfd watched[2] = {{listener, POLLIN, 0}, {extra, POLLIN, 0}};
+        if (::poll(watched, extra >= 0 ? 2 : 1, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            return 1;
+        }
+        if (extra >= 0 && (watched[1].revents & (POLLIN | POLLHUP)) && watch.ready)
+            watch.ready();
+        if (!(watched[0].revents & POLLIN))
+            continue;
+        const int fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0) {
+            if (errno == EINTR)
+                continue;
+            return 1;
+        }
+        int yes = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof(yes));
+        serve(fd);
+        ::close(fd);
+        std::fflush(stdout);
+        if (once)
+            return 0;
+    }
+}
+
+bool LinkWriter::send(const std::string &text)
+{
+    if (m_options.verbose)
+        std::printf(">> %s", text.c_str());
+    size_t offset = 0;
+    while (offset < text.size()) {
+        size_t piece = text.size() - offset;
+        if (m_options.splitWrites && m_piece) {
+            piece = std::max<size_t>(1, std::min(piece, m_piece(offset, piece)));
+            std::this_thread::sleep_for(m_pause);
+        }
+        const ssize_t sent = ::send(m_fd, text.data() + offset, piece, MSG_NOSIGNAL);
+        if (sent < 0 && errno == EINTR)
+            continue;
+        if (sent <= 0)
+            return false;
+        offset += static_cast<size_t>(sent);
+    }
+    return true;
+}
+
+void logReceived(const ServerOptions &options, const std::string &text)
+{
+    if (options.verbose)
+        std::printf("<< %s", text.c_str());
+    if (options.logPath.empty())
+        return;
+    std::ofstream out(options.logPath, std::ios::app | std::ios::binary);
+    out << text;
+}
+
+} // namespace EmulatorServer

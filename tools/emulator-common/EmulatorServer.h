@@ -1,0 +1,101 @@
+#pragma once
+
+// What every block protocol emulator does around its device: read its
+// options, listen and say where, serve one link at a time (watching other
+// inputs meanwhile), write text to the link, and log what it received.
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <string>
+
+namespace EmulatorServer {
+
+// The program's options, one at a time.
+class Arguments
+{
+public:
+    Arguments(int argc, char **argv) : m_argc(argc), m_argv(argv) {}
+
+    // Moves to the next option; false after the last.
+    bool next();
+    const std::string &option() const { return m_option; }
+    // The option's value (the next argument), or null after saying that it
+    // is missing.
+    const char *value();
+    // The option's value as a decimal number within [low, high]; false after
+    // saying why not.
+    bool number(long low, long high, long *out);
+
+private:
+    int m_argc;
+    char **m_argv;
+    int m_index = 0;
+    std::string m_option;
+};
+
+// The options every emulator takes.
+struct ServerOptions
+{
+    std::string address = "0.0.0.0";
+    int port = -1; // the protocol's own
+    bool once = false;
+    bool splitWrites = false;
+    int ackDelayMs = 0;
+    std::string logPath;
+    bool verbose = false;
+};
+
+// The help lines of the options above, in a column of `width` characters,
+// with the protocol's default port text.
+std::string serverOptionsHelp(int width, const std::string &portDefault);
+
+enum class Taken { No, Yes, Bad };
+// Takes the current option when it is one of ServerOptions': Bad after
+// saying what is wrong with its value.
+Taken takeServerOption(Arguments &arguments, ServerOptions &options);
+
+// Listens on the address and port and prints "listening on ADDRESS:PORT"
+// (the port the system chose, for port 0); -1 after saying why not.
+int listenAndAnnounce(const std::string &address, int port);
+
+// A further input watched while no link is served (for example commands on
+// standard input): its descriptor (-1 while none) and what to do when it is
+// readable.
+struct Watch
+{
+    std::function<int()> fd;
+    std::function<void()> ready;
+};
+
+// Accepts links on the listener and serves each to its end, one at a time
+// (TCP_NODELAY set, closed after); with `once` ends after the first. Returns
+// the program's exit status.
+int serveLinks(int listener, bool once, const Watch &watch, const std::function<void(int fd)> &serve);
+
+// Writes a link's text: whole, or (split writes) in pieces of the size the
+// chooser gives for the bytes left, with a pause before each.
+class LinkWriter
+{
+public:
+    using PieceSize = std::function<size_t(size_t offset, size_t left)>;
+
+    LinkWriter(int fd, const ServerOptions &options, PieceSize piece, std::chrono::microseconds pause)
+        : m_fd(fd), m_options(options), m_piece(std::move(piece)), m_pause(pause)
+    {}
+
+    // False when the link is gone.
+    bool send(const std::string &text);
+
+private:
+    int m_fd;
+    const ServerOptions &m_options;
+    PieceSize m_piece;
+    std::chrono::microseconds m_pause;
+};
+
+// A received block: printed when verbose, appended to the log file when
+// one is named.
+void logReceived(const ServerOptions &options, const std::string &text);
+
+} // namespace EmulatorServer
