@@ -34,14 +34,14 @@ bool VorlantMiniPlugin::initialise(QDir pluginDirectory, TessalyWindow *)
             card->show();
             card->raise();
         });
-        // A USB box opens after its firmware check; an update it does not
-        // strictly need may be declined.
+        // A USB box opens after its firmware check; an update it needs is
+        // required (Cancel opens no card).
         family->setFirmwareCheckMaker(
             [](VisibleVorlantMini *device, QWidget *parent, std::function<void(bool)> done) -> QObject * {
                 auto *check = new FirmwareUpdateController(parent, device);
                 QObject::connect(check, &FirmwareUpdateController::firmwareUpdated, check,
                                  [done](bool ok) { done(ok); });
-                check->showUpdate(false, true);
+                check->showUpdate(false);
                 return check;
             });
         // "Update Now" on a card's About tab: the update controller checks

@@ -1,13 +1,17 @@
-// "Update Now" on a mini card as the plug-in sets it up: after the plug-in's
-// initialise, the card's request runs the mini update controller for the
-// card's device, whose network updater talks to tools/update-emulator on
-// loopback with a package made by tools/fwpack. A current device is told to
-// be current and gets nothing; an outdated one is updated to the end.
+// The firmware updates of a mini device as the plug-in sets them up. "Update
+// Now" on a card: after the plug-in's initialise, the card's request runs the
+// mini update controller for the card's device, whose network updater talks
+// to tools/update-emulator on loopback with a package made by tools/fwpack. A
+// current device is told to be current and gets nothing; an outdated one is
+// updated to the end. A USB box that needs an update is offered it as
+// required: Cancel opens no card.
 #include "FakeMiniConnection.h"
 #include "FakeVisibleMini.h"
 #include "FirmwareTesting.h"
 
 #include "AboutSettingsTab.h"
+#include "UpdateTesting.h"
+#include "family/VorlantMiniFamily.h"
 #include "ModelTable.h"
 #include "VorlantMiniProductCard.h"
 #include "VorlantMiniSettingsPage.h"
@@ -21,6 +25,7 @@
 #include "style/FrameworkResources.h"
 #include "widgets/CardPushButton.h"
 
+#include <QApplication>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -124,6 +129,59 @@ TEST(PluginUpdateNow, ACurrentDeviceIsToldSoAnOutdatedOneIsUpdated)
         EXPECT_TRUE(QTest::qWaitFor([&] { return gone.isNull(); }, 5000));
         delete card;
     }
+}
+
+// A box on USB: its card opens after its firmware check.
+class FakeUsbMini : public FakeVisibleMini
+{
+public:
+    using FakeVisibleMini::FakeVisibleMini;
+    bool isLocal() override { return true; }
+    bool isUSB() override { return true; }
+};
+
+// The cards shown, wherever they stand.
+int openCards()
+{
+    int cards = 0;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        for (auto *card : top->findChildren<VorlantMiniProductCard *>())
+            cards += card->isVisible() ? 1 : 0;
+    return cards;
+}
+
+TEST(PluginUsbCheck, ABoxThatNeedsAnUpdateIsOfferedItAsRequiredAndCancelOpensNoCard)
+{
+    registerFrameworkResources();
+    QTemporaryDir pluginFolder;
+    VorlantMiniPlugin plugin;
+    ASSERT_TRUE(plugin.initialise(QDir(pluginFolder.path()), nullptr));
+    auto *family = dynamic_cast<VorlantMiniFamily *>(plugin.productFamilies()->first());
+    ASSERT_NE(family, nullptr);
+    QWidget window;
+    window.resize(780, 680);
+    window.show();
+
+    UpdateTesting::ScriptedUpdater updater; // outdated, and it said so
+    auto *box = new FakeUsbMini("5d1e00b7a9c4", QStringLiteral("Rack 2"), kModel, [](FakeVisibleMini *) {
+        auto *connection = new FakeMiniConnection(kModel, true);
+        connection->setOpen(true);
+        return connection;
+    });
+    box->updater = &updater;
+    family->addDevice(box);
+    const int cardsBefore = openCards();
+    family->showDevice(box, &window);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return family->updateController() != nullptr; }, 2000));
+    auto *controller = qobject_cast<FirmwareUpdateController *>(family->updateController());
+    ASSERT_NE(controller, nullptr) << "the plug-in installed no firmware check";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return controller->dialog() && controller->dialog()->isVisible(); }, 2000));
+    EXPECT_EQ(controller->dialog()->state(), FirmwareUpdateDialog::RequiredUpdate);
+    controller->dialog()->noButton()->click();
+    QTest::qWaitFor([&] { return openCards() > cardsBefore; }, 500);
+    EXPECT_EQ(openCards(), cardsBefore) << "Cancel on a required update opened the card";
+    EXPECT_EQ(updater.updates, 0);
+    family->removeDevice(box);
 }
 
 } // namespace
