@@ -129,6 +129,23 @@ TEST_F(QuessaClientTest, VlanAndStreamEditsReachTheDevice)
     EXPECT_EQ(c->network().vlanId, 4000);
 }
 
+// The device reads the NETWORK block's lines in the order the protocol
+// gives them: DHCP, the static address, subnet mask and gateway, then the
+// VLAN; the current addresses are never sent.
+TEST_F(QuessaClientTest, ANetworkChangeSendsItsLinesInTheirOrder)
+{
+    auto emulator = quessaEmulator(2);
+    auto c = connectionTo(*emulator);
+    open(*c);
+    NetworkSettings n = c->network();
+    n.vlanId = 43;
+    c->setNetwork(n);
+    EXPECT_TRUE(flush(*c));
+    EXPECT_EQ(emulator->log(), "NETWORK:\nDynamic IP: true\nStatic address: 192.168.20.31\n"
+                               "Static subnet: 255.255.255.0\nStatic gateway: 192.168.20.1\n"
+                               "VLAN enable: true\nVLAN ID: 43\n\n");
+}
+
 TEST_F(QuessaClientTest, OneBlockPerAcknowledgementTheTransmittedStreamFirst)
 {
     auto emulator = quessaEmulator(0, {"--ack-delay-ms", "200"});

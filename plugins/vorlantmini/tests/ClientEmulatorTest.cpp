@@ -269,3 +269,19 @@ TEST_F(MiniClientTest, AWholeLutTableReachesTheDevice)
     EXPECT_NE(state.find("Lut Name: Gradient\n"), std::string::npos);
     EXPECT_EQ(c->lutName(1), "Gradient");
 }
+
+// The device reads the NETWORK block's lines in the order the protocol
+// gives them: DHCP first, then the static address, subnet mask and gateway,
+// all four every time.
+TEST_F(MiniClientTest, ANetworkChangeSendsItsFourLinesInTheirOrder)
+{
+    MiniEmulator emulator({"--model", "2"}, "127.0.0.31");
+    auto c = connectionTo(emulator);
+    open(*c);
+    NetworkSettings network = c->network();
+    network.staticGateway = "192.168.10.254";
+    c->setNetwork(network);
+    EXPECT_TRUE(flush(*c));
+    EXPECT_EQ(emulator.log(), "NETWORK:\nDynamic IP: 0\nStatic address: 192.168.10.42\n"
+                              "Static subnet: 255.255.255.0\nStatic gateway: 192.168.10.254\n\n");
+}

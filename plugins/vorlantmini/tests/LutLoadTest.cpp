@@ -166,6 +166,13 @@ TEST_F(LutLoad, ATabThatGoesWhileItsFileDialogIsOpenSendsNothing)
     EXPECT_EQ(connection.lutIndex, -1);
 }
 
+// A device takes a while to store a whole table: the load waits a minute
+// for its confirmation before it calls the device failed.
+TEST_F(LutLoad, TheConfirmationWaitIsAMinute)
+{
+    EXPECT_EQ(VideoOutputSettingsTab::lutTimeoutMs(), 60000);
+}
+
 TEST_F(LutLoad, ADeviceThatNeverConfirmsEndsTheLoadAfterTheTimeOut)
 {
     VideoOutputSettingsTab::setLutTimeoutMs(200);

@@ -95,26 +95,31 @@ TEST_F(UpdateControllerTest, OfferThenCancelOrUpdate)
     {
         const char *name;
         bool optional;
+        bool answered; // the device told which firmware it runs
         bool accept;
         int status;      // the updater's result; -1: none
         int endState;    // the dialog's state before the last click
         bool outcome;
     } cases[] = {
-        {"required, Cancel", false, false, -1, FirmwareUpdateDialog::RequiredUpdate, false},
-        {"optional, Cancel", true, false, -1, FirmwareUpdateDialog::OptionalUpdate, true},
-        {"Update, success, Done", false, true, 0, FirmwareUpdateDialog::Complete, true},
-        {"Update, failure, Done", true, true, 1, FirmwareUpdateDialog::Failed, false},
+        {"required, Cancel", false, true, false, -1, FirmwareUpdateDialog::RequiredUpdate, false},
+        {"optional, Cancel", true, true, false, -1, FirmwareUpdateDialog::OptionalUpdate, true},
+        // A check the device left unanswered: the offer is required and
+        // Cancel leaves the device unusable.
+        {"optional, unanswered, Cancel", true, false, false, -1, FirmwareUpdateDialog::RequiredUpdate, false},
+        {"Update, success, Done", false, true, true, 0, FirmwareUpdateDialog::Complete, true},
+        {"Update, failure, Done", true, true, true, 1, FirmwareUpdateDialog::Failed, false},
         // Any status but success is a failure: the dialog never stays without a button.
-        {"Update, unknown status, Done", false, true, 7, FirmwareUpdateDialog::Failed, false},
+        {"Update, unknown status, Done", false, true, true, 7, FirmwareUpdateDialog::Failed, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
+        updater->answered = c.answered;
         auto controller = show(false, c.optional);
         FirmwareUpdateDialog *dialog = controller->dialog();
         ASSERT_NE(dialog, nullptr);
         EXPECT_TRUE(dialog->isVisible());
-        EXPECT_EQ(dialog->state(),
-                  c.optional ? FirmwareUpdateDialog::OptionalUpdate : FirmwareUpdateDialog::RequiredUpdate);
+        EXPECT_EQ(dialog->state(), c.optional && c.answered ? FirmwareUpdateDialog::OptionalUpdate
+                                                            : FirmwareUpdateDialog::RequiredUpdate);
         EXPECT_EQ(dialog->noButton()->text(), "Cancel");
         EXPECT_EQ(dialog->yesButton()->text(), "Update");
         const int updatesBefore = updater->updates;

@@ -23,8 +23,11 @@ class ScriptedUpdater : public DeviceFirmwareUpdater
 {
 public:
     bool current = false;
+    // Whether the device told which firmware it runs.
+    bool answered = true;
     int checks = 0, updates = 0;
 
+    bool lastCheckAnswered() const override { return answered; }
     bool checkFirmwareCurrent() override
     {
         ++checks;
