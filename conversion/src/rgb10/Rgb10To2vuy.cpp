@@ -53,23 +53,14 @@ template <WordLayout L, const RgbToYuvCoefficients &W, int LumaOffset> struct To
     static constexpr PixelFormatCode kDestination = PixelFormat::k2vuy;
     static constexpr size_t kPrefetch = 512;
     static constexpr bool kReplicateOddTail = true;
-    struct State
-    {
-        __m256i left[2]; // lowest lanes: (B, G) and R of the left neighbour of the next pixel
-    };
+    using State = CarryAvx2;
 
     PM_AVX2_INLINE static void block(const uint8_t *source, uint8_t *destination, State &state, bool firstOfRow)
     {
-        __m256i bg[2], r[2];
-        for (int i = 0; i < 2; ++i)
-            unpackComponents8<L>(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(source + 32 * i)), bg[i], r[i]);
-        __m256i y, c;
-        rgbyuv::encode16<17, W>(bg, r, state.left, firstOfRow, y, c);
-        const __m256i offsets = _mm256_set1_epi32(LumaOffset << 16 | 128);
-        const __m256i pairs0123 = _mm256_add_epi16(_mm256_unpacklo_epi16(c, y), offsets);
-        const __m256i pairs4567 = _mm256_add_epi16(_mm256_unpackhi_epi16(c, y), offsets);
+        __m256i samples[2]; // pairs 0, 1 | 2, 3 and 4, 5 | 6, 7
+        streamSamples16<L, 17, W, LumaOffset, 128>(source, state, firstOfRow, samples);
         _mm256_storeu_si256(reinterpret_cast<__m256i *>(destination),
-                            _mm256_permute4x64_epi64(_mm256_packus_epi16(pairs0123, pairs4567), _MM_SHUFFLE(3, 1, 2, 0)));
+                            _mm256_permute4x64_epi64(_mm256_packus_epi16(samples[0], samples[1]), _MM_SHUFFLE(3, 1, 2, 0)));
     }
 };
 

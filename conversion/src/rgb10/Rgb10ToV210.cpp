@@ -60,28 +60,17 @@ template <WordLayout L, const RgbToYuvCoefficients &W, int LumaOffset> struct To
     static constexpr PixelFormatCode kDestination = PixelFormat::kv210;
     static constexpr size_t kPrefetch = 1536;
     static constexpr bool kReplicateOddTail = true;
-    struct State
-    {
-        __m256i left[2]; // lowest lanes: (B, G) and R of the left neighbour of the next pixel
-    };
+    using State = CarryAvx2;
 
-    // Samples 32k..32k+31 of the block in v210 stream order, offsets added, limited to 0..1023
-    // where the weights can leave that range.
+    // Samples 32k..32k+31 of the block in v210 stream order, limited to 0..1023 where the weights
+    // can leave that range.
     PM_AVX2_INLINE static void samples32(const uint8_t *source, State &state, bool firstOfRow, __m256i *samples)
     {
         constexpr bool kLimit = !rgbyuv::staysIn10Bits<15, W>(LumaOffset, 512);
-        __m256i bg[2], r[2];
-        for (int i = 0; i < 2; ++i)
-            unpackComponents8<L>(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(source + 32 * i)), bg[i], r[i]);
-        __m256i y, c;
-        rgbyuv::encode16<15, W>(bg, r, state.left, firstOfRow, y, c);
-        const __m256i offsets = _mm256_set1_epi32(LumaOffset << 16 | 512);
-        samples[0] = _mm256_add_epi16(_mm256_unpacklo_epi16(c, y), offsets);
-        samples[1] = _mm256_add_epi16(_mm256_unpackhi_epi16(c, y), offsets);
-        if (kLimit) {
-            samples[0] = rgbyuv::clamp10x16(samples[0]);
-            samples[1] = rgbyuv::clamp10x16(samples[1]);
-        }
+        __m256i s[2];
+        streamSamples16<L, 15, W, LumaOffset, 512>(source, state, firstOfRow, s);
+        samples[0] = kLimit ? rgbyuv::clamp10x16(s[0]) : s[0];
+        samples[1] = kLimit ? rgbyuv::clamp10x16(s[1]) : s[1];
     }
 
     PM_AVX2_INLINE static void block(const uint8_t *source, uint8_t *destination, State &state, bool firstOfRow)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "PixelPackers.h"
+#include "RgbToYuvEncode.h"
 #include "SimdLevel.h"
 
 #include <immintrin.h>
@@ -90,6 +91,29 @@ template <WordLayout L> PM_AVX2_INLINE void unpackComponents8(__m256i words, __m
     if (w[2].multiplier != 1)
         r = _mm256_mullo_epi16(r, _mm256_set1_epi32(w[2].multiplier));
     r = _mm256_srli_epi16(r, 6);
+}
+
+// The carry of the AVX2 kernels: in their lowest lanes (B, G) and R of the left neighbour of the
+// next pixel (see rgbyuv::encode16).
+struct CarryAvx2
+{
+    __m256i left[2];
+};
+
+// The samples of the sixteen pixel words at p in 2vuy (and v210) stream order, Cb, Y, Cr, Y per
+// pair as 16-bit words with the offsets added: out[0] holds pairs 0, 1 | 2, 3, out[1] pairs 4, 5 |
+// 6, 7.
+template <WordLayout L, int Shift, const RgbToYuvCoefficients &W, int LumaOffset, int ChromaOffset>
+PM_AVX2_INLINE void streamSamples16(const uint8_t *p, CarryAvx2 &carry, bool firstOfRow, __m256i (&out)[2])
+{
+    __m256i bg[2], r[2];
+    for (int i = 0; i < 2; ++i)
+        unpackComponents8<L>(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + 32 * i)), bg[i], r[i]);
+    __m256i y, c;
+    rgbyuv::encode16<Shift, W>(bg, r, carry.left, firstOfRow, y, c);
+    const __m256i offsets = _mm256_set1_epi32(LumaOffset << 16 | ChromaOffset);
+    out[0] = _mm256_add_epi16(_mm256_unpacklo_epi16(c, y), offsets);
+    out[1] = _mm256_add_epi16(_mm256_unpackhi_epi16(c, y), offsets);
 }
 
 // What the 2vuy and v210 kernels of the 10-bit RGB sources (in the frame of Rgb8Frame.h) share:
