@@ -55,14 +55,8 @@ template <int S, int LumaOffset> struct Decode2vuy256
 {
     static constexpr int kScale = 1 << (16 - S); // one-product operands: x·2^(16-s)
 
-    static constexpr int lane0(const Vec128 &v)
-    {
-        return int16_t(uint16_t(v.bytes[0] | v.bytes[1] << 8));
-    }
-    static constexpr Vec256 both(const Vec128 &v)
-    {
-        return joinHalves(v, v);
-    }
+    static constexpr int lane0(const Vec128 &v) { return int16_t(uint16_t(v.bytes[0] | v.bytes[1] << 8)); }
+    static constexpr Vec256 both(const Vec128 &v) { return joinHalves(v, v); }
     static constexpr Vec256 bytes4(int b0, int b1, int b2, int b3)
     {
         const uint32_t d = uint32_t(uint8_t(b0)) | uint32_t(uint8_t(b1)) << 8 | uint32_t(uint8_t(b2)) << 16 |
@@ -87,20 +81,20 @@ template <int S, int LumaOffset> struct Decode2vuy256
 
     struct Constants
     {
-        Vec256 lumaScale;    // bytes (0, 2^(16-s)): byte pairs (chroma, luma) to luma·2^(16-s)
-        Vec256 lumaOffset;   // oY·2^(16-s) in every word
-        Vec256 a;            // a in every word
-        Vec256 chromaPick;   // shuffle: (Cr of the pair, Cb averaged with the next pair) as words
-        Vec256 pickOddCr;    // byte 2 of every pair: the averaged Cr replaces the pair's own
-        Vec256 pickOddCb;    // byte 0 of every pair: the averaged Cb replaces the pair's own
-        Vec256 chroma128;    // 128 in every word
-        Vec256 oneScale;     // words (2^(16-s), 2^(17-s)): even pixel's Cr for R, odd pixel's Cb for B
-        Vec256 oneG;         // words (gV, gU)
-        Vec256 oneRB;        // words (cR, bU)
-        Vec256 pairOffsets;  // word pairs (128, oY)
-        Vec256 pairG;        // (gU, a) even, (gV, a) odd
-        Vec256 pairRB;       // (bU, b) even (B), (cR, a) odd (R)
-        Vec256 pairRBShift;  // s - 1 even, s odd
+        Vec256 lumaScale;   // bytes (0, 2^(16-s)): byte pairs (chroma, luma) to luma·2^(16-s)
+        Vec256 lumaOffset;  // oY·2^(16-s) in every word
+        Vec256 a;           // a in every word
+        Vec256 chromaPick;  // shuffle: (Cr of the pair, Cb averaged with the next pair) as words
+        Vec256 pickOddCr;   // byte 2 of every pair: the averaged Cr replaces the pair's own
+        Vec256 pickOddCb;   // byte 0 of every pair: the averaged Cb replaces the pair's own
+        Vec256 chroma128;   // 128 in every word
+        Vec256 oneScale;    // words (2^(16-s), 2^(17-s)): even pixel's Cr for R, odd pixel's Cb for B
+        Vec256 oneG;        // words (gV, gU)
+        Vec256 oneRB;       // words (cR, bU)
+        Vec256 pairOffsets; // word pairs (128, oY)
+        Vec256 pairG;       // (gU, a) even, (gV, a) odd
+        Vec256 pairRB;      // (bU, b) even (B), (cR, a) odd (R)
+        Vec256 pairRBShift; // s - 1 even, s odd
     };
 
     static constexpr Constants make(const DecodeCoefficients16 &k)
@@ -135,22 +129,26 @@ PM_AVX2_INLINE void convertBlock16(__m256i v, __m256i next, uint8_t *d)
     const __m256i pairs = _mm256_blendv_epi8(v, averaged, load(K.pickOddCr));
     const __m256i zero = _mm256_setzero_si256();
     const __m256i pairOffsets = load(K.pairOffsets);
-    const __m256i pairsLow = _mm256_sub_epi16(_mm256_unpacklo_epi8(pairs, zero), pairOffsets);   // pixels 0..3, 8..11
-    const __m256i pairsHigh = _mm256_sub_epi16(_mm256_unpackhi_epi8(pairs, zero), pairOffsets); // pixels 4..7, 12..15
+    const __m256i pairsLow =
+        _mm256_sub_epi16(_mm256_unpacklo_epi8(pairs, zero), pairOffsets); // pixels 0..3, 8..11
+    const __m256i pairsHigh =
+        _mm256_sub_epi16(_mm256_unpackhi_epi8(pairs, zero), pairOffsets); // pixels 4..7, 12..15
     const __m256i g2 = _mm256_packs_epi32(_mm256_srai_epi32(_mm256_madd_epi16(pairsLow, load(K.pairG)), S),
                                           _mm256_srai_epi32(_mm256_madd_epi16(pairsHigh, load(K.pairG)), S));
     const __m256i shifts = load(K.pairRBShift);
-    const __m256i rb2 = _mm256_packs_epi32(_mm256_srav_epi32(_mm256_madd_epi16(pairsLow, load(K.pairRB)), shifts),
-                                           _mm256_srav_epi32(_mm256_madd_epi16(pairsHigh, load(K.pairRB)), shifts));
+    const __m256i rb2 =
+        _mm256_packs_epi32(_mm256_srav_epi32(_mm256_madd_epi16(pairsLow, load(K.pairRB)), shifts),
+                           _mm256_srav_epi32(_mm256_madd_epi16(pairsHigh, load(K.pairRB)), shifts));
 
     // One-product terms: the luma, and (Cr, averaged Cb) of each pair.
     const __m256i y = _mm256_sub_epi16(_mm256_maddubs_epi16(v, load(K.lumaScale)), load(K.lumaOffset));
     const __m256i luma = _mm256_mulhi_epi16(y, load(K.a));
-    const __m256i others = _mm256_shuffle_epi8(_mm256_blendv_epi8(v, averaged, load(K.pickOddCb)), load(K.chromaPick));
+    const __m256i others =
+        _mm256_shuffle_epi8(_mm256_blendv_epi8(v, averaged, load(K.pickOddCb)), load(K.chromaPick));
     const __m256i chroma = _mm256_sub_epi16(others, load(K.chroma128));
     const __m256i g1 = _mm256_mulhi_epi16(_mm256_slli_epi16(chroma, 16 - S), load(K.oneG));
-    const __m256i rb1 = _mm256_add_epi16(luma, _mm256_mulhi_epi16(_mm256_mullo_epi16(chroma, load(K.oneScale)),
-                                                                   load(K.oneRB)));
+    const __m256i rb1 = _mm256_add_epi16(
+        luma, _mm256_mulhi_epi16(_mm256_mullo_epi16(chroma, load(K.oneScale)), load(K.oneRB)));
 
     // rb1: R of even pixels, B of odd pixels; rb2: B of even pixels, R of odd pixels.
     Pack::template storeSwapped256<RowEnd>(d, rb1, rb2, _mm256_add_epi16(g1, g2));
@@ -220,8 +218,8 @@ PM_AVX2 void convertRowAvx2(const uint8_t *s, uint8_t *d, uint32_t width, const 
 }
 
 template <class Stage, const DecodeCoefficients16 &K>
-inline constexpr typename Decode2vuy256<Stage::kS, Stage::kLumaOffset>::Constants kConstants256 =
-    Decode2vuy256<Stage::kS, Stage::kLumaOffset>::make(K);
+inline constexpr typename Decode2vuy256<Stage::kS, Stage::kLumaOffset>::Constants
+    kConstants256 = Decode2vuy256<Stage::kS, Stage::kLumaOffset>::make(K);
 
 template <class Stage, class Pack, const DecodeCoefficients16 &K>
 void convertFrame(uint32_t width, int32_t height, uint8_t *dst, int32_t dstRowBytes, const uint8_t *src,

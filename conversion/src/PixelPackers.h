@@ -62,12 +62,13 @@ template <int C0, int C1, int C2, int C3> struct Pack8BitRgba
         static_assert((C0 == 0 || C0 == 2) == (C2 == 0 || C2 == 2), "R and B two bytes apart");
         constexpr bool kRbFirst = C0 == 0 || C0 == 2;
         constexpr int kFirst = kRbFirst ? C0 : C1; // R or B, the lower of the pair's bytes
-        const __m256i rbBytes = _mm256_shuffle_epi8(_mm256_packus_epi16(rb, br),
-                                                    broadcast(kRbPairShuffle[kFirst == 0 ? 0 : 1]));
+        const __m256i rbBytes =
+            _mm256_shuffle_epi8(_mm256_packus_epi16(rb, br), broadcast(kRbPairShuffle[kFirst == 0 ? 0 : 1]));
         const __m256i gBytes = _mm256_packus_epi16(g, g);
         const __m256i ones = _mm256_set1_epi8(-1);
         const bool gFirst = (kRbFirst ? C1 : C0) == 1;
-        const __m256i gaPairs = gFirst ? _mm256_unpacklo_epi8(gBytes, ones) : _mm256_unpacklo_epi8(ones, gBytes);
+        const __m256i gaPairs =
+            gFirst ? _mm256_unpacklo_epi8(gBytes, ones) : _mm256_unpacklo_epi8(ones, gBytes);
         const __m256i first = kRbFirst ? rbBytes : gaPairs, second = kRbFirst ? gaPairs : rbBytes;
         const __m256i p0 = _mm256_unpacklo_epi8(first, second); // pixels 0..3, 8..11
         const __m256i p1 = _mm256_unpackhi_epi8(first, second); // pixels 4..7, 12..15
@@ -135,12 +136,15 @@ struct PackRGB3
     template <bool RowEnd = false>
     PM_AVX2_INLINE static void storeSwapped256(uint8_t *d, __m256i rb, __m256i br, __m256i g)
     {
-        const __m256i rbBytes = _mm256_shuffle_epi8(_mm256_packus_epi16(rb, br), broadcast(kRbPairShuffle[0]));
+        const __m256i rbBytes =
+            _mm256_shuffle_epi8(_mm256_packus_epi16(rb, br), broadcast(kRbPairShuffle[0]));
         const __m256i gBytes = _mm256_packus_epi16(g, g);
         const __m256i gPairs = _mm256_unpacklo_epi8(gBytes, _mm256_setzero_si256());
         const __m256i drop = broadcast(kShuffleDropFourthBytes);
-        const __m256i p0 = _mm256_shuffle_epi8(_mm256_unpacklo_epi8(rbBytes, gPairs), drop); // pixels 0..3, 8..11
-        const __m256i p1 = _mm256_shuffle_epi8(_mm256_unpackhi_epi8(rbBytes, gPairs), drop); // pixels 4..7, 12..15
+        const __m256i p0 =
+            _mm256_shuffle_epi8(_mm256_unpacklo_epi8(rbBytes, gPairs), drop); // pixels 0..3, 8..11
+        const __m256i p1 =
+            _mm256_shuffle_epi8(_mm256_unpackhi_epi8(rbBytes, gPairs), drop); // pixels 4..7, 12..15
         _mm_storeu_si128(reinterpret_cast<__m128i *>(d), _mm256_castsi256_si128(p0));
         _mm_storeu_si128(reinterpret_cast<__m128i *>(d + 12), _mm256_castsi256_si128(p1));
         const __m128i run2 = _mm256_extracti128_si256(p0, 1), run3 = _mm256_extracti128_si256(p1, 1);
@@ -221,6 +225,7 @@ template <Word10 L> struct Pack10BitRgb
     template <bool RowEnd = false>
     PM_AVX2_INLINE static void storeSwapped256(uint8_t *d, __m256i rb, __m256i br, __m256i g)
     {
-        store256(d, _mm256_blend_epi16(rb, br, 0xAA), g, _mm256_blend_epi16(br, rb, 0xAA), _mm256_setzero_si256());
+        store256(d, _mm256_blend_epi16(rb, br, 0xAA), g, _mm256_blend_epi16(br, rb, 0xAA),
+                 _mm256_setzero_si256());
     }
 };

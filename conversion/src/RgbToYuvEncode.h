@@ -16,7 +16,8 @@
 namespace rgbyuv {
 
 // Byte shuffle: the low word of every 32-bit lane in both of its words.
-inline constexpr Vec128 kShuffleLowWordTwice = simd_detail::fromU32(0x01000100, 0x05040504, 0x09080908, 0x0D0C0D0C);
+inline constexpr Vec128 kShuffleLowWordTwice =
+    simd_detail::fromU32(0x01000100, 0x05040504, 0x09080908, 0x0D0C0D0C);
 
 // lo: pixels 0 and 1, hi: pixels 2 and 3. y: Y of pixels 0 to 3 without offset; c: Cb0, Cr0,
 // Cb2, Cr2 (chroma of the pairs 0-1 and 2-3) without offset. left holds the left neighbour of
@@ -132,8 +133,8 @@ template <int Shift> PM_AVX2_INLINE __m256i oneTerm(__m256i products)
 } // namespace detail
 
 template <int Shift, const RgbToYuvCoefficients &W>
-PM_AVX2_INLINE void encode16(const __m256i (&bg)[2], const __m256i (&r)[2], __m256i (&carry)[2], bool firstOfRow,
-                             __m256i &y, __m256i &c)
+PM_AVX2_INLINE void encode16(const __m256i (&bg)[2], const __m256i (&r)[2], __m256i (&carry)[2],
+                             bool firstOfRow, __m256i &y, __m256i &c)
 {
     using namespace detail;
     static_assert(Shift >= 15, "whole components");
@@ -143,17 +144,23 @@ PM_AVX2_INLINE void encode16(const __m256i (&bg)[2], const __m256i (&r)[2], __m2
     constexpr int kScale = kDoubleChromaWeights ? 2 : 1;
 
     const int wY = wordPair(weight(W.y, 0), weight(W.y, 1));
-    y = _mm256_add_epi16(
-        _mm256_packs_epi32(pairTerm<Shift>(bg[0], wY), pairTerm<Shift>(bg[1], wY)),
-        oneTerm<Shift>(_mm256_mulhi_epi16(_mm256_packs_epi32(r[0], r[1]), _mm256_set1_epi16(int16_t(2 * yR)))));
+    y = _mm256_add_epi16(_mm256_packs_epi32(pairTerm<Shift>(bg[0], wY), pairTerm<Shift>(bg[1], wY)),
+                         oneTerm<Shift>(_mm256_mulhi_epi16(_mm256_packs_epi32(r[0], r[1]),
+                                                           _mm256_set1_epi16(int16_t(2 * yR)))));
 
-    __m256i f[2]; // filtered (B, G) and R of the pairs
-    const __m256i lefts = _mm256_setr_epi32(7, 0, 5, 2, 1, 4, 3, 6); // pixel 15 to lane 0 for the next block
+    // The filtered (B, G) and R of the pairs; the left neighbours' order puts pixel 15 in lane 0
+    // for the next block.
+    __m256i f[2];
+    const __m256i lefts = _mm256_setr_epi32(7, 0, 5, 2, 1, 4, 3, 6);
     for (int k = 0; k < 2; ++k) {
-        const __m256 a = _mm256_castsi256_ps(k == 0 ? bg[0] : r[0]), b = _mm256_castsi256_ps(k == 0 ? bg[1] : r[1]);
-        const __m256i centre = _mm256_castps_si256(_mm256_shuffle_ps(a, b, 0x88)); // pixels 0, 2, 8, 10 | 4, 6, 12, 14
-        const __m256i right = _mm256_castps_si256(_mm256_shuffle_ps(a, b, 0xDD));  // pixels 1, 3, 9, 11 | 5, 7, 13, 15
-        const __m256i shifted = _mm256_permutevar8x32_epi32(right, lefts);          // pixels 15, 1, 7, 9 | 3, 5, 11, 13
+        const __m256 a = _mm256_castsi256_ps(k == 0 ? bg[0] : r[0]),
+                     b = _mm256_castsi256_ps(k == 0 ? bg[1] : r[1]);
+        const __m256i centre =
+            _mm256_castps_si256(_mm256_shuffle_ps(a, b, 0x88)); // pixels 0, 2, 8, 10 | 4, 6, 12, 14
+        const __m256i right =
+            _mm256_castps_si256(_mm256_shuffle_ps(a, b, 0xDD)); // pixels 1, 3, 9, 11 | 5, 7, 13, 15
+        const __m256i shifted =
+            _mm256_permutevar8x32_epi32(right, lefts); // pixels 15, 1, 7, 9 | 3, 5, 11, 13
         const __m256i left = _mm256_blend_epi32(shifted, firstOfRow ? centre : carry[k], 0x01);
         carry[k] = shifted;
         f[k] = _mm256_avg_epu16(_mm256_avg_epu16(left, right), centre);
@@ -164,13 +171,15 @@ PM_AVX2_INLINE void encode16(const __m256i (&bg)[2], const __m256i (&r)[2], __m2
     __m256i rr = _mm256_shuffle_epi8(f[1], broadcast(kShuffleLowWordTwice));
     if (!kDoubleChromaWeights)
         rr = _mm256_slli_epi16(rr, 1);
-    c = _mm256_add_epi16(_mm256_blend_epi16(cb, _mm256_slli_epi32(cr, 16), 0xAA),
-                         oneTerm<Shift>(_mm256_mulhi_epi16(rr, _mm256_set1_epi32(wordPair(kScale * cbR, kScale * crR)))));
+    c = _mm256_add_epi16(
+        _mm256_blend_epi16(cb, _mm256_slli_epi32(cr, 16), 0xAA),
+        oneTerm<Shift>(_mm256_mulhi_epi16(rr, _mm256_set1_epi32(wordPair(kScale * cbR, kScale * crR)))));
 }
 
 // Whether offset + ((x·w1 + y·w2) >> Shift) + ((z·w3) >> Shift) stays inside 0..1023 for every
 // 10-bit x, y, z and each weight row of W with its offset (then no sample needs limiting).
-template <int Shift, const RgbToYuvCoefficients &W> constexpr bool staysIn10Bits(int lumaOffset, int chromaOffset)
+template <int Shift, const RgbToYuvCoefficients &W>
+constexpr bool staysIn10Bits(int lumaOffset, int chromaOffset)
 {
     auto floorShift = [](long long v) { return v >= 0 ? v >> Shift : -((-v + (1LL << Shift) - 1) >> Shift); };
     auto bounds = [&](const Vec128 &row, int offset) {

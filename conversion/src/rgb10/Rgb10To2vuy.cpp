@@ -59,8 +59,9 @@ template <WordLayout L, const RgbToYuvCoefficients &W, int LumaOffset> struct To
     {
         __m256i samples[2]; // pairs 0, 1 | 2, 3 and 4, 5 | 6, 7
         streamSamples16<L, 17, W, LumaOffset, 128>(source, state, firstOfRow, samples);
-        _mm256_storeu_si256(reinterpret_cast<__m256i *>(destination),
-                            _mm256_permute4x64_epi64(_mm256_packus_epi16(samples[0], samples[1]), _MM_SHUFFLE(3, 1, 2, 0)));
+        _mm256_storeu_si256(
+            reinterpret_cast<__m256i *>(destination),
+            _mm256_permute4x64_epi64(_mm256_packus_epi16(samples[0], samples[1]), _MM_SHUFFLE(3, 1, 2, 0)));
     }
 };
 

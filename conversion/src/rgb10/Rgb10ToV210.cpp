@@ -64,7 +64,8 @@ template <WordLayout L, const RgbToYuvCoefficients &W, int LumaOffset> struct To
 
     // Samples 32k..32k+31 of the block in v210 stream order, limited to 0..1023 where the weights
     // can leave that range.
-    PM_AVX2_INLINE static void samples32(const uint8_t *source, State &state, bool firstOfRow, __m256i *samples)
+    PM_AVX2_INLINE static void samples32(const uint8_t *source, State &state, bool firstOfRow,
+                                         __m256i *samples)
     {
         constexpr bool kLimit = !rgbyuv::staysIn10Bits<15, W>(LumaOffset, 512);
         __m256i s[2];

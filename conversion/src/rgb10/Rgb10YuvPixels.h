@@ -76,7 +76,8 @@ constexpr Vec128 rWindowShuffle(WordLayout l)
     }
     return v;
 }
-template <WordLayout L> inline constexpr Vec256 kBGWindows = joinHalves(bgWindowShuffle(L), bgWindowShuffle(L));
+template <WordLayout L>
+inline constexpr Vec256 kBGWindows = joinHalves(bgWindowShuffle(L), bgWindowShuffle(L));
 template <WordLayout L> inline constexpr Vec256 kRWindows = joinHalves(rWindowShuffle(L), rWindowShuffle(L));
 } // namespace detail
 
@@ -86,7 +87,8 @@ template <WordLayout L> PM_AVX2_INLINE void unpackComponents8(__m256i words, __m
 {
     constexpr const detail::Window *w = detail::kWindows[int(L)];
     const __m256i bgMultipliers = _mm256_set1_epi32(w[1].multiplier << 16 | w[0].multiplier);
-    bg = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_shuffle_epi8(words, load(detail::kBGWindows<L>)), bgMultipliers), 6);
+    bg = _mm256_srli_epi16(
+        _mm256_mullo_epi16(_mm256_shuffle_epi8(words, load(detail::kBGWindows<L>)), bgMultipliers), 6);
     r = _mm256_shuffle_epi8(words, load(detail::kRWindows<L>));
     if (w[2].multiplier != 1)
         r = _mm256_mullo_epi16(r, _mm256_set1_epi32(w[2].multiplier));

@@ -125,14 +125,16 @@ template <int LastOfGroup> PM_AVX2_INLINE __m256i filter8(__m256 a, __m256 b, __
     const __m256i oddRounded = rounded(odd);
     const __m256i left =
         leftNeighbours(_mm256_blend_epi32(oddRounded, _mm256_cvttps_epi32(odd), LastOfGroup), carry);
-    return _mm256_srai_epi32(
-        _mm256_add_epi32(_mm256_srai_epi32(_mm256_add_epi32(left, oddRounded), 1), rounded(evenPixels(pa, pb))), 1);
+    return _mm256_srai_epi32(_mm256_add_epi32(_mm256_srai_epi32(_mm256_add_epi32(left, oddRounded), 1),
+                                              rounded(evenPixels(pa, pb))),
+                             1);
 }
 
 // Pairs 8k..8k + 7 of a unit (from its groups 2k and 2k + 1) as 2vuy-ordered words Cb, Y, Cr, Y
 // in v210 stream order: stream[0] holds pairs 8k..8k + 3, stream[1] pairs 8k + 4..8k + 7.
 template <ByteOrder Order, Bt M, int LastOfGroup>
-PM_AVX2_INLINE void pairs8(const uint8_t *groups, __m256i &cbCarry, __m256i &crCarry, bool rowStart, __m256i *stream)
+PM_AVX2_INLINE void pairs8(const uint8_t *groups, __m256i &cbCarry, __m256i &crCarry, bool rowStart,
+                           __m256i *stream)
 {
     const YCbCr8 a = toYCbCr8<M>(unpackComponents8<Order>(groups));
     const YCbCr8 b = toYCbCr8<M>(unpackComponents8<Order>(groups + kGroupBytes));

@@ -162,26 +162,23 @@ template <class Source, const RgbToYuvCoefficients &W, size_t Prefetch> struct T
     {
         return int16_t(uint16_t(v.bytes[2 * i] | v.bytes[2 * i + 1] << 8));
     }
-    static constexpr Vec256 both(const Vec128 &v)
-    {
-        return joinHalves(v, v);
-    }
+    static constexpr Vec256 both(const Vec128 &v) { return joinHalves(v, v); }
     static constexpr Vec256 perPixel(int b, int g)
     {
         return both(simd_detail::fromI16(b, g, b, g, b, g, b, g));
     }
     struct Constants
     {
-        Vec256 bgWords;     // byte shuffle: B and G of every pixel as a word pair
-        Vec256 rDwords;     // byte shuffle: R of every pixel as a 32-bit lane
-        Vec256 rTwice;      // byte shuffle: R of the four pixels as words 0..3 and again 4..7
-        Vec256 lumaBG;      // (yB, yG) per pixel
-        Vec256 lumaR;       // 2·yR in every word
-        Vec256 cbBG, crBG;  // (bB, bG), (rB, rG) per pixel
-        Vec256 chromaR;     // 2·bR in words 0..3, 2·rR in words 4..7
-        Vec256 lumaOffset;  // 16 in every word
+        Vec256 bgWords;      // byte shuffle: B and G of every pixel as a word pair
+        Vec256 rDwords;      // byte shuffle: R of every pixel as a 32-bit lane
+        Vec256 rTwice;       // byte shuffle: R of the four pixels as words 0..3 and again 4..7
+        Vec256 lumaBG;       // (yB, yG) per pixel
+        Vec256 lumaR;        // 2·yR in every word
+        Vec256 cbBG, crBG;   // (bB, bG), (rB, rG) per pixel
+        Vec256 chromaR;      // 2·bR in words 0..3, 2·rR in words 4..7
+        Vec256 lumaOffset;   // 16 in every word
         Vec256 chromaOffset; // 128 in every word
-        Vec256 order;       // byte shuffle: (Y, Y, Cb, Cr) bytes of two pairs to Cb, Y, Cr, Y
+        Vec256 order;        // byte shuffle: (Y, Y, Cb, Cr) bytes of two pairs to Cb, Y, Cr, Y
     };
     static constexpr Constants make()
     {
@@ -206,7 +203,8 @@ template <class Source, const RgbToYuvCoefficients &W, size_t Prefetch> struct T
     // ((x·wB + y·wG) >> 15) of the (B, G) word pairs of eight pixels, as 32-bit lanes.
     PM_AVX2_INLINE static __m256i pairTerm(__m256i pixels, const Vec256 &weights)
     {
-        return _mm256_srai_epi32(_mm256_madd_epi16(_mm256_shuffle_epi8(pixels, load(kK.bgWords)), load(weights)), 15);
+        return _mm256_srai_epi32(
+            _mm256_madd_epi16(_mm256_shuffle_epi8(pixels, load(kK.bgWords)), load(weights)), 15);
     }
 
     PM_AVX2_INLINE static void block(const uint8_t *source, uint8_t *destination, State &state, bool firstOfRow)
