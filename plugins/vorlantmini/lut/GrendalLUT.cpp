@@ -65,6 +65,50 @@ const char *numberStart(std::string_view token)
     return begin == end ? nullptr : begin;
 }
 
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Whether a number (decimal digits with an optional point and exponent) that
+// a float cannot hold is too small for one rather than too large: its first
+// non-zero digit stands below the units place once the exponent is applied.
+bool isTooSmallForFloat(const char *p, const char *end)
+{
+    if (p != end && (*p == '-' || *p == '+'))
+        ++p;
+    // The decimal place of the first non-zero digit: 0 for the units, -1
+    // for the tenths.
+    long long place = -1;
+    bool found = false;
+    for (; p != end && isDigit(*p); ++p)
+        if (found || *p != '0') {
+            found = true;
+            ++place;
+        }
+    if (p != end && *p == '.')
+        for (++p; p != end && isDigit(*p); ++p) {
+            if (found)
+                continue;
+            if (*p != '0')
+                found = true;
+            else
+                --place;
+        }
+    long long exponent = 0;
+    if (p != end && (*p == 'e' || *p == 'E')) {
+        ++p;
+        const bool negative = p != end && *p == '-';
+        if (p != end && (*p == '-' || *p == '+'))
+            ++p;
+        for (; p != end && isDigit(*p); ++p)
+            exponent = std::min(exponent * 10 + (*p - '0'), 1000000000LL);
+        if (negative)
+            exponent = -exponent;
+    }
+    return place + exponent < 0;
+}
+
 Number parseFloat(std::string_view token, float &value)
 {
     const char *begin = numberStart(token);
@@ -74,6 +118,10 @@ Number parseFloat(std::string_view token, float &value)
     const auto [ptr, ec] = std::from_chars(begin, end, value, std::chars_format::general);
     if (ec == std::errc::invalid_argument || ptr != end)
         return Number::NotNumber;
+    if (ec == std::errc::result_out_of_range && isTooSmallForFloat(begin, end)) {
+        value = 0.0f; // closer to 0 than a float can tell
+        return Number::Ok;
+    }
     if (ec == std::errc::result_out_of_range || !std::isfinite(value))
         return Number::Bad;
     return Number::Ok;
@@ -215,9 +263,15 @@ Cell locate(float x, float minimum, float maximum, int32_t n)
     return {k, t - float(k)};
 }
 
-float between(float a, float b, float f)
+// The value between a and b at the fraction f, in double: the difference of
+// two finite floats may overflow a float (-3e38 and 3e38), and at f = 1 the
+// sum would cancel (1e8 + (0.25 - 1e8) is 0 in float); there the result is b
+// itself, as an input at or above the maximum takes the last entry.
+double between(double a, double b, float f)
 {
-    return a + (b - a) * f;
+    if (f >= 1.0f)
+        return b;
+    return a + (b - a) * double(f);
 }
 
 void lookup1D(const GrendalLUT::Table &table, float x[3])
@@ -225,7 +279,7 @@ void lookup1D(const GrendalLUT::Table &table, float x[3])
     const float *v = table.values.data();
     for (int c = 0; c < 3; ++c) {
         const Cell cell = locate(x[c], table.minimum[c], table.maximum[c], table.size);
-        x[c] = between(v[3 * cell.k + c], v[3 * (cell.k + 1) + c], cell.f);
+        x[c] = float(between(v[3 * cell.k + c], v[3 * (cell.k + 1) + c], cell.f));
     }
 }
 
@@ -242,14 +296,15 @@ void lookup3D(const GrendalLUT::Table &table, float x[3])
     const int32_t r0 = cell[0].k, g0 = cell[1].k, b0 = cell[2].k;
     const float f0 = cell[0].f, f1 = cell[1].f, f2 = cell[2].f;
     for (int c = 0; c < 3; ++c) {
-        const float u00 = between(entry(r0, g0, b0)[c], entry(r0 + 1, g0, b0)[c], f0);
-        const float u10 = between(entry(r0, g0 + 1, b0)[c], entry(r0 + 1, g0 + 1, b0)[c], f0);
-        const float u01 = between(entry(r0, g0, b0 + 1)[c], entry(r0 + 1, g0, b0 + 1)[c], f0);
-        const float u11 =
+        const double u00 = between(entry(r0, g0, b0)[c], entry(r0 + 1, g0, b0)[c], f0);
+        const double u10 = between(entry(r0, g0 + 1, b0)[c], entry(r0 + 1, g0 + 1, b0)[c], f0);
+        const double u01 = between(entry(r0, g0, b0 + 1)[c], entry(r0 + 1, g0, b0 + 1)[c], f0);
+        const double u11 =
             between(entry(r0, g0 + 1, b0 + 1)[c], entry(r0 + 1, g0 + 1, b0 + 1)[c], f0);
-        const float w0 = between(u00, u10, f1);
-        const float w1 = between(u01, u11, f1);
-        x[c] = between(w0, w1, f2);
+        const double w0 = between(u00, u10, f1);
+        const double w1 = between(u01, u11, f1);
+        // Between finite floats: the result fits a float again.
+        x[c] = float(between(w0, w1, f2));
     }
 }
 

@@ -14,9 +14,10 @@ namespace VorlantMini {
 //
 // Numbers are read without regard to the process locale. A file is refused,
 // with a message in errorText(), when it is malformed, truncated, holds no
-// usable table, a size outside the limits below, a number that is not finite,
-// or an input range that is empty or inverted. A refused file leaves the
-// object without tables.
+// usable table, a size outside the limits below, a number that is not finite
+// or too large for a float (one too small for a float reads as 0), or an
+// input range that is empty or inverted. A refused file leaves the object
+// without tables.
 class GrendalLUT
 {
 public:

@@ -273,6 +273,45 @@ TEST(GrendalLut, TrilinearWeightsOfOneCorner)
     EXPECT_EQ(sampleAt(lut, 1024, 1024, 1024, 4096), (std::array<int32_t, 3>{{64, 32, 16}}));
 }
 
+// Entries at the ends of the float range: a blend between them neither
+// overflows nor cancels, an input at or above the maximum gives the last
+// entry itself, and a number too small for a float reads as 0.
+TEST(GrendalLut, ExtremeEntries)
+{
+    struct Case
+    {
+        const char *name;
+        const char *text;
+        std::array<int32_t, 3> point;
+        std::array<int32_t, 3> expected;
+    };
+    const Case cases[] = {
+        {"halfway between -3e38 and 3e38 is 0, not infinity",
+         "LUT_1D_SIZE 2\n-3e38 0 0\n3e38 1 1\n", {512, 512, 512}, {0, 512, 512}},
+        {"the maximum takes the last entry next to a huge one",
+         "LUT_1D_SIZE 2\n3e38 1e8 16777216\n0.25 0.5 0.75\n", {1024, 1024, 5000}, {256, 512, 768}},
+        {"the far corner of a cube whose neighbour holds 1e8",
+         "LUT_3D_SIZE 2\n0 0 0\n1 0 0\n0 1 0\n1 1 0\n0 0 1\n1 0 1\n1e8 1e8 1e8\n1 0.5 0.25\n",
+         {1024, 1024, 1024}, {1023, 512, 256}},
+        {"three quarters of the way from -3e38 to 3e38 in a cube is large, not undefined",
+         "LUT_3D_SIZE 2\n-3e38 0 0\n3e38 0 0\n-3e38 1 0\n3e38 1 0\n-3e38 0 1\n3e38 0 1\n"
+         "-3e38 1 1\n3e38 1 1\n",
+         {768, 256, 768}, {1023, 256, 768}},
+        {"an underflow reads as 0",
+         "LUT_1D_SIZE 2\n1e-50 -1e-50 0.0000000000000000000000000000000000000000000000001\n"
+         "1 1 1e-400\n",
+         {0, 512, 1024}, {0, 512, 0}},
+    };
+    CubeFiles::Dir dir;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        GrendalLUT lut;
+        ASSERT_TRUE(lut.load(dir.write(QStringLiteral("extreme.cube"), QByteArray(c.text))))
+            << lut.errorText().toStdString();
+        EXPECT_EQ(sampleAt(lut, c.point[0], c.point[1], c.point[2]), c.expected);
+    }
+}
+
 // A colour function with different weights per axis and per channel: the
 // trilinear look-up reproduces it between the grid points, so a swapped axis
 // or a wrong entry order shows.
