@@ -254,19 +254,18 @@ bool EncoderBase::endBlock()
 
 void EncoderBase::writeLine(int32_t estimate, std::initializer_list<std::string_view> pieces)
 {
-    reserve(estimate);
     size_t length = 1;
     for (std::string_view piece : pieces)
         length += piece.size();
-    if (length > static_cast<size_t>(m_room)) {
-        if (m_position > m_start) {
-            flush();
-        }
-        if (length > static_cast<size_t>(m_room)) {
-            failBlock();
-            return;
-        }
+    if (length > static_cast<size_t>(m_size)) {
+        // Never fits: fail before reserving room would pass the block's
+        // earlier lines on, so that the block can still be dropped whole.
+        failBlock();
+        return;
     }
+    reserve(estimate);
+    if (length > static_cast<size_t>(m_room))
+        flush(); // the estimate fell short: the line starts an empty buffer
     char *out = m_position;
     for (std::string_view piece : pieces) {
         std::memcpy(out, piece.data(), piece.size());
@@ -381,7 +380,7 @@ bool BlockDecoder::textValue(std::string *out)
     if (lineEmpty())
         return false;
     std::string value(m_line, m_length);
-    if (!isSendableText(value))
+    if (!isLineText(value))
         return false;
     *out = std::move(value);
     return true;
@@ -412,9 +411,14 @@ const char *KeywordTable::textOf(int32_t value) const
     return nullptr;
 }
 
-bool isSendableText(std::string_view text)
+bool isLineText(std::string_view text)
 {
     return !text.empty() && text.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
+}
+
+bool isSendableText(std::string_view text)
+{
+    return text.size() <= maxTextValueBytes && isLineText(text);
 }
 
 DecimalText::DecimalText(uint32_t value)

@@ -167,8 +167,8 @@ protected:
     bool blockFailed() const { return m_blockFailed; }
 
     // Writes one line: reserve(estimate), the pieces and a newline. A line
-    // that does not fit into the empty buffer is not written and fails the
-    // block.
+    // that cannot fit into the empty buffer is not written and fails the
+    // block before anything more of it leaves.
     void writeLine(int32_t estimate, std::initializer_list<std::string_view> pieces);
 
     char *m_position = nullptr;
@@ -277,9 +277,17 @@ private:
     const Vocabulary &m_vocabulary;
 };
 
-// Whether a text value may travel in a line: not empty, and without CR, LF
-// or NUL (which would end the line early and let the rest pass as lines or
+// The longest text value a change may carry: with the longest key of either
+// vocabulary (24 characters), its blank and the line end, its line fits into
+// a client's empty send buffer of 2048 bytes, so a block never leaves cut.
+constexpr size_t maxTextValueBytes = 2000;
+
+// Whether a text value can stand in a line: not empty, and without CR, LF or
+// NUL (which would end the line early and let the rest pass as lines or
 // blocks of its own).
+bool isLineText(std::string_view text);
+// Whether a text value may be sent: a line text of at most
+// maxTextValueBytes.
 bool isSendableText(std::string_view text);
 
 // Decimal text of an unsigned number, locale-independent.

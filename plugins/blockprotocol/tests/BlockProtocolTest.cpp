@@ -278,15 +278,24 @@ TEST(Encoder, ABlockLeavesWholeOrNotAtAll)
     EXPECT_FALSE(encoder.endBlock());
     EXPECT_EQ(sink.writes.size(), 1u);
 
-    // A line longer than the whole buffer is never cut into the stream.
+    // A line longer than the whole buffer is neither cut into the stream nor
+    // leaves its block behind empty: nothing of the block is sent.
     encoder.beginBlock();
     encoder.writeLine(6, {"NAME:"});
     encoder.writeLine(40, {"Key: ", std::string(40, 'x')});
     EXPECT_TRUE(encoder.blockFailed());
-    EXPECT_TRUE(encoder.endBlock()); // its name line had to leave: the block is closed
-    ASSERT_EQ(sink.writes.size(), 3u);
+    EXPECT_FALSE(encoder.endBlock());
+    EXPECT_EQ(sink.writes.size(), 1u);
+
+    // A line that fills the empty buffer exactly still leaves whole.
+    encoder.beginBlock();
+    encoder.writeLine(6, {"NAME:"});
+    encoder.writeLine(31, {"Key: ", std::string(26, 'y')});
+    EXPECT_TRUE(encoder.endBlock());
+    ASSERT_EQ(sink.writes.size(), 4u);
     EXPECT_EQ(sink.writes[1], "NAME:\n");
-    EXPECT_EQ(sink.writes[2], "\n");
+    EXPECT_EQ(sink.writes[2], "Key: " + std::string(26, 'y') + "\n");
+    EXPECT_EQ(sink.writes[3], "\n");
 }
 
 TEST(Encoder, WithoutASinkPendingTextIsDropped)

@@ -51,25 +51,32 @@ void QuessaConnection::update(Record &stored, const Record &record, Changes::Bit
 void QuessaConnection::setName(const std::string &label)
 {
     set(m_settings.label, label, Changes::Label, BlockProtocol::isSendableText(label),
-        tr("The name must not be empty or hold a line break."));
+        tr("The name must not be empty, hold a line break or be longer than %1 bytes.")
+            .arg(BlockProtocol::maxTextValueBytes));
 }
 
 void QuessaConnection::setNetwork(const NetworkSettings &record)
 {
     set(m_settings.network, record, Changes::Network, isSendable(record),
-        tr("The network settings hold an empty address, a line break or a VLAN ID over 4095."));
+        tr("The network settings hold an empty address, a line break, an address longer than %1 bytes or a "
+           "VLAN ID over 4095.")
+            .arg(BlockProtocol::maxTextValueBytes));
 }
 
 void QuessaConnection::setTxSettings(const VoipStreamSettings &record)
 {
     set(m_settings.tx, record, Changes::Tx, isSendable(record),
-        tr("The stream settings hold an empty address, a line break or an unknown compression."));
+        tr("The stream settings hold an empty address, a line break, an address longer than %1 bytes or an "
+           "unknown compression.")
+            .arg(BlockProtocol::maxTextValueBytes));
 }
 
 void QuessaConnection::setRxSettings(const VoipStreamSettings &record)
 {
     set(m_settings.rx, record, Changes::Rx, isSendable(record),
-        tr("The stream settings hold an empty address, a line break or an unknown compression."));
+        tr("The stream settings hold an empty address, a line break, an address longer than %1 bytes or an "
+           "unknown compression.")
+            .arg(BlockProtocol::maxTextValueBytes));
 }
 
 void QuessaConnection::setVoipDeviceSettings(const VoipDeviceSettings &record)

@@ -156,6 +156,22 @@ TEST(QuessaConnectionModel, ValuesThatCannotTravelAreRefusedAndNotStored)
     } cases[] = {
         {"label with a line feed", [](QuessaConnection &c) { c.setName("A\nNETWORK:"); }, bit(Changes::Label)},
         {"empty label", [](QuessaConnection &c) { c.setName(""); }, bit(Changes::Label)},
+        {"label longer than a line holds", [](QuessaConnection &c) { c.setName(std::string(2001, 'n')); },
+         bit(Changes::Label)},
+        {"static address longer than a line holds",
+         [](QuessaConnection &c) {
+             NetworkSettings n = c.network();
+             n.staticAddress = std::string(2001, '1');
+             c.setNetwork(n);
+         },
+         bit(Changes::Network)},
+        {"stream address longer than a line holds",
+         [](QuessaConnection &c) {
+             VoipStreamSettings s = c.txSettings();
+             s.baseAddress = std::string(2001, '2');
+             c.setTxSettings(s);
+         },
+         bit(Changes::Tx)},
         {"VLAN ID 4096",
          [](QuessaConnection &c) {
              NetworkSettings n = c.network();

@@ -56,7 +56,8 @@ void VorlantMiniConnection::setName(const std::string &label)
     if (label == m_settings.label)
         return;
     if (!VorlantMiniProtocol::isSendableText(label)) {
-        refuse(DeviceMask, tr("The name must not be empty or hold a line break."));
+        refuse(DeviceMask, tr("The name must not be empty, hold a line break or be longer than %1 bytes.")
+                               .arg(BlockProtocol::maxTextValueBytes));
         return;
     }
     m_settings.label = label;
@@ -71,7 +72,9 @@ void VorlantMiniConnection::setNetwork(const NetworkSettings &network)
         return;
     for (const std::string *text : {&network.staticAddress, &network.staticSubnet, &network.staticGateway})
         if (!VorlantMiniProtocol::isSendableText(*text)) {
-            refuse(NetworkMask, tr("The network settings must not be empty or hold a line break."));
+            refuse(NetworkMask,
+                   tr("The network settings must not be empty, hold a line break or be longer than %1 bytes.")
+                       .arg(BlockProtocol::maxTextValueBytes));
             return;
         }
     m_settings.network = network;
@@ -123,7 +126,9 @@ void VorlantMiniConnection::setLutName(int index, const std::string &name)
     if (index < 0 || index >= lutCount() || index >= maxLutCount)
         return;
     if (!VorlantMiniProtocol::isSendableText(name)) {
-        refuse(index == 0 ? Lut0NameMask : Lut1NameMask, tr("The LUT name must not be empty or hold a line break."));
+        refuse(index == 0 ? Lut0NameMask : Lut1NameMask,
+               tr("The LUT name must not be empty, hold a line break or be longer than %1 bytes.")
+                   .arg(BlockProtocol::maxTextValueBytes));
         return;
     }
     m_settings.luts[index].name = name;

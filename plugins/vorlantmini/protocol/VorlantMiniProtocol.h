@@ -90,9 +90,9 @@ public:
     virtual void lutEntry(int32_t first, int32_t second, int32_t third) = 0;
 };
 
-// Whether a text value may travel in a line: not empty, and without CR, LF
-// or NUL (which would end the line early and let the rest pass as lines or
-// blocks of its own).
+// Whether a text value may travel in a line: not empty, without CR, LF or
+// NUL (which would end the line early and let the rest pass as lines or
+// blocks of its own), and at most BlockProtocol::maxTextValueBytes long.
 bool isSendableText(const std::string &text);
 
 // Writes blocks into the buffer given with setBuffer. A block whose value is

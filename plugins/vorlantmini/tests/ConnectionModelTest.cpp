@@ -76,12 +76,26 @@ TEST(ConnectionModel, TextsThatCannotTravelAreRefusedAndNotStored)
     NetworkSettings n = c.network();
     n.staticAddress = "10.0.0.1\r";
     c.setNetwork(n);
+    // A value whose line would not fit into the send buffer.
+    c.setName(std::string(2001, 'n'));
+    c.setLutName(0, std::string(2001, 'l'));
+    n.staticAddress = std::string(2001, '1');
+    c.setNetwork(n);
     EXPECT_TRUE(c.written.empty());
-    ASSERT_EQ(refused.count(), 3);
+    ASSERT_EQ(refused.count(), 6);
     EXPECT_EQ(refused.at(0).at(0).value<uint32_t>(), uint32_t(DeviceMask));
     EXPECT_EQ(refused.at(1).at(0).value<uint32_t>(), uint32_t(Lut1NameMask));
+    EXPECT_EQ(refused.at(3).at(0).value<uint32_t>(), uint32_t(DeviceMask));
+    EXPECT_EQ(refused.at(4).at(0).value<uint32_t>(), uint32_t(Lut0NameMask));
+    EXPECT_EQ(refused.at(5).at(0).value<uint32_t>(), uint32_t(NetworkMask));
+    for (int i = 3; i < 6; ++i)
+        EXPECT_NE(refused.at(i).at(1).toString().indexOf("2000 bytes"), -1) << i;
     EXPECT_EQ(c.name(), "");
     EXPECT_EQ(c.network().staticAddress, "0.0.0.0");
+    // The longest value that fits goes.
+    c.setName(std::string(2000, 'n'));
+    ASSERT_EQ(c.written.size(), 1u);
+    EXPECT_EQ(c.written[0], flags(Changes::Label));
 }
 
 TEST(ConnectionModel, LutSettersWriteEveryTimeWithinTheLutsThatExist)

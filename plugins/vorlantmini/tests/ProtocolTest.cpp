@@ -203,8 +203,9 @@ TEST(MiniProtocol, WrittenBlocksAreExact)
 
 TEST(MiniProtocol, ABlockWithAnUnsendableValueIsRefusedWhole)
 {
-    const std::string injected[] = {"Studio\n\nNETWORK:\nDynamic IP: 1", "Studio\rA", std::string("Stu\0dio", 7),
-                                    ""};
+    // The last one's line would not fit into the empty send buffer.
+    const std::string injected[] = {"Studio\n\nNETWORK:\nDynamic IP: 1", "Studio\rA", std::string("Stu\0dio", 7), "",
+                                    std::string(2048, 'n')};
     for (const std::string &label : injected) {
         TestEncoder out;
         out.encoder.beginMessage(Device);
@@ -229,6 +230,20 @@ TEST(MiniProtocol, ABlockWithAnUnsendableValueIsRefusedWhole)
     out.encoder.lutName("Cool");
     out.encoder.endMessage();
     EXPECT_EQ(out.sink.all(), "LUT 1:\nLut Name: Cool\n\n");
+}
+
+TEST(MiniProtocol, TheLongestSendableTextLeavesWhole)
+{
+    const std::string longest(BlockProtocol::maxTextValueBytes, 'n');
+    EXPECT_FALSE(isSendableText(longest + "n"));
+    ASSERT_TRUE(isSendableText(longest));
+    TestEncoder out;
+    out.encoder.beginMessage(Network);
+    out.encoder.staticAddress(longest);
+    out.encoder.staticSubnet(longest);
+    out.encoder.endMessage();
+    EXPECT_TRUE(out.encoder.lastBlockSent());
+    EXPECT_EQ(out.sink.all(), "NETWORK:\nStatic address: " + longest + "\nStatic subnet: " + longest + "\n\n");
 }
 
 TEST(MiniProtocol, ALutDataBlockLeavesInWholeLinesOfAtMostOneBuffer)
