@@ -23,11 +23,7 @@ const char familyWord[] = "Quessa";
 
 } // namespace
 
-QuessaFamily::QuessaFamily(QObject *parent)
-    : ProductFamilyBase(parent), m_devices(this, [this](VisibleQuessa *entry) {
-          if (entry == m_pendingUpdateDevice)
-              m_pendingUpdateDevice = nullptr;
-      })
+QuessaFamily::QuessaFamily(QObject *parent) : QuessaFamilyBase(parent, familyWord)
 {
     registerQuessaResources();
     m_usbArrival = new QuessaUsbArrival(this);
@@ -64,92 +60,9 @@ bool QuessaFamily::bonjourDeviceAdded(const BonjourInfo &info)
     return true;
 }
 
-bool QuessaFamily::bonjourDeviceRemoved(const BonjourInfo &info)
-{
-    if (info.deviceClass() != QLatin1String(familyWord))
-        return false;
-    VisibleQuessa *entry = findByBonjourInfo(info);
-    if (!entry)
-        return false;
-    removeDevice(entry);
-    return true;
-}
-
-void QuessaFamily::addDevice(VisibleQuessa *entry)
-{
-    m_devices.add(entry);
-}
-
-void QuessaFamily::removeDevice(VisibleQuessa *entry)
-{
-    m_devices.remove(entry);
-}
-
-VisibleQuessa *QuessaFamily::findByBonjourInfo(const BonjourInfo &info) const
-{
-    return m_devices.findByBonjourInfo(info);
-}
-
-VisibleQuessa *QuessaFamily::findByUSBDevice(IQuessa *box) const
-{
-    return m_devices.findByUSBDevice(box);
-}
-
-void QuessaFamily::announceDeviceInfoChanged(VisibleQuessa *entry)
-{
-    if (entry && m_devices.contains(entry))
-        emit deviceInfoChanged(entry);
-}
-
-void QuessaFamily::usbEntryBecameReady(VisibleUSBQuessa *entry)
-{
-    auto *visible = static_cast<VisibleQuessa *>(entry);
-    if (!entry || !m_devices.contains(visible))
-        return;
-    m_devices.hideOthersOf(visible);
-    announceDeviceInfoChanged(visible);
-}
-
-void QuessaFamily::showDevice(VisibleDevice *device, QWidget *parent)
-{
-    auto *entry = dynamic_cast<VisibleQuessa *>(device);
-    if (!entry || !m_devices.contains(entry) || !entry->isReady())
-        return;
-    if (!entry->isLocal()) {
-        openCard(entry, parent);
-        return;
-    }
-    // A USB device opens after its firmware check.
-    m_pendingUpdateDevice = entry;
-    m_updateParent = parent;
-    XmegaBox::FirmwareCheckGate::Maker maker;
-    if (m_firmwareCheckMaker)
-        maker = [this, entry, parent](XmegaBox::FirmwareCheckGate::Done done) {
-            return m_firmwareCheckMaker(entry, parent, std::move(done));
-        };
-    m_firmwareCheck.start(this, maker, [this](bool ok) { onFirmwareUpdated(ok); });
-}
-
-void QuessaFamily::onFirmwareUpdated(bool ok)
-{
-    VisibleQuessa *device = m_pendingUpdateDevice;
-    QWidget *parent = m_updateParent;
-    m_firmwareCheck.end();
-    m_pendingUpdateDevice = nullptr;
-    m_updateParent = nullptr;
-    if (ok && device)
-        openCard(device, parent);
-}
-
-void QuessaFamily::openCard(VisibleQuessa *device, QWidget *parent)
-{
-    if (m_cardOpener)
-        m_cardOpener(device, this, parent);
-}
-
 void QuessaFamily::onSettingsSaved(VisibleQuessa *device)
 {
-    if (device && m_devices.contains(device) && device->pollReady())
+    if (device && isListed(device) && device->pollReady())
         emit deviceInfoChanged(device);
 }
 

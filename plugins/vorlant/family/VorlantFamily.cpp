@@ -26,7 +26,6 @@ VorlantFamily::~VorlantFamily()
     stopUsb(false);
     for (const ShownUnit &shown : qAsConst(m_shown))
         delete shown.controller;
-    qDeleteAll(m_entries);
 }
 
 void VorlantFamily::startUsb()
@@ -82,7 +81,7 @@ void VorlantFamily::start()
         m_libraryProblem = controlLibraryProblemText(library);
         m_libraryProblemSummary = controlLibraryProblemSummary(library);
     }
-    for (VisibleVorlant *entry : qAsConst(m_entries)) {
+    for (VisibleVorlant *entry : m_entries.entries()) {
         if (!entry->isLocal())
             entry->setControlLibraryProblem(m_libraryProblemSummary, m_libraryProblem);
     }
@@ -107,13 +106,11 @@ bool VorlantFamily::bonjourDeviceRemoved(const BonjourInfo &info)
 {
     if (info.deviceClass() != QLatin1String(familyWord))
         return false;
-    for (VisibleVorlant *entry : qAsConst(m_entries)) {
-        if (entry->matchesBonjourInfo(info)) {
-            removeVisibleDevice(entry);
-            return true;
-        }
-    }
-    return false;
+    VisibleVorlant *entry = m_entries.findByBonjourInfo(info);
+    if (!entry)
+        return false;
+    m_entries.remove(entry);
+    return true;
 }
 
 bool VorlantFamily::bonjourDeviceUpdated(const BonjourInfo &)
@@ -203,92 +200,20 @@ void VorlantFamily::usbDeviceRemoved(QZN::VorlantAPI::IVorlant *device)
     if (!device || !device->GetProductId(&productId) ||
         vorlantModelIndexFromProductId(productId) == vorlantUnknownModel)
         return;
-    for (VisibleVorlant *entry : qAsConst(m_entries)) {
-        if (entry->matchesUSBDevice(device)) {
-            removeVisibleDevice(entry);
-            return;
-        }
-    }
+    m_entries.remove(m_entries.findByUSBDevice(device));
 }
 
 QList<VisibleVorlant *> VorlantFamily::entriesWithUniqueId(const std::string &uniqueId) const
 {
-    QList<VisibleVorlant *> found;
-    // An empty id (a TXT record without "unique id") names no device: such
-    // entries never hide or replace each other.
-    if (uniqueId.empty())
-        return found;
-    for (VisibleVorlant *entry : m_entries) {
-        if (entry->uniqueId() == uniqueId)
-            found.append(entry);
-    }
-    return found;
-}
-
-QList<VisibleVorlant *> VorlantFamily::entriesOfSameDevice(VisibleVorlant *entry) const
-{
-    if (!entry->uniqueId().empty())
-        return entriesWithUniqueId(entry->uniqueId());
-    // Without a unique id only a new announcement of the same DNS-SD instance
-    // is the same device.
-    QList<VisibleVorlant *> found;
-    auto *network = dynamic_cast<VisibleBonjourVorlant *>(entry);
-    if (!network)
-        return found;
-    for (VisibleVorlant *other : m_entries) {
-        if (other != entry && other->uniqueId().empty() && other->matchesBonjourInfo(network->info()))
-            found.append(other);
-    }
-    return found;
+    return m_entries.withUniqueId(uniqueId);
 }
 
 void VorlantFamily::addVisibleDevice(VisibleVorlant *entry)
 {
-    if (!entry)
-        return;
-    const QList<VisibleVorlant *> sameId = entriesOfSameDevice(entry);
-    m_entries.append(entry);
-    if (entry->isUSB()) {
-        for (VisibleVorlant *other : sameId) {
-            other->setHidden(true);
-            emit deviceRemoved(other);
-        }
-        emit deviceArrived(entry);
-        return;
-    }
-    bool usbPresent = false;
-    for (VisibleVorlant *other : sameId) {
-        if (other->isUSB()) {
-            usbPresent = true;
-            continue;
-        }
-        // An older announcement of the same device: the new one replaces it.
-        m_entries.removeOne(other);
-        if (!other->isHidden())
-            emit deviceRemoved(other);
-        delete other;
-    }
-    if (usbPresent)
-        entry->setHidden(true);
-    else
-        emit deviceArrived(entry);
+    m_entries.add(entry);
 }
 
 void VorlantFamily::removeVisibleDevice(VisibleVorlant *entry)
 {
-    if (!entry || !m_entries.contains(entry))
-        return;
-    const bool wasHidden = entry->isHidden();
-    m_entries.removeOne(entry);
-    if (!wasHidden)
-        emit deviceRemoved(entry);
-    const std::string uniqueId = entry->uniqueId();
-    delete entry;
-    if (wasHidden)
-        return;
-    const QList<VisibleVorlant *> sameId = entriesWithUniqueId(uniqueId);
-    if (!sameId.isEmpty()) {
-        sameId.first()->setHidden(false);
-        emit deviceArrived(sameId.first());
-    }
+    m_entries.remove(entry);
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "family/VisibleVorlant.h"
+
+#include "contract/GalleryEntries.h"
 #include "contract/ProductFamilyBase.h"
 
 #include <QList>
@@ -10,7 +13,6 @@
 #include <string>
 
 class FirmwareUpdateController;
-class VisibleVorlant;
 
 namespace QZN::USB {
 class FunctionRecipient;
@@ -64,7 +66,7 @@ public:
     void removeVisibleDevice(VisibleVorlant *entry);
     // Every entry whose unique id equals the given one byte for byte.
     QList<VisibleVorlant *> entriesWithUniqueId(const std::string &uniqueId) const;
-    const QList<VisibleVorlant *> &entries() const { return m_entries; }
+    const QList<VisibleVorlant *> &entries() const { return m_entries.entries(); }
     // The update controllers of the USB units being shown.
     QList<FirmwareUpdateController *> updateControllers() const;
 
@@ -80,10 +82,7 @@ private:
     void startUsb();
     void stopUsb(bool reportRemovals);
 
-    // The entries that stand for the same device as the given one.
-    QList<VisibleVorlant *> entriesOfSameDevice(VisibleVorlant *entry) const;
-
-    QList<VisibleVorlant *> m_entries;
+    GalleryEntries<VisibleVorlant, VisibleBonjourVorlant> m_entries{this};
     QString m_libraryProblem;
     QString m_libraryProblemSummary;
     bool m_started = false;

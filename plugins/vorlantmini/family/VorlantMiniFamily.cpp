@@ -45,11 +45,7 @@ QMap<QString, QString> fpgaVersions()
 
 } // namespace
 
-VorlantMiniFamily::VorlantMiniFamily(QObject *parent)
-    : ProductFamilyBase(parent), m_devices(this, [this](VisibleVorlantMini *entry) {
-          if (entry == m_pendingUpdateDevice)
-              m_pendingUpdateDevice = nullptr;
-      })
+VorlantMiniFamily::VorlantMiniFamily(QObject *parent) : VorlantMiniFamilyBase(parent, familyWord)
 {
     registerMiniResources();
     m_usbController = new USBConnectionController(this);
@@ -66,16 +62,9 @@ QString VorlantMiniFamily::familyName()
     return tr("VorlantMini");
 }
 
-void VorlantMiniFamily::shutdown() {}
-
 void VorlantMiniFamily::start()
 {
     m_usbController->startNotifications();
-}
-
-bool VorlantMiniFamily::canClose()
-{
-    return true;
 }
 
 bool VorlantMiniFamily::bonjourDeviceAdded(const BonjourInfo &info)
@@ -87,103 +76,6 @@ bool VorlantMiniFamily::bonjourDeviceAdded(const BonjourInfo &info)
     addDevice(new VisibleBonjourVorlantMini(info));
     return true;
 }
-
-bool VorlantMiniFamily::bonjourDeviceRemoved(const BonjourInfo &info)
-{
-    if (info.deviceClass() != QLatin1String(familyWord))
-        return false;
-    VisibleVorlantMini *entry = findByBonjourInfo(info);
-    if (!entry)
-        return false;
-    removeDevice(entry);
-    return true;
-}
-
-bool VorlantMiniFamily::bonjourDeviceUpdated(const BonjourInfo &)
-{
-    return false;
-}
-
-VisibleVorlantMini *VorlantMiniFamily::findByBonjourInfo(const BonjourInfo &info) const
-{
-    return m_devices.findByBonjourInfo(info);
-}
-
-VisibleVorlantMini *VorlantMiniFamily::findByUSBDevice(IVorlantMini *box) const
-{
-    return m_devices.findByUSBDevice(box);
-}
-
-QList<VisibleVorlantMini *> VorlantMiniFamily::devicesWithUniqueId(const std::string &uniqueId) const
-{
-    return m_devices.withUniqueId(uniqueId);
-}
-
-void VorlantMiniFamily::addDevice(VisibleVorlantMini *entry)
-{
-    m_devices.add(entry);
-}
-
-void VorlantMiniFamily::removeDevice(VisibleVorlantMini *entry)
-{
-    m_devices.remove(entry);
-}
-
-void VorlantMiniFamily::announceDeviceInfoChanged(VisibleVorlantMini *entry)
-{
-    if (entry)
-        emit deviceInfoChanged(entry);
-}
-
-void VorlantMiniFamily::usbEntryBecameReady(VisibleUSBVorlantMini *entry)
-{
-    auto *visible = static_cast<VisibleVorlantMini *>(entry);
-    if (!entry || !m_devices.contains(visible))
-        return;
-    m_devices.hideOthersOf(visible);
-    announceDeviceInfoChanged(visible);
-}
-
-void VorlantMiniFamily::showDevice(VisibleDevice *device, QWidget *parent)
-{
-    auto *entry = dynamic_cast<VisibleVorlantMini *>(device);
-    if (!entry || !m_devices.contains(entry) || !entry->isReady())
-        return;
-    if (!entry->isLocal()) {
-        openCard(entry, parent);
-        return;
-    }
-    // A USB device opens after its firmware check.
-    m_pendingUpdateDevice = entry;
-    m_updateParent = parent;
-    XmegaBox::FirmwareCheckGate::Maker maker;
-    if (m_firmwareCheckMaker)
-        maker = [this, entry, parent](XmegaBox::FirmwareCheckGate::Done done) {
-            return m_firmwareCheckMaker(entry, parent, std::move(done));
-        };
-    m_firmwareCheck.start(this, maker, [this](bool ok) { onFirmwareUpdated(ok); });
-}
-
-void VorlantMiniFamily::onFirmwareUpdated(bool ok)
-{
-    VisibleVorlantMini *device = m_pendingUpdateDevice;
-    QWidget *parent = m_updateParent;
-    m_firmwareCheck.end();
-    m_pendingUpdateDevice = nullptr;
-    m_updateParent = nullptr;
-    if (ok && device)
-        openCard(device, parent);
-}
-
-void VorlantMiniFamily::openCard(VisibleVorlantMini *device, QWidget *parent)
-{
-    if (m_cardOpener)
-        m_cardOpener(device, this, parent);
-}
-
-void VorlantMiniFamily::showControlApp(VisibleDevice *, QWidget *) {}
-
-void VorlantMiniFamily::updateFirmware(VisibleDevice *, QWidget *) {}
 
 QString VorlantMiniFamily::packageFileDescription(uint16_t productId)
 {
@@ -217,4 +109,3 @@ bool VorlantMiniFamily::handleNativeEvent(const DeviceChangeMessage &message)
     return m_usbController && m_usbController->handleDeviceChange(message);
 }
 
-void VorlantMiniFamily::setMainWindowMenu(IMainWindowMenu *) {}

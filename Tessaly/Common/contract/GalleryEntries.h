@@ -1,6 +1,6 @@
 #pragma once
 
-// The gallery entries of a block-protocol family, one announced per device:
+// The gallery entries of a family, one announced per device:
 // a USB entry hides the network entries of the same device, a newer network
 // entry replaces an older one, and removing the shown entry announces a
 // hidden one again. Entries stand for the same device when their unique ids
@@ -9,7 +9,8 @@
 // entries and announces them through the family's signals. GUI thread only.
 //
 // `Entry` is the family's entry class (isUSB, uniqueId, isHidden, setHidden,
-// matchesBonjourInfo); `BonjourEntry` its DNS-SD entry (info).
+// matchesBonjourInfo, and matchesUSBDevice for findByUSBDevice);
+// `BonjourEntry` its DNS-SD entry (info).
 
 #include "contract/ProductFamilyBase.h"
 #include "discovery/BonjourInfo.h"
@@ -19,14 +20,12 @@
 #include <functional>
 #include <string>
 
-namespace BlockProtocol {
-
 template <typename Entry, typename BonjourEntry>
 class GalleryEntries
 {
 public:
-    // forgetting: told of an entry just before it is deleted.
-    GalleryEntries(ProductFamilyBase *family, std::function<void(Entry *)> forgetting)
+    // forgetting (may be empty): told of an entry just before it is deleted.
+    explicit GalleryEntries(ProductFamilyBase *family, std::function<void(Entry *)> forgetting = {})
         : m_family(family), m_forgetting(std::move(forgetting))
     {
     }
@@ -90,7 +89,7 @@ public:
             m_entries.removeOne(other);
             if (!other->isHidden())
                 emit m_family->deviceRemoved(other);
-            m_forgetting(other);
+            forget(other);
             delete other;
         }
         if (usbPresent)
@@ -105,7 +104,7 @@ public:
     {
         if (!entry || !m_entries.contains(entry))
             return;
-        m_forgetting(entry);
+        forget(entry);
         const bool wasHidden = entry->isHidden();
         m_entries.removeOne(entry);
         if (!wasHidden)
@@ -136,6 +135,12 @@ public:
     }
 
 private:
+    void forget(Entry *entry)
+    {
+        if (m_forgetting)
+            m_forgetting(entry);
+    }
+
     // The entries that stand for the same device as the given one.
     QList<Entry *> sameDevice(Entry *entry) const
     {
@@ -159,4 +164,3 @@ private:
     QList<Entry *> m_entries;
 };
 
-} // namespace BlockProtocol
