@@ -7,6 +7,15 @@ FirmwareUpdateController::FirmwareUpdateController(QWidget *parent, VisibleDevic
 {
 }
 
+QObject *FirmwareUpdateController::start(FirmwareUpdateController *controller, bool updateNow,
+                                         std::function<void(bool)> done)
+{
+    connect(controller, &FirmwareUpdateController::firmwareUpdated, controller,
+            [done = std::move(done)](bool ok) { done(ok); });
+    controller->showUpdate(updateNow);
+    return controller;
+}
+
 FirmwareUpdateController::~FirmwareUpdateController()
 {
     delete m_dialog;

@@ -14,6 +14,8 @@
 
 #include <QPointer>
 
+#include <functional>
+
 class FirmwareUpdateController : public FirmwareUpdateControllerBase
 {
     Q_OBJECT
@@ -21,6 +23,13 @@ class FirmwareUpdateController : public FirmwareUpdateControllerBase
 public:
     FirmwareUpdateController(QWidget *parent, VisibleDevice *device);
     ~FirmwareUpdateController() override;
+
+    // Runs the controller's road (the update at once with `updateNow`, else
+    // the check with its required offer) and has it call done with the
+    // outcome; returns the controller, for a family's check or a card's
+    // update request.
+    static QObject *start(FirmwareUpdateController *controller, bool updateNow,
+                          std::function<void(bool succeeded)> done);
 
     FirmwareUpdateDialog *dialog() const { return m_dialog; }
     bool result() const { return m_result; }

@@ -6,7 +6,7 @@
 using namespace Quessa;
 
 QuessaConnection::QuessaConnection(int modelIndex, VisibleDevice *device, QObject *parent)
-    : QObject(parent), m_modelIndex(modelIndex), m_device(device)
+    : BlockConnection(parent), m_modelIndex(modelIndex), m_device(device)
 {
     registerMetaTypes();
 }
@@ -53,6 +53,13 @@ void QuessaConnection::setName(const std::string &label)
     set(m_settings.label, label, Changes::Label, BlockProtocol::isSendableText(label),
         tr("The name must not be empty, hold a line break or be longer than %1 bytes.")
             .arg(BlockProtocol::maxTextValueBytes));
+}
+
+void QuessaConnection::setAddresses(const BlockProtocol::DeviceAddresses &addresses)
+{
+    NetworkSettings record = m_settings.network;
+    static_cast<BlockProtocol::DeviceAddresses &>(record) = addresses;
+    setNetwork(record);
 }
 
 void QuessaConnection::setNetwork(const NetworkSettings &record)

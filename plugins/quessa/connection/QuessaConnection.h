@@ -7,10 +7,10 @@
 // USB subclass). The transport reports the device's state through the update
 // operations, which store it and emit settingsChanged with the group's bit.
 
+#include "BlockConnection.h"
 #include "QuessaSettings.h"
 
 #include <QMetaType>
-#include <QObject>
 #include <QString>
 
 #include <cstdint>
@@ -18,7 +18,7 @@
 
 class VisibleDevice;
 
-class QuessaConnection : public QObject
+class QuessaConnection : public BlockConnection
 {
     Q_OBJECT
 public:
@@ -27,22 +27,15 @@ public:
     QuessaConnection(int modelIndex, VisibleDevice *device, QObject *parent = nullptr);
     ~QuessaConnection() override;
 
-    virtual bool isOpen() const { return m_open; }
-    // Transport: close the link and emit connectionClosed.
-    virtual void close() = 0;
-    // Asks the device to identify itself.
-    virtual void identify();
-    // Transport: emit settingsFlushed once every change written has been
-    // confirmed, or flushFailed when that cannot be.
-    virtual void flush() = 0;
-    virtual bool isUSB() const = 0;
-    virtual bool isNetwork() const = 0;
-    virtual bool isFirmwareCurrent() = 0;
+    void identify() override;
 
     int modelIndex() const { return m_modelIndex; }
     VisibleDevice *visibleDevice() const { return m_device; }
 
-    virtual std::string name() const { return m_settings.label; }
+    std::string name() const override { return m_settings.label; }
+    BlockProtocol::DeviceAddresses addresses() const override { return m_settings.network; }
+    // The VLAN fields keep their values.
+    void setAddresses(const BlockProtocol::DeviceAddresses &addresses) override;
     virtual Quessa::NetworkSettings network() const { return m_settings.network; }
     virtual uint8_t ptpPriority() const { return m_settings.device.ptpPriority; }
     virtual int32_t direction() const { return m_settings.device.direction; }
@@ -53,7 +46,7 @@ public:
     // Setters. A record that cannot travel as it is (an empty text, or one
     // holding CR, LF or NUL; a number outside its range) is refused: the
     // record keeps its value, nothing is written, and changesRefused says why.
-    virtual void setName(const std::string &label);
+    void setName(const std::string &label) override;
     virtual void setNetwork(const Quessa::NetworkSettings &record);
     virtual void setTxSettings(const Quessa::VoipStreamSettings &record);
     virtual void setRxSettings(const Quessa::VoipStreamSettings &record);
@@ -73,22 +66,12 @@ public:
     static void registerMetaTypes();
 
 signals:
-    void settingsFlushed();
+    // changesRefused names the groups by their bits of Quessa::Changes.
     void settingsChanged(Quessa::Changes changes);
-    void connectionOpened();
-    void connectionClosed();
-    void connectionLost();
-    // Changes of these groups (bits of Quessa::Changes) did not reach the
-    // device: refused by it, or not sendable; the record shows the device's
-    // value again.
-    void changesRefused(uint32_t groups, const QString &reason);
-    // A flush found changes that were not saved; the reason is for the user.
-    void flushFailed(const QString &reason);
 
 protected:
     int m_modelIndex;
     VisibleDevice *m_device; // not owned: the card ends the connection when the device goes
-    bool m_open = false;
     Quessa::Settings m_settings;
 
 private:

@@ -6,10 +6,7 @@ namespace Quessa {
 
 bool NetworkSettings::operator==(const NetworkSettings &o) const
 {
-    return dynamicIp == o.dynamicIp && staticAddress == o.staticAddress && staticGateway == o.staticGateway &&
-           staticSubnet == o.staticSubnet && currentAddress == o.currentAddress &&
-           currentGateway == o.currentGateway && currentSubnet == o.currentSubnet && vlanEnable == o.vlanEnable &&
-           vlanId == o.vlanId;
+    return sameAddresses(o) && vlanEnable == o.vlanEnable && vlanId == o.vlanId;
 }
 
 bool VoipStreamSettings::operator==(const VoipStreamSettings &o) const

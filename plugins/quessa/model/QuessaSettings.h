@@ -3,6 +3,7 @@
 // One video-over-IP device's settings record, the change set that names the
 // groups an edit touched, and the range rules of its numbers. Plain values.
 
+#include "DeviceAddresses.h"
 #include "QuessaModel.h"
 
 #include <cstdint>
@@ -13,15 +14,9 @@ namespace Quessa {
 // The largest VLAN identifier (twelve bits).
 constexpr uint32_t maxVlanId = 4095;
 
-struct NetworkSettings
+// The addresses every block-protocol device has, and the VLAN.
+struct NetworkSettings : BlockProtocol::DeviceAddresses
 {
-    uint8_t dynamicIp = 0;
-    std::string staticAddress = "0.0.0.0";
-    std::string staticGateway = "0.0.0.0";
-    std::string staticSubnet = "0.0.0.0";
-    std::string currentAddress = "0.0.0.0";
-    std::string currentGateway = "0.0.0.0";
-    std::string currentSubnet = "0.0.0.0";
     uint8_t vlanEnable = 0;
     uint16_t vlanId = 0;
 

@@ -1,9 +1,8 @@
 #include "QuessaSettingsTab.h"
 
 QuessaSettingsTab::QuessaSettingsTab(QuessaConnection *connection, QWidget *parent)
-    : SettingsTab(parent), m_connection(connection)
+    : BlockSettingsTab(parent), m_connection(connection)
 {
-    setStatus(Changed);
 }
 
 QuessaSettingsTab::~QuessaSettingsTab() = default;

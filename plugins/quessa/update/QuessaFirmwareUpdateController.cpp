@@ -52,15 +52,13 @@ void QuessaFirmwareUpdateController::installFor(QuessaFamily *family)
         controller->watchRemovals(family);
         return controller;
     };
-    family->setFirmwareCheckMaker(
-        [make](VisibleQuessa *device, QWidget *parent, std::function<void(bool)> done) -> QObject * {
-            QuessaFirmwareUpdateController *check = make(device, parent);
-            connect(check, &FirmwareUpdateController::firmwareUpdated, check, [done](bool ok) { done(ok); });
-            check->showUpdate(false);
-            return check;
-        });
+    family->setFirmwareCheckMaker([make](VisibleQuessa *device, QWidget *parent, std::function<void(bool)> done) {
+        return start(make(device, parent), false, std::move(done));
+    });
     QuessaProductCard::setFirmwareUpdateMaker(
-        [make](VisibleQuessa *device, QWidget *parent) -> QObject * { return make(device, parent); });
+        [make](VisibleQuessa *device, QWidget *parent, std::function<void(bool)> done) {
+            return start(make(device, parent), true, std::move(done));
+        });
 }
 
 FirmwareUpdateDialog *QuessaFirmwareUpdateController::createDialog(QWidget *parent)

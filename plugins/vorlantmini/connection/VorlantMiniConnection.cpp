@@ -17,10 +17,8 @@ uint32_t changedGroups(const Changes &changes)
 }
 
 VorlantMiniConnection::VorlantMiniConnection(int modelIndex, QObject *parent)
-    : QObject(parent), m_modelIndex(modelIndex), m_capabilities(modelCapabilities(modelIndex))
+    : BlockConnection(parent), m_modelIndex(modelIndex), m_capabilities(modelCapabilities(modelIndex))
 {
-    // settingsChanged and changesRefused carry it, also through queued connections.
-    qRegisterMetaType<uint32_t>("uint32_t");
 }
 
 VorlantMiniConnection::~VorlantMiniConnection() = default;

@@ -7,15 +7,15 @@
 // transport reports the device's state through the update operations, which
 // store it and emit settingsChanged with the mask of the part that changed.
 
+#include "BlockConnection.h"
 #include "Settings.h"
 
-#include <QObject>
 #include <QString>
 
 #include <cstdint>
 #include <string>
 
-class VorlantMiniConnection : public QObject
+class VorlantMiniConnection : public BlockConnection
 {
     Q_OBJECT
 public:
@@ -23,20 +23,13 @@ public:
     explicit VorlantMiniConnection(int modelIndex, QObject *parent = nullptr);
     ~VorlantMiniConnection() override;
 
-    virtual bool isOpen() const { return m_open; }
-    // Transport: close the link and emit connectionClosed.
-    virtual void close() = 0;
-    // Asks the device to identify itself.
-    virtual void identify();
-    // Transport: emit settingsFlushed once every change written has been
-    // confirmed, or flushFailed when that cannot be.
-    virtual void flush() = 0;
-    virtual bool isUSB() const = 0;
-    virtual bool isNetwork() const = 0;
+    void identify() override;
     virtual uint32_t capabilities() const { return m_capabilities; }
     int modelIndex() const { return m_modelIndex; }
 
-    virtual std::string name() const { return m_settings.label; }
+    std::string name() const override { return m_settings.label; }
+    BlockProtocol::DeviceAddresses addresses() const override { return network(); }
+    void setAddresses(const BlockProtocol::DeviceAddresses &addresses) override { setNetwork(addresses); }
     virtual VorlantMini::NetworkSettings network() const { return m_settings.network; }
     virtual VorlantMini::AudioInputSettings audioInput() const { return m_settings.audioInput; }
     virtual VorlantMini::AudioOutputSettings audioOutput() const { return m_settings.audioOutput; }
@@ -51,7 +44,7 @@ public:
     // Setters. A text that cannot travel in the protocol (empty, or holding
     // CR, LF or NUL) is refused: the record keeps its value, nothing is
     // written, and changesRefused tells why.
-    virtual void setName(const std::string &label);
+    void setName(const std::string &label) override;
     virtual void setNetwork(const VorlantMini::NetworkSettings &network);
     virtual void setAudioInput(const VorlantMini::AudioInputSettings &record);
     virtual void setAudioOutput(const VorlantMini::AudioOutputSettings &record);
@@ -59,8 +52,6 @@ public:
     virtual void setVideoOutput(const VorlantMini::VideoOutputSettings &record);
     virtual void setLutData(int index, const uint32_t *words);
     virtual void setLutName(int index, const std::string &name);
-
-    virtual bool isFirmwareCurrent() = 0;
 
     // Device-side updates, called by the transport.
     // Gives the record the model's audio layout when the model is reported
@@ -81,16 +72,8 @@ public:
     virtual void write(VorlantMini::Changes changes) = 0;
 
 signals:
-    void settingsFlushed();
+    // changesRefused names the parts by their SettingsMask bits.
     void settingsChanged(uint32_t mask);
-    void connectionOpened();
-    void connectionClosed();
-    void connectionLost();
-    // Changes of these parts (SettingsMask bits) did not reach the device:
-    // refused by it, or not sendable; the record shows the device's value again.
-    void changesRefused(uint32_t groups, const QString &reason);
-    // A flush found changes that were not saved; the reason is for the user.
-    void flushFailed(const QString &reason);
     // The device took the changes of these parts (SettingsMask bits, the LUT
     // tables as 0x100 and 0x200).
     void changesConfirmed(uint32_t groups);
@@ -101,7 +84,6 @@ protected:
     void refuse(uint32_t groups, const QString &reason);
 
     int m_modelIndex;
-    bool m_open = false;
     VorlantMini::Settings m_settings;
     uint32_t m_capabilities;
 

@@ -141,13 +141,6 @@ void copyCommon(const AudioOutputSettings &from, AudioOutputSettings &to, AudioW
 
 } // namespace
 
-bool NetworkSettings::operator==(const NetworkSettings &o) const
-{
-    return dynamicIp == o.dynamicIp && staticAddress == o.staticAddress && staticGateway == o.staticGateway &&
-           staticSubnet == o.staticSubnet && currentAddress == o.currentAddress &&
-           currentGateway == o.currentGateway && currentSubnet == o.currentSubnet;
-}
-
 bool AudioOutputSettings::findGain(int32_t source, uint8_t *gain) const
 {
     return findIn(gains, source, &SourceGain::gain, gain);
@@ -428,12 +421,8 @@ void copyChangedFields(const Changes &changes, const AudioOutputSettings &from, 
 
 void copyChangedFields(const Changes &changes, const NetworkSettings &from, NetworkSettings &to)
 {
-    if (!(changes.flags & Changes::Network))
-        return;
-    to.dynamicIp = from.dynamicIp;
-    to.staticAddress = from.staticAddress;
-    to.staticSubnet = from.staticSubnet;
-    to.staticGateway = from.staticGateway;
+    if (changes.flags & Changes::Network)
+        to.takeUserFields(from);
 }
 
 Changes updateFields(VideoInputSettings &current, const VideoInputSettings &edited)

@@ -4,6 +4,7 @@
 // user edit touched, and the helpers the connection and the tabs share.
 // Plain values and pure functions.
 
+#include "DeviceAddresses.h"
 #include "ModelTable.h"
 
 #include <cstdint>
@@ -28,19 +29,8 @@ struct SourcePair
     bool operator==(const SourcePair &o) const { return source == o.source && value == o.value; }
 };
 
-struct NetworkSettings
-{
-    uint8_t dynamicIp = 0;
-    std::string staticAddress = "0.0.0.0";
-    std::string staticGateway = "0.0.0.0";
-    std::string staticSubnet = "0.0.0.0";
-    std::string currentAddress = "0.0.0.0";
-    std::string currentGateway = "0.0.0.0";
-    std::string currentSubnet = "0.0.0.0";
-
-    bool operator==(const NetworkSettings &o) const;
-    bool operator!=(const NetworkSettings &o) const { return !(*this == o); }
-};
+// The network record is the addresses every block-protocol device has.
+using NetworkSettings = BlockProtocol::DeviceAddresses;
 
 struct AudioOutputSettings
 {

@@ -37,23 +37,17 @@ bool VorlantMiniPlugin::initialise(QDir pluginDirectory, TessalyWindow *)
         // A USB box opens after its firmware check; an update it needs is
         // required (Cancel opens no card).
         family->setFirmwareCheckMaker(
-            [](VisibleVorlantMini *device, QWidget *parent, std::function<void(bool)> done) -> QObject * {
-                auto *check = new FirmwareUpdateController(parent, device);
-                QObject::connect(check, &FirmwareUpdateController::firmwareUpdated, check,
-                                 [done](bool ok) { done(ok); });
-                check->showUpdate(false);
-                return check;
+            [](VisibleVorlantMini *device, QWidget *parent, std::function<void(bool)> done) {
+                return FirmwareUpdateController::start(new FirmwareUpdateController(parent, device), false,
+                                                       std::move(done));
             });
         // "Update Now" on a card's About tab: the update controller checks
         // the card's device (network or USB) and runs its update at once, or
         // says that the device is current.
         VorlantMiniProductCard::setFirmwareUpdateMaker(
-            [](VisibleVorlantMini *device, QWidget *parent, std::function<void(bool)> done) -> QObject * {
-                auto *update = new FirmwareUpdateController(parent, device);
-                QObject::connect(update, &FirmwareUpdateController::firmwareUpdated, update,
-                                 [done](bool ok) { done(ok); });
-                update->showUpdate(true);
-                return update;
+            [](VisibleVorlantMini *device, QWidget *parent, std::function<void(bool)> done) {
+                return FirmwareUpdateController::start(new FirmwareUpdateController(parent, device), true,
+                                                       std::move(done));
             });
         family->setPackageDescriber(
             [](uint16_t productId) { return VorlantMiniXmegaFirmware(productId).describe(); });

@@ -2,15 +2,9 @@
 
 #include "VorlantMiniConnection.h"
 
-#include <QCheckBox>
-#include <QLabel>
-#include <QPixmap>
-#include <QSignalBlocker>
-
 VorlantMiniSettingsTab::VorlantMiniSettingsTab(VorlantMiniConnection *connection, QWidget *parent)
-    : SettingsTab(parent), m_connection(connection)
+    : BlockSettingsTab(parent), m_connection(connection)
 {
-    setStatus(Changed);
 }
 
 VorlantMiniSettingsTab::~VorlantMiniSettingsTab() = default;
@@ -22,31 +16,6 @@ GainSliderPairRow *VorlantMiniSettingsTab::addGainSliderPairRow(const QString &t
     auto *row = new GainSliderPairRow(topCaption, bottomCaption, formatter);
     addCustomRow(row);
     return row;
-}
-
-QLabel *VorlantMiniSettingsTab::addConnectionWarning(int flags, const QString &tail)
-{
-    QString text;
-    if (flags & UseUsb) {
-        text = tr("Connect using USB ");
-        if (flags & UseFrontPanel)
-            text += tr("or use the front panel ");
-    } else if (flags & UseNetwork) {
-        text = tr("Disconnect USB and connect over the network ");
-        if (flags & UseFrontPanel)
-            text += tr("or use the front panel ");
-    } else if (flags & UseFrontPanel) {
-        text = tr("Use the front panel ");
-    }
-    text += tail;
-    QList<QPixmap> pictures;
-    if (flags & UseUsb)
-        pictures.append(QPixmap(QStringLiteral(":/Warning_USB")));
-    if (flags & UseNetwork)
-        pictures.append(QPixmap(QStringLiteral(":/Warning_Network")));
-    if (flags & UseFrontPanel)
-        pictures.append(QPixmap(QStringLiteral(":/Warning_Panel")));
-    return addWarningRow(text, pictures, false);
 }
 
 void VorlantMiniSettingsTab::read(VorlantMini::AudioInputSettings &record) const
@@ -91,12 +60,4 @@ void VorlantMiniSettingsTab::write(const VorlantMini::VideoOutputSettings &recor
 {
     m_edited = true;
     m_connection->setVideoOutput(record);
-}
-
-void VorlantMiniSettingsTab::showChecked(QCheckBox *box, bool checked)
-{
-    if (!box)
-        return;
-    const QSignalBlocker blocker(box);
-    box->setChecked(checked);
 }

@@ -1,0 +1,59 @@
+#pragma once
+
+// What the product card, its settings page and the tabs every block-protocol
+// family shows (About, Configure) use of a device's connection: its state
+// and the signals that tell of it, the device's name and network addresses,
+// identify, flush. Each family's connection derives from it and adds its
+// settings record and its typed settingsChanged signal. GUI thread only.
+
+#include "DeviceAddresses.h"
+
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <string>
+
+class BlockConnection : public QObject
+{
+    Q_OBJECT
+public:
+    explicit BlockConnection(QObject *parent = nullptr);
+    ~BlockConnection() override;
+
+    virtual bool isOpen() const { return m_open; }
+    // Transport: close the link and emit connectionClosed.
+    virtual void close() = 0;
+    // Asks the device to identify itself.
+    virtual void identify() = 0;
+    // Transport: emit settingsFlushed once every change written has been
+    // confirmed, or flushFailed when that cannot be.
+    virtual void flush() = 0;
+    virtual bool isUSB() const = 0;
+    virtual bool isNetwork() const = 0;
+    virtual bool isFirmwareCurrent() = 0;
+
+    virtual std::string name() const = 0;
+    // A name that cannot travel in the protocol (empty, or holding CR, LF or
+    // NUL) is refused: changesRefused tells why and nothing is written.
+    virtual void setName(const std::string &label) = 0;
+    // The network addresses of the settings record, and an edited copy
+    // handed back (the record's other network fields keep their values).
+    virtual BlockProtocol::DeviceAddresses addresses() const = 0;
+    virtual void setAddresses(const BlockProtocol::DeviceAddresses &addresses) = 0;
+
+signals:
+    void settingsFlushed();
+    void connectionOpened();
+    void connectionClosed();
+    void connectionLost();
+    // Changes of these groups (the family's group bits) did not reach the
+    // device: refused by it, or not sendable; the record shows the device's
+    // value again.
+    void changesRefused(uint32_t groups, const QString &reason);
+    // A flush found changes that were not saved; the reason is for the user.
+    void flushFailed(const QString &reason);
+
+protected:
+    bool m_open = false;
+};
