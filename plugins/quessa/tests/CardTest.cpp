@@ -21,6 +21,7 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QLabel>
+#include <QMessageBox>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -280,6 +281,84 @@ TEST_F(QuessaCardTest, ANewStaticAddressOverUsbKeepsTheVlan)
     EXPECT_EQ(written.staticAddress, "10.0.0.9");
     EXPECT_EQ(written.vlanEnable, 1);
     EXPECT_EQ(written.vlanId, 300);
+}
+
+// Over USB the address fields can be edited only for a static address;
+// with DHCP they show the device's current addresses, greyed.
+TEST_F(QuessaCardTest, TheAddressFieldsFollowTheIpSetting)
+{
+    NetworkSettings n;
+    n.dynamicIp = 1;
+    n.staticAddress = "10.0.0.5";
+    n.currentAddress = "192.168.7.40";
+    box->QuessaEmulation::setNetwork(n);
+    open();
+    const struct
+    {
+        const char *what;
+        int click; // the IP setting picked (-1: none, as reported)
+        bool editable;
+        const char *address;
+    } cases[] = {
+        {"reported DHCP", -1, false, "192.168.7.40"},
+        {"Static IP picked", 0, true, "10.0.0.5"},
+        {"DHCP picked", 1, false, "192.168.7.40"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.click >= 0)
+            configure->ipSetting().group()->button(c.click)->click();
+        for (SettingsLineEdit *field : {configure->addressField(), configure->subnetField(), configure->gatewayField()})
+            EXPECT_EQ(field->isEnabled(), c.editable);
+        EXPECT_EQ(configure->addressField()->text(), c.address);
+    }
+}
+
+// An invalid static address disables Save; going back to DHCP (or a report
+// of the device's addresses) shows valid addresses again, and Save with them.
+TEST_F(QuessaCardTest, DhcpAfterAnInvalidStaticAddressEnablesSaveAgain)
+{
+    open();
+    window.show();
+    const auto saveEnabled = [&] { return page->footer()->saveButton()->isEnabled(); };
+    ASSERT_TRUE(saveEnabled());
+    configure->ipSetting().group()->button(0)->click(); // Static IP
+    configure->addressField()->setFocus();
+    configure->addressField()->selectAll();
+    QTest::keyClicks(configure->addressField(), QStringLiteral("10.0.0."));
+    EXPECT_EQ(configure->status(), SettingsTab::Invalid);
+    EXPECT_FALSE(saveEnabled());
+    configure->ipSetting().group()->button(1)->click(); // DHCP
+    EXPECT_NE(configure->status(), SettingsTab::Invalid);
+    EXPECT_TRUE(saveEnabled());
+
+    // The same when the device reports its addresses while the tab shows Static IP.
+    configure->ipSetting().group()->button(0)->click();
+    configure->addressField()->selectAll();
+    QTest::keyClicks(configure->addressField(), QStringLiteral("10.0.0."));
+    EXPECT_FALSE(saveEnabled());
+    NetworkSettings reported = card->connection()->network();
+    reported.currentAddress = "192.168.7.41";
+    card->connection()->updateNetwork(reported);
+    EXPECT_TRUE(saveEnabled());
+}
+
+// A name the connection refuses before anything is sent (a pasted line
+// break) is not saved: the page tells why and stays open.
+TEST_F(QuessaCardTest, ANameTheConnectionRefusesAtSaveKeepsTheCardOpen)
+{
+    open();
+    QSignalSpy saved(card.data(), &QuessaProductCard::settingsSaved);
+    about->nameField()->setText(QStringLiteral("Stage\nRight"));
+    save();
+    QTest::qWait(50);
+    ASSERT_FALSE(card.isNull()) << "the card closed as if the name had been saved";
+    EXPECT_FALSE(page->isClosing());
+    EXPECT_TRUE(page->footer()->saveButton()->isEnabled());
+    ASSERT_NE(page->notice(), nullptr);
+    EXPECT_EQ(page->notice()->windowTitle(), QStringLiteral("Change not saved"));
+    EXPECT_EQ(saved.count(), 0);
+    EXPECT_TRUE(box->writes().empty());
 }
 
 TEST_F(QuessaCardTest, TheRoutingTabFollowsStreamReportsOnly)

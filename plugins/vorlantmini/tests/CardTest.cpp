@@ -297,6 +297,29 @@ TEST_F(MiniCard, ARefusedSaveIsShownAndTheCardStaysOpen)
     delete card;
 }
 
+// A name the connection refuses before anything is sent (a pasted line
+// break) is not saved: the page tells why and stays open.
+TEST_F(MiniCard, ANameTheConnectionRefusesAtSaveKeepsTheCardOpen)
+{
+    EmulatedMini device(2);
+    FakeVisibleMini entry("7c2e90a1b302", QStringLiteral("Edit Bay"), 2, toEmulator(device));
+    QPointer<VorlantMiniProductCard> card = cardFor(entry);
+    ASSERT_TRUE(waitForPage(card));
+    VorlantMiniSettingsPage *page = card->settingsPage();
+    const std::string before = device.emulator->state();
+    page->aboutTab()->nameField()->setText(QStringLiteral("Bay\n7"));
+    page->footer()->saveButton()->click();
+    QTest::qWait(300);
+    ASSERT_FALSE(card.isNull()) << "the card closed as if the name had been saved";
+    EXPECT_FALSE(page->isClosing());
+    EXPECT_TRUE(page->footer()->saveButton()->isEnabled());
+    ASSERT_NE(page->notice(), nullptr);
+    EXPECT_EQ(page->notice()->windowTitle(), QStringLiteral("Change not saved"));
+    EXPECT_TRUE(page->notice()->text().contains(QStringLiteral("line break"))) << page->notice()->text().toStdString();
+    EXPECT_EQ(device.emulator->state(), before);
+    delete card;
+}
+
 TEST_F(MiniCard, CancelSendsThePartsBackAsTheyWere)
 {
     EmulatedMini device(0);

@@ -178,7 +178,8 @@ TEST(PluginUsbCheck, ABoxThatNeedsAnUpdateIsOfferedItAsRequiredAndCancelOpensNoC
     ASSERT_TRUE(QTest::qWaitFor([&] { return controller->dialog() && controller->dialog()->isVisible(); }, 2000));
     EXPECT_EQ(controller->dialog()->state(), FirmwareUpdateDialog::RequiredUpdate);
     controller->dialog()->noButton()->click();
-    QTest::qWaitFor([&] { return openCards() > cardsBefore; }, 500);
+    // A card that opens shows within this wait.
+    EXPECT_FALSE(QTest::qWaitFor([&] { return openCards() > cardsBefore; }, 500));
     EXPECT_EQ(openCards(), cardsBefore) << "Cancel on a required update opened the card";
     EXPECT_EQ(updater.updates, 0);
     family->removeDevice(box);
