@@ -163,16 +163,41 @@ void QuessaClientReceiver::beginMessage(int32_t id)
     }
 }
 
+namespace {
+
+// Keeps the user's value of each field (a member pointer among those the
+// client writes) that differs from the device's last report, or of every
+// one when the device has not reported the part yet.
+template <typename Record, typename... Fields>
+void keepChangedFields(const Record &mine, const Record *lastReported, Record &report, Fields... fields)
+{
+    const auto keep = [&](auto field) {
+        if (!lastReported || mine.*field != lastReported->*field)
+            report.*field = mine.*field;
+    };
+    (keep(fields), ...);
+}
+
+} // namespace
+
 void QuessaClientReceiver::endMessage()
 {
     const int32_t id = blockEnds({ProtocolPreamble, EndPrelude, Ack, Nak});
     const Changes mine = m_sender ? m_sender->unconfirmed() : Changes();
     QuessaConnection &c = *m_connection;
-    // The device's report of a part is kept; it reaches the record unless the
-    // user's own change of that part is still unconfirmed.
-    const auto reported = [&](Changes::Bit bit) {
+    // The device's report of a part is kept. A part with a change of the
+    // user's that the device has not confirmed yet keeps the fields the user
+    // changed (those that differ from the device's last report) and takes
+    // the rest from the report: the device may report before it
+    // acknowledges, and values it sets itself (the current addresses, a
+    // stream address) must not wait for the next connection.
+    const auto merge = [&](Changes::Bit bit, auto &last, auto &report, auto current, auto... fields) {
+        const bool known = m_reportedParts.has(bit);
+        const auto previous = last;
+        last = report;
         m_reportedParts.set(bit);
-        return !mine.has(bit);
+        if (mine.has(bit))
+            keepChangedFields(current, known ? &previous : nullptr, report, fields...);
     };
     switch (id) {
     case Device:
@@ -186,24 +211,25 @@ void QuessaClientReceiver::endMessage()
             c.updateName(m_scratch.label);
         break;
     case Network:
-        m_reported.network = m_scratch.network;
-        if (reported(Changes::Network))
-            c.updateNetwork(m_scratch.network);
+        merge(Changes::Network, m_reported.network, m_scratch.network, c.network(), &NetworkSettings::dynamicIp,
+              &NetworkSettings::staticAddress, &NetworkSettings::staticSubnet, &NetworkSettings::staticGateway,
+              &NetworkSettings::vlanEnable, &NetworkSettings::vlanId);
+        c.updateNetwork(m_scratch.network);
         break;
     case TxSettings:
-        m_reported.tx = m_scratch.tx;
-        if (reported(Changes::Tx))
-            c.updateTxSettings(m_scratch.tx);
+        merge(Changes::Tx, m_reported.tx, m_scratch.tx, c.txSettings(), &VoipStreamSettings::baseAddress,
+              &VoipStreamSettings::basePort, &VoipStreamSettings::enableStreaming);
+        c.updateTxSettings(m_scratch.tx);
         break;
     case RxSettings:
-        m_reported.rx = m_scratch.rx;
-        if (reported(Changes::Rx))
-            c.updateRxSettings(m_scratch.rx);
+        merge(Changes::Rx, m_reported.rx, m_scratch.rx, c.rxSettings(), &VoipStreamSettings::baseAddress,
+              &VoipStreamSettings::basePort, &VoipStreamSettings::enableStreaming, &VoipStreamSettings::lowLatency);
+        c.updateRxSettings(m_scratch.rx);
         break;
     case DeviceSettings:
-        m_reported.device = m_scratch.device;
-        if (reported(Changes::Device))
-            c.updateVoipDeviceSettings(m_scratch.device);
+        merge(Changes::Device, m_reported.device, m_scratch.device, c.voipDeviceSettings(),
+              &VoipDeviceSettings::ptpPriority, &VoipDeviceSettings::direction);
+        c.updateVoipDeviceSettings(m_scratch.device);
         break;
     default:
         break;

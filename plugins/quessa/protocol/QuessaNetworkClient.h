@@ -38,7 +38,7 @@ private:
 // Applies the device's blocks to the connection. Each settings block starts
 // from a copy of the connection's part, is changed line by line and handed
 // back at its end. A part the user changed and the device has not yet
-// confirmed keeps the user's values.
+// confirmed keeps the fields the user changed; the rest is the device's.
 class QuessaClientReceiver
     : public BlockProtocol::BlockReceiver<QuessaProtocol::Decoder, QuessaProtocol::IMessageSink>
 {

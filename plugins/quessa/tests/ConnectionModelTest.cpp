@@ -1,8 +1,10 @@
 // The model table, the connection model's setters and update operations
-// (what they store, write and signal), and the base port validator.
+// (what they store, write and signal), what the client's receiver keeps of a
+// report while a change waits, and the base port validator.
 #include "PortAddressValidator.h"
 #include "QuessaConnection.h"
 #include "QuessaModel.h"
+#include "QuessaNetworkClient.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -262,4 +264,56 @@ TEST(PortAddressValidator, EvenPortsFrom16384To32744)
         int position = 0;
         EXPECT_EQ(validator.validate(text, position), r.state) << r.text;
     }
+}
+
+namespace {
+
+class NoHandshake : public BlockProtocol::IInputHandshake
+{
+public:
+    void ackReceived(bool) override {}
+    void versionMismatch(bool) override {}
+    void preludeEnded() override {}
+    void messageStarted() override {}
+};
+
+} // namespace
+
+// The protocol fixes no reply order: a device may report a part before it
+// acknowledges the user's change of it. The report then keeps the fields
+// the user changed and takes the rest: the current addresses after a switch
+// to static, the compression of a stream.
+TEST(QuessaClientReceiver, AReportWhileAChangeWaitsKeepsOnlyTheUsersFields)
+{
+    app();
+    RecordingConnection c;
+    QuessaClientSender sender(&c, nullptr);
+    NoHandshake handshake;
+    QuessaClientReceiver receiver(&c, &handshake, &sender);
+    const auto receive = [&](const std::string &text) { receiver.write(text.data(), uint32_t(text.size())); };
+    receive("NETWORK:\nDynamic IP: true\nStatic address: 192.168.1.5\nCurrent address: 10.0.0.7\n"
+            "VLAN ID: 5\n\n"
+            "VOIP RX SETTINGS:\nBase address: 239.1.1.1\nBase port: 20000\nLow latency: true\n\n");
+
+    NetworkSettings n = c.network();
+    n.dynamicIp = 0;
+    n.staticAddress = "192.168.1.9";
+    c.setNetwork(n);
+    VoipStreamSettings rx = c.rxSettings();
+    rx.lowLatency = 0;
+    c.setRxSettings(rx);
+    sender.addChanges(Changes::of(Changes::Network));
+    sender.addChanges(Changes::of(Changes::Rx));
+    ASSERT_TRUE(sender.sendNextMessage()); // the network block is on its way
+    QSignalSpy changed(&c, &QuessaConnection::settingsChanged);
+
+    receive("NETWORK:\nDynamic IP: true\nStatic address: 192.168.1.5\nCurrent address: 192.168.1.9\n"
+            "VLAN ID: 5\n\n"
+            "VOIP RX SETTINGS:\nBase address: 239.1.1.2\nBase port: 20000\nLow latency: true\n\n");
+    EXPECT_EQ(c.network().dynamicIp, 0);
+    EXPECT_EQ(c.network().staticAddress, "192.168.1.9");
+    EXPECT_EQ(c.network().currentAddress, "192.168.1.9") << "the device's current address was dropped";
+    EXPECT_EQ(c.rxSettings().lowLatency, 0);
+    EXPECT_EQ(c.rxSettings().baseAddress, "239.1.1.2") << "the device's stream address was dropped";
+    EXPECT_EQ(changed.count(), 2);
 }
