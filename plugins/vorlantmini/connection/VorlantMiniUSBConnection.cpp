@@ -148,10 +148,13 @@ void VorlantMiniUSBConnection::write(Changes changes)
     ++m_writeSerial;
     auto parts = std::make_shared<Parts>(partsOf(m_settings));
     auto failed = std::make_shared<bool>(false);
+    // After a failed write of the label, what the box holds (a label write
+    // may stop half-way): read back, so that the name shown is the box's.
+    auto labelHeld = std::make_shared<std::pair<bool, std::string>>(false, std::string());
     BoxReference box = m_box;
     m_worker->post(
         this,
-        [box, caps, changes, parts, failed] {
+        [box, caps, changes, parts, failed, labelHeld] {
             auto due = [&](bool wanted, auto &&writeIt) {
                 if (!wanted || *failed)
                     return;
@@ -169,11 +172,15 @@ void VorlantMiniUSBConnection::write(Changes changes)
                 [&] { return box->setVideoInput(parts->videoInput, changes); });
             due((caps & VideoOutputMask) && changes.has(VideoOutputMask),
                 [&] { return box->setVideoOutput(parts->videoOutput, changes); });
+            if (*failed && (changes.flags & Changes::Label) && box)
+                labelHeld->first = box->getLabel(&labelHeld->second);
         },
-        [this, failed] {
+        [this, failed, labelHeld] {
             if (!*failed)
                 return;
             m_writeFailedSinceFlush = true;
+            if (labelHeld->first)
+                updateName(labelHeld->second.substr(0, labelBufferSize - 1));
             emit connectionLost();
         });
 }

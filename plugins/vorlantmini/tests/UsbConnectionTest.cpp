@@ -126,6 +126,24 @@ TEST_F(UsbConnection, AChangeSetStopsAtTheFirstFailedWriteAndIsNotReportedAsSave
     EXPECT_EQ(flushed.size(), 1);
 }
 
+// A label write that stops half-way leaves the box with part of the new
+// name: the connection (and the About tab with it) shows what the box
+// holds, not the name that was not saved.
+TEST_F(UsbConnection, AFailedLabelWriteShowsWhatTheBoxHolds)
+{
+    attach(0xBDAD, "Edit Bay");
+    auto connection = connect();
+    ASSERT_TRUE(connection->isOpen());
+    QSignalSpy changed(connection.get(), &VorlantMiniConnection::settingsChanged);
+    failRegisterTransfer(4, 0x52); // "Ren" is written, then the write fails
+    connection->setName("Renamed");
+    EXPECT_EQ(lost->size(), 1);
+    EXPECT_EQ(box->label(), "Rent Bay");
+    EXPECT_EQ(connection->name(), "Rent Bay");
+    ASSERT_FALSE(changed.isEmpty());
+    EXPECT_TRUE(changed.last().at(0).value<uint32_t>() & DeviceMask);
+}
+
 TEST_F(UsbConnection, OnlyLutChangesWriteNothing)
 {
     attach(0xBDAC);
