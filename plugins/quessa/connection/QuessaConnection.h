@@ -75,10 +75,14 @@ protected:
     Quessa::Settings m_settings;
 
 private:
-    template <typename Record>
-    void set(Record &stored, const Record &record, Quessa::Changes::Bit bit, bool sendable, const QString &reason);
-    template <typename Record>
-    void update(Record &stored, const Record &record, Quessa::Changes::Bit bit);
+    // A setter and an update compare the fields the user sets (for the
+    // streams not the compression, for the transmitted stream not the
+    // latency mode either).
+    template <typename Record, typename Same>
+    void set(Record &stored, const Record &record, Quessa::Changes::Bit bit, bool sendable, const QString &reason,
+             Same sameRecord);
+    template <typename Record, typename Same>
+    void update(Record &stored, const Record &record, Quessa::Changes::Bit bit, Same sameRecord);
 };
 
 Q_DECLARE_METATYPE(Quessa::Changes)

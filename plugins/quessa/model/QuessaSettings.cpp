@@ -11,8 +11,17 @@ bool NetworkSettings::operator==(const NetworkSettings &o) const
 
 bool VoipStreamSettings::operator==(const VoipStreamSettings &o) const
 {
-    return baseAddress == o.baseAddress && basePort == o.basePort && enableStreaming == o.enableStreaming &&
-           videoCompression == o.videoCompression && lowLatency == o.lowLatency;
+    return sameRx(*this, o) && videoCompression == o.videoCompression;
+}
+
+bool sameTx(const VoipStreamSettings &a, const VoipStreamSettings &b)
+{
+    return a.baseAddress == b.baseAddress && a.basePort == b.basePort && a.enableStreaming == b.enableStreaming;
+}
+
+bool sameRx(const VoipStreamSettings &a, const VoipStreamSettings &b)
+{
+    return sameTx(a, b) && a.lowLatency == b.lowLatency;
 }
 
 bool isSendable(const NetworkSettings &n)

@@ -34,11 +34,18 @@ struct VoipStreamSettings
     uint8_t videoCompression = 7; // index of the compression table, 7 = "level 4:1"
     uint8_t lowLatency = 1;       // 1 low latency, 0 clean switch
 
-    // Every field counts: an edit of the compression or of the latency mode
-    // is a change like any other.
+    // All five fields (the connection compares with sameTx and sameRx).
     bool operator==(const VoipStreamSettings &o) const;
     bool operator!=(const VoipStreamSettings &o) const { return !(*this == o); }
 };
+
+// Whether two records of the stream the device sends (tx) differ in what
+// the user sets there: address, port and streaming. The compression and the
+// latency mode are the device's; the client never writes them.
+bool sameTx(const VoipStreamSettings &a, const VoipStreamSettings &b);
+// The same for the stream the device receives (rx), whose latency mode the
+// user sets too.
+bool sameRx(const VoipStreamSettings &a, const VoipStreamSettings &b);
 
 enum Direction : int32_t { DirectionNone = 0, DirectionDestination = 1, DirectionSource = 2, DirectionBoth = 3 };
 

@@ -56,7 +56,6 @@ bool QuessaClientSender::writeBlock(Changes &written)
         e.txBaseAddress(s.baseAddress);
         e.txBasePort(s.basePort);
         e.txEnableStreaming(s.enableStreaming != 0);
-        e.txVideoCompression(s.videoCompression);
         e.endMessage();
         return true;
     }

@@ -108,7 +108,8 @@ TEST_F(QuessaClientTest, VlanAndStreamEditsReachTheDevice)
     n.vlanId = 4000;
     c->setNetwork(n);
     VoipStreamSettings tx = c->txSettings();
-    tx.videoCompression = 13; // compression alone is an edit, and it is sent
+    const uint8_t reported = tx.videoCompression;
+    tx.videoCompression = 13; // the device's own: neither stored nor sent
     c->setTxSettings(tx);
     VoipStreamSettings rx = c->rxSettings();
     rx.baseAddress = "239.10.0.9";
@@ -120,13 +121,31 @@ TEST_F(QuessaClientTest, VlanAndStreamEditsReachTheDevice)
     EXPECT_NE(network.find("VLAN enable: true\nVLAN ID: 4000\n"), std::string::npos) << network;
     // The current addresses are the device's: never sent.
     EXPECT_EQ(emulator->log().find("Current"), std::string::npos);
-    EXPECT_NE(stateBlock(*emulator, "VOIP TX SETTINGS:").find("Video compression: level 16:1\n"), std::string::npos);
+    EXPECT_EQ(emulator->log().find("VOIP TX"), std::string::npos);
     const std::string rxState = stateBlock(*emulator, "VOIP RX SETTINGS:");
     EXPECT_NE(rxState.find("Base address: 239.10.0.9\nBase port: 32744\nEnable streaming: false\n"),
               std::string::npos)
         << rxState;
-    EXPECT_EQ(c->txSettings().videoCompression, 13);
+    EXPECT_EQ(c->txSettings().videoCompression, reported);
     EXPECT_EQ(c->network().vlanId, 4000);
+}
+
+// The transmitted stream's block carries the address, the port and
+// streaming; the compression is the device's: turning streaming off leaves
+// a device at 2:1 at 2:1, even when the record never heard of it.
+TEST_F(QuessaClientTest, TurningStreamingOffKeepsTheDevicesCompression)
+{
+    auto emulator = quessaEmulator(2);
+    auto c = connectionTo(*emulator);
+    open(*c);
+    VoipStreamSettings tx = c->txSettings();
+    tx.enableStreaming = 1;
+    tx.videoCompression = 7; // what a record that missed the device's report holds
+    c->setTxSettings(tx);
+    EXPECT_TRUE(flush(*c));
+    EXPECT_EQ(emulator->log(), "VOIP TX SETTINGS:\nBase address: 239.10.0.1\nBase port: 20000\n"
+                               "Enable streaming: true\n\n");
+    EXPECT_NE(stateBlock(*emulator, "VOIP TX SETTINGS:").find("Video compression: level 2:1\n"), std::string::npos);
 }
 
 // The device reads the NETWORK block's lines in the order the protocol
@@ -166,7 +185,7 @@ TEST_F(QuessaClientTest, OneBlockPerAcknowledgementTheTransmittedStreamFirst)
     EXPECT_TRUE(flush(*c));
     EXPECT_EQ(emulator->log(), "QUESSA DEVICE:\nLabel: Renamed\n\n"
                                "VOIP TX SETTINGS:\nBase address: 239.10.0.1\nBase port: 20000\n"
-                               "Enable streaming: true\nVideo compression: level 4:1\n\n"
+                               "Enable streaming: true\n\n"
                                "VOIP DEVICE SETTINGS:\nPTP Priority: 7\nDirection: Source\n\n");
     EXPECT_NE(stateBlock(*emulator, "VOIP DEVICE SETTINGS:").find("Direction: Source\n"), std::string::npos);
 }

@@ -67,8 +67,10 @@ TEST(QuessaModel, TheOneModelAndNothingElse)
     EXPECT_FALSE(isKnownModelIndex(1));
 }
 
-// Every field of every record counts: an edit of any one is stored and
-// written with its group's bit, and nothing else is.
+// Every field the user sets counts: an edit of any one is stored and written
+// with its group's bit, and nothing else is. The streams' compression and
+// the transmitted stream's latency mode are the device's: an edit of them
+// alone is neither stored nor written.
 TEST(QuessaConnectionModel, EachEditedFieldIsStoredAndWrittenWithItsGroup)
 {
     app();
@@ -94,14 +96,14 @@ TEST(QuessaConnectionModel, EachEditedFieldIsStoredAndWrittenWithItsGroup)
              s.videoCompression = 4;
              c.setTxSettings(s);
          },
-         bit(Changes::Tx), [](const QuessaConnection &c) { return c.txSettings().videoCompression == 4; }},
+         0, [](const QuessaConnection &c) { return c.txSettings().videoCompression == 7; }},
         {"transmitted latency only",
          [](QuessaConnection &c) {
              VoipStreamSettings s = c.txSettings();
              s.lowLatency = 0;
              c.setTxSettings(s);
          },
-         bit(Changes::Tx), [](const QuessaConnection &c) { return c.txSettings().lowLatency == 0; }},
+         0, [](const QuessaConnection &c) { return c.txSettings().lowLatency == 1; }},
         {"received latency only",
          [](QuessaConnection &c) {
              VoipStreamSettings s = c.rxSettings();
@@ -115,7 +117,7 @@ TEST(QuessaConnectionModel, EachEditedFieldIsStoredAndWrittenWithItsGroup)
              s.videoCompression = 0;
              c.setRxSettings(s);
          },
-         bit(Changes::Rx), [](const QuessaConnection &c) { return c.rxSettings().videoCompression == 0; }},
+         0, [](const QuessaConnection &c) { return c.rxSettings().videoCompression == 7; }},
         {"direction none",
          [](QuessaConnection &c) {
              VoipDeviceSettings d = c.voipDeviceSettings();
@@ -129,12 +131,14 @@ TEST(QuessaConnectionModel, EachEditedFieldIsStoredAndWrittenWithItsGroup)
         RecordingConnection c;
         QSignalSpy changed(&c, &QuessaConnection::settingsChanged);
         k.edit(c);
-        ASSERT_EQ(c.written.size(), 1u);
-        EXPECT_EQ(c.written[0], k.bits);
+        ASSERT_EQ(c.written.size(), k.bits ? 1u : 0u);
+        if (k.bits) {
+            EXPECT_EQ(c.written[0], k.bits);
+        }
         EXPECT_TRUE(k.stored(c));
         EXPECT_EQ(changed.count(), 0) << "an edit is not a device report";
         k.edit(c);
-        EXPECT_EQ(c.written.size(), 1u) << "the same value again writes nothing";
+        EXPECT_EQ(c.written.size(), k.bits ? 1u : 0u) << "the same value again writes nothing";
     }
 }
 
@@ -188,9 +192,10 @@ TEST(QuessaConnectionModel, ValuesThatCannotTravelAreRefusedAndNotStored)
              c.setRxSettings(s);
          },
          bit(Changes::Rx)},
-        {"compression 14",
+        {"compression 14 with streaming on",
          [](QuessaConnection &c) {
              VoipStreamSettings s = c.txSettings();
+             s.enableStreaming = 1;
              s.videoCompression = 14;
              c.setTxSettings(s);
          },
@@ -227,7 +232,10 @@ TEST(QuessaConnectionModel, AReportThatDiffersIsStoredWholeAndSignalledOnce)
     RecordingConnection c;
     QSignalSpy changed(&c, &QuessaConnection::settingsChanged);
     VoipStreamSettings tx;
-    tx.videoCompression = 4; // only the compression differs
+    tx.videoCompression = 4; // only the compression differs: not a change
+    c.updateTxSettings(tx);
+    EXPECT_EQ(c.txSettings().videoCompression, 7);
+    tx.basePort = 20000; // a compared field too: the record is stored whole
     c.updateTxSettings(tx);
     c.updateTxSettings(tx);
     VoipDeviceSettings d;
