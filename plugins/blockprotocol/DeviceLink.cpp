@@ -59,10 +59,13 @@ void DeviceLink::flush()
     m_flushTimer.stop();
     const bool answered = !m_client->hasUnconfirmedChanges() && m_client->isIdle();
     // Checked again until the device has answered every block written (a
-    // refusal of one does not end the wait for the next), or the link drops
-    // (the acknowledgement wait ends it at the latest): the answer then
-    // covers every refusal of what was written before the flush.
-    if (!answered && m_client->isLinkUp()) {
+    // refusal of one does not end the wait for the next), the link drops, or
+    // no answer has come for the acknowledgement wait: the answer then
+    // covers every refusal of what was written before the flush. A device
+    // that keeps sending other text keeps the link up, but not the flush
+    // waiting.
+    const bool overdue = !answered && m_client->answerOverdue();
+    if (!answered && !overdue && m_client->isLinkUp()) {
         m_flushTimer.start(m_flushRecheckMs);
         return;
     }
@@ -75,6 +78,8 @@ void DeviceLink::flush()
     }
     if (answered)
         emit settingsFlushed();
+    else if (m_client->isLinkUp())
+        emit flushFailed(tr("The device did not confirm the latest changes: they may not have been saved."));
     else
         emit flushFailed(tr("The device is not connected: the latest changes were not saved."));
 }

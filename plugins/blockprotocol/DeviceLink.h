@@ -77,8 +77,9 @@ public:
     void close();
     // Waits until the device has answered every change written, then
     // settingsFlushed when it confirmed them all; flushFailed with a reason
-    // for the user when a change was refused since the last flush, or when
-    // changes wait and the link is down.
+    // for the user when a change was refused since the last flush, when
+    // changes wait and the link is down, or when the device left a change
+    // unanswered for the acknowledgement wait (the link may stay up).
     void flush();
 
     // With an address text in the BonjourInfo (added by address, or found

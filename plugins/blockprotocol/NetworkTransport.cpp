@@ -171,6 +171,7 @@ void NetworkTransport::networkBytesWritten()
 {
     if (!m_socket || !m_ackPending || m_blockBytes <= 0)
         return;
+    m_sinceProgress.start();
     const qint64 waiting = m_socket->bytesToWrite();
     emit blockProgress(waiting < m_blockBytes ? m_blockBytes - waiting : 0, m_blockBytes);
     // The device answers a block once it has all of it: the wait for the
@@ -211,6 +212,7 @@ void NetworkTransport::sendPending()
         return; // the changes stay pending until the link is up
     m_blockBytes = 0;
     if (sendNextBlock()) {
+        m_sinceProgress.start();
         m_ackPending = true;
         arm(AckWait, m_timing.ackMs);
     } else if (m_timerState != Closing) {
@@ -218,8 +220,14 @@ void NetworkTransport::sendPending()
     }
 }
 
+bool NetworkTransport::answerOverdue() const
+{
+    return hasUnconfirmedChanges() && m_sinceProgress.isValid() && m_sinceProgress.elapsed() >= m_timing.ackMs;
+}
+
 void NetworkTransport::ackReceived(bool refused)
 {
+    m_sinceProgress.start();
     emit receivedAck();
     if (m_ackPending) {
         m_ackPending = false;
@@ -246,6 +254,7 @@ void NetworkTransport::versionMismatch(bool deviceIsOlder)
 
 void NetworkTransport::preludeEnded()
 {
+    m_sinceProgress.start();
     m_linkUp = true;
     emit preludeReceived();
 }

@@ -14,6 +14,7 @@
 #include "BlockProtocol.h"
 
 #include <QAbstractSocket>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -112,6 +113,11 @@ public:
     // Changes are pending or wait for their acknowledgement (the protocol's
     // client knows them).
     virtual bool hasUnconfirmedChanges() const = 0;
+    // Changes wait, yet for the acknowledgement wait no block has left and
+    // no answer has come. Other text from the device (a PING) keeps the link
+    // and its acknowledgement wait alive, but does not make up for the
+    // missing answer.
+    bool answerOverdue() const;
 
     // Sends the next pending block unless one waits for its acknowledgement
     // or received text is being processed.
@@ -193,6 +199,8 @@ private:
     int32_t m_fill = 0;
     bool m_discarding = false; // dropping an over-long line up to its end
     qint64 m_blockBytes = 0;   // bytes of the block in flight
+    // Since the last block left (its last byte) or the last answer came.
+    QElapsedTimer m_sinceProgress;
 };
 
 } // namespace BlockProtocol

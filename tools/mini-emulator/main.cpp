@@ -4,7 +4,7 @@
 // END PRELUDE), then answers every block: ACK and the changed block reported
 // back, or NAK with nothing applied. Faults can be injected: NAK, silence,
 // a close in the middle of a block, split writes, an over-long line, a huge
-// LUT count and values out of range.
+// LUT count, values out of range, and PING blocks sent unasked.
 
 #include "DeviceProtocol.h"
 #include "EmulatorServer.h"
@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <poll.h>
 #include <random>
 #include <sstream>
 #include <string>
@@ -48,6 +49,7 @@ struct Options : ServerOptions
     long silenceAfter = -1;
     bool closeMidBlock = false;
     unsigned seed = 1;
+    int pingMs = 0;
     std::string dumpPath;
 };
 
@@ -75,6 +77,8 @@ void usage(FILE *out, const DeviceProtocol *protocol)
                  "                       and 256, LUT count 4294967296, Dynamic IP 99999999999;\n"
                  "                       quessa: VLAN ID 70000, PTP Priority 300, Base port -2)\n"
                  "  --lut-data           also send the LUT tables (35,937 lines each) in the prelude\n"
+                 "  --ping-ms MS         send a PING block every MS milliseconds while connected,\n"
+                 "                       also while silent (a device that talks but never answers)\n"
                  "  --dump FILE          write the whole state to FILE after every applied block\n"
                  "%s"
                  "  --help               this text\n\n"
@@ -130,6 +134,8 @@ bool parseOptions(int argc, char **argv, Options &o)
             o.prelude.outOfRange = true;
         } else if (a == "--lut-data") {
             o.prelude.lutData = true;
+        } else if (a == "--ping-ms" && arguments.number(1, 600000, &n)) {
+            o.pingMs = static_cast<int>(n);
         } else if (a == "--dump" && (v = arguments.value())) {
             o.dumpPath = v;
         } else {
@@ -162,7 +168,23 @@ public:
         if (!sendPrelude())
             return;
         char buffer[8192];
+        auto nextPing = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_o.pingMs);
         for (;;) {
+            if (m_o.pingMs > 0) {
+                const auto now = std::chrono::steady_clock::now();
+                if (now >= nextPing) {
+                    if (!send("PING:\n\n"))
+                        return;
+                    nextPing = now + std::chrono::milliseconds(m_o.pingMs);
+                }
+                pollfd readable{m_fd, POLLIN, 0};
+                const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(nextPing - now);
+                const int ready = ::poll(&readable, 1, static_cast<int>(wait.count()) + 1);
+                if (ready < 0 && errno != EINTR)
+                    return;
+                if (ready <= 0)
+                    continue;
+            }
             const ssize_t n = ::recv(m_fd, buffer, sizeof(buffer), 0);
             if (n < 0 && errno == EINTR)
                 continue;

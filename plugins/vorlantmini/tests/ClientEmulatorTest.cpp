@@ -3,6 +3,7 @@
 // refusals, lost links, reconnections and the faults the emulator injects.
 #include "MiniEmulatorTesting.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 
 using namespace MiniTesting;
@@ -158,6 +159,34 @@ TEST_F(MiniClientTest, AMissedAcknowledgementLosesNothing)
     EXPECT_TRUE(flush(*c));
     EXPECT_NE(emulator.state().find("Luma gain: 170\n"), std::string::npos);
     EXPECT_EQ(count(emulator.log(), "Luma gain: 170"), 2); // swallowed once, sent again
+}
+
+TEST_F(MiniClientTest, AFlushEndsWhenADeviceThatKeepsTalkingNeverAnswers)
+{
+    // The device sends PING blocks but answers no block: its text keeps the
+    // link's acknowledgement wait alive, yet the flush must not wait for ever.
+    MiniEmulator emulator({"--model", "2", "--silence-after", "0", "--ping-ms", "200"});
+    auto c = connectionTo(emulator);
+    open(*c);
+    QSignalSpy lost(c.get(), &VorlantMiniConnection::connectionLost);
+    QSignalSpy flushed(c.get(), &VorlantMiniConnection::settingsFlushed);
+    QSignalSpy failed(c.get(), &VorlantMiniConnection::flushFailed);
+    VideoOutputSettings video = c->videoOutput();
+    video.lumaGain = 140;
+    QElapsedTimer waited;
+    waited.start();
+    c->setVideoOutput(video);
+    c->flush();
+    const int ackMs = testTiming().ackMs;
+    ASSERT_TRUE(waitFor([&] { return flushed.count() + failed.count() > 0; }, 3 * ackMs))
+        << "the flush is still waiting";
+    EXPECT_GE(waited.elapsed(), ackMs) << "the flush gave up before the acknowledgement wait";
+    EXPECT_EQ(flushed.count(), 0);
+    ASSERT_EQ(failed.count(), 1);
+    EXPECT_NE(failed.at(0).at(0).toString().indexOf("did not confirm"), -1)
+        << failed.at(0).at(0).toString().toStdString();
+    // The link itself stays up while the device talks.
+    EXPECT_EQ(lost.count(), 0);
 }
 
 TEST_F(MiniClientTest, AChangeMadeWhileTheLinkIsDownIsSentAfterTheReconnection)
