@@ -7,7 +7,8 @@
 // frame loaded into the device and saved from it. Run by hand:
 //   build/bench/device/device_bench
 // Each figure is wall-clock time; the table at the end gives the update's
-// and the still frames' ratios to the raw transfer of their bytes.
+// and the still frames' ratios to the raw transfer of their bytes, and the
+// mini setting's round trip against the large family's.
 #include "EmulatorProcess.h"
 #include "HostGalleryRun.h"
 #include "ScopedRegistryFile.h"
@@ -28,6 +29,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -289,15 +291,28 @@ void BM_MiniConnectToSettingsReady(benchmark::State &state)
     }
 }
 
+// The change set, then the flush a Save runs, up to settingsFlushed: what a
+// user waits for, with the flush's own re-check interval. The wait is an
+// event loop that ends on the signal (a polling wait would add its own sleep
+// to every round trip).
 void BM_MiniSettingRoundTrip(benchmark::State &state)
 {
     MiniPeer peer;
     auto connection = peer.open();
+    QEventLoop loop;
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
     int flushed = 0;
-    QObject::connect(connection.get(), &VorlantMiniConnection::settingsFlushed, [&flushed] { ++flushed; });
-    QObject::connect(connection.get(), &VorlantMiniConnection::flushFailed,
-                     [](const QString &reason) { fail("flush failed: " + reason.toStdString()); });
-    connection->link()->setFlushRecheckMs(1);
+    QString failure;
+    QObject::connect(connection.get(), &VorlantMiniConnection::settingsFlushed, [&] {
+        ++flushed;
+        loop.quit();
+    });
+    QObject::connect(connection.get(), &VorlantMiniConnection::flushFailed, [&](const QString &reason) {
+        failure = reason;
+        loop.quit();
+    });
     int gain = 150;
     for (auto _ : state) {
         VorlantMini::VideoOutputSettings video = connection->videoOutput();
@@ -306,7 +321,14 @@ void BM_MiniSettingRoundTrip(benchmark::State &state)
         const int before = flushed;
         connection->setVideoOutput(video);
         connection->flush();
-        if (!QTest::qWaitFor([&] { return flushed > before; }, 10000))
+        if (flushed == before && failure.isEmpty()) {
+            limit.start(10000);
+            loop.exec();
+            limit.stop();
+        }
+        if (!failure.isEmpty())
+            fail("flush failed: " + failure.toStdString());
+        if (flushed == before)
             fail("the change was not acknowledged");
     }
     connection->close();
@@ -577,12 +599,13 @@ const double *secondsOf(const RatioReporter &reporter, const std::string &name)
     return nullptr;
 }
 
-void printRatio(const RatioReporter &reporter, const char *what, const std::string &name, const std::string &raw)
+void printRatio(const RatioReporter &reporter, const char *what, const std::string &name, const std::string &reference,
+                const char *referenceText = "raw loopback TCP of the same bytes")
 {
     const double *a = secondsOf(reporter, name);
-    const double *b = secondsOf(reporter, raw);
+    const double *b = secondsOf(reporter, reference);
     if (a && b && *b > 0)
-        std::printf("  %-40s %8.1f times raw loopback TCP of the same bytes\n", what, *a / *b);
+        std::printf("  %-40s %8.1f times %s\n", what, *a / *b, referenceText);
 }
 
 } // namespace
@@ -603,6 +626,8 @@ int main(int argc, char **argv)
     printRatio(reporter, "network firmware update (16 MiB)", "NetworkFirmwareUpdate16MiB", "RawLoopbackTcp16MiB");
     printRatio(reporter, "1080p still frame load", "StillFrame1080pLoad", "RawLoopbackTcpStillFrame");
     printRatio(reporter, "1080p still frame save", "StillFrame1080pSave", "RawLoopbackTcpStillFrame");
+    printRatio(reporter, "mini setting round trip", "MiniSettingRoundTrip", "VorlantSettingRoundTrip",
+               "the large family's");
     benchmark::Shutdown();
     return 0;
 }

@@ -25,6 +25,9 @@ DeviceLink::DeviceLink(NetworkTransport *client, uint16_t port, QObject *parent)
     connect(m_client, &NetworkTransport::missedAck, this, &DeviceLink::linkLost);
     connect(m_client, &NetworkTransport::linkLost, this, &DeviceLink::linkLost);
     connect(m_client, &NetworkTransport::changesRefused, this, &DeviceLink::onChangesRefused);
+    connect(m_client, &NetworkTransport::receivedAck, this, &DeviceLink::recheckSoon);
+    connect(m_client, &NetworkTransport::missedAck, this, &DeviceLink::recheckSoon);
+    connect(m_client, &NetworkTransport::linkLost, this, &DeviceLink::recheckSoon);
     m_flushTimer.setSingleShot(true);
     connect(&m_flushTimer, &QTimer::timeout, this, &DeviceLink::waitUntilDone);
 }
@@ -58,12 +61,12 @@ void DeviceLink::flush()
 {
     m_flushTimer.stop();
     const bool answered = !m_client->hasUnconfirmedChanges() && m_client->isIdle();
-    // Checked again until the device has answered every block written (a
-    // refusal of one does not end the wait for the next), the link drops, or
-    // no answer has come for the acknowledgement wait: the answer then
-    // covers every refusal of what was written before the flush. A device
-    // that keeps sending other text keeps the link up, but not the flush
-    // waiting.
+    // Checked again when the device answers (and every re-check interval)
+    // until it has answered every block written (a refusal of one does not
+    // end the wait for the next), the link drops, or no answer has come for
+    // the acknowledgement wait: the answer then covers every refusal of what
+    // was written before the flush. A device that keeps sending other text
+    // keeps the link up, but not the flush waiting.
     const bool overdue = !answered && m_client->answerOverdue();
     if (!answered && !overdue && m_client->isLinkUp()) {
         m_flushTimer.start(m_flushRecheckMs);
@@ -87,6 +90,12 @@ void DeviceLink::flush()
 void DeviceLink::waitUntilDone()
 {
     flush();
+}
+
+void DeviceLink::recheckSoon()
+{
+    if (m_flushTimer.isActive())
+        m_flushTimer.start(0);
 }
 
 void DeviceLink::onChangesRefused(uint32_t groups, const QString &reason)

@@ -106,6 +106,9 @@ signals:
 
 private slots:
     void waitUntilDone();
+    // The device answered, or the link changed: a waiting flush looks again
+    // as soon as the transport has handled it.
+    void recheckSoon();
     void onChangesRefused(uint32_t groups, const QString &reason);
     void bonjourResolverError(const BonjourDevice &device, DNSServiceErrorType error);
     void bonjourResolverSuccess(const BonjourDevice &device, const QString &host, uint16_t port);

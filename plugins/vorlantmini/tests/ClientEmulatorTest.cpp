@@ -161,6 +161,30 @@ TEST_F(MiniClientTest, AMissedAcknowledgementLosesNothing)
     EXPECT_EQ(count(emulator.log(), "Luma gain: 170"), 2); // swallowed once, sent again
 }
 
+TEST_F(MiniClientTest, AFlushEndsWhenTheDeviceAnswersNotAtItsNextRecheck)
+{
+    const struct
+    {
+        std::vector<std::string> args;
+        bool confirmed;
+    } cases[] = {
+        {{"--model", "2"}, true},
+        {{"--model", "2", "--nak-all"}, false},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.confirmed ? "acknowledged" : "refused");
+        MiniEmulator emulator(k.args);
+        auto c = connectionTo(emulator);
+        // A re-check interval beyond the test's wait: only the answer can end the flush.
+        c->link()->setFlushRecheckMs(600000);
+        open(*c);
+        VideoOutputSettings video = c->videoOutput();
+        video.lumaGain = 141;
+        c->setVideoOutput(video);
+        EXPECT_EQ(flush(*c), k.confirmed);
+    }
+}
+
 TEST_F(MiniClientTest, AFlushEndsWhenADeviceThatKeepsTalkingNeverAnswers)
 {
     // The device sends PING blocks but answers no block: its text keeps the
