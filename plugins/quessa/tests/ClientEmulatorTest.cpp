@@ -223,6 +223,27 @@ TEST_F(QuessaClientTest, AMissedAcknowledgementLosesNothing)
     EXPECT_EQ(count(emulator->log(), "Label: Renamed"), 2);
 }
 
+TEST_F(QuessaClientTest, ASaveEndsAsAFailureWhenADeviceThatKeepsTalkingNeverAnswers)
+{
+    // PING blocks keep the link's acknowledgement wait alive; the flush still
+    // ends once the change has gone unanswered for that wait.
+    auto emulator = quessaEmulator(0, {"--silence-after", "0", "--ping-ms", "200"});
+    auto c = connectionTo(*emulator);
+    open(*c);
+    QSignalSpy lost(c.get(), &QuessaConnection::connectionLost);
+    QSignalSpy flushed(c.get(), &QuessaConnection::settingsFlushed);
+    QSignalSpy failed(c.get(), &QuessaConnection::flushFailed);
+    c->setName("Renamed");
+    c->flush();
+    ASSERT_TRUE(waitFor([&] { return flushed.count() + failed.count() > 0; }, 3 * testTiming().ackMs))
+        << "the flush is still waiting";
+    EXPECT_EQ(flushed.count(), 0);
+    ASSERT_EQ(failed.count(), 1);
+    EXPECT_NE(failed.at(0).at(0).toString().indexOf("did not confirm"), -1);
+    EXPECT_EQ(lost.count(), 0) << "the link stays up while the device talks";
+    EXPECT_EQ(emulator->state(), "");
+}
+
 TEST_F(QuessaClientTest, ValuesOutOfRangeAreRefusedNotTruncated)
 {
     auto emulator = quessaEmulator(2, {"--out-of-range", "--split-writes"});
