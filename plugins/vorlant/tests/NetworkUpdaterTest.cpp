@@ -59,6 +59,12 @@ protected:
         ASSERT_TRUE(resources.writePackage(0xBD5D, items));
     }
 
+    // For a test that moves a whole frame rather than one about time-outs:
+    // the updater converts and writes the frame between the unit's replies,
+    // which takes more than the short waits above on a loaded machine (and
+    // under the thread sanitizer).
+    void useTransferTimeouts() { settings.longReplyTimeoutMs = 20000; }
+
     // The emulator and an updater for it; false when the emulator did not start.
     bool start(const QStringList &emulatorArguments = {}, const QString &address = QStringLiteral("127.0.0.1"),
                const QByteArray &txtVersions = QByteArray())
@@ -107,7 +113,7 @@ TEST_F(NetworkUpdater, UnitThatHasEveryItemIsCurrentAndGetsNothing)
     ASSERT_TRUE(start({"--internal-versions", allVersions()}, "127.0.0.1", allVersions().toLatin1()));
     EXPECT_TRUE(updater->checkFirmwareCurrent());
     updater->startUpdate();
-    EXPECT_EQ(waitForResult(), 0);
+    EXPECT_EQ(waitForResult(), 0) << updater->failureReason().toStdString();
     EXPECT_TRUE(emulator.sessionLog().contains("deviceInfo"));
     EXPECT_FALSE(emulator.sessionLog().contains("prepare"));
 }
@@ -119,7 +125,7 @@ TEST_F(NetworkUpdater, EveryItemIsSentWithProgressThroughTheStages)
     EXPECT_FALSE(updater->checkFirmwareCurrent());
     updater->startUpdate();
     EXPECT_TRUE(updater->isBusy());
-    ASSERT_EQ(waitForResult(), 0);
+    ASSERT_EQ(waitForResult(), 0) << updater->failureReason().toStdString();
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(emulator.storedImage(i), items[size_t(i)].data) << i;
     const QByteArray log = emulator.sessionLog();
@@ -140,7 +146,7 @@ TEST_F(NetworkUpdater, OnlyTheItemsTheUnitLacksAreSent)
     const QString older = QStringLiteral("01:00:00010000:00000105-02:05:00020000:00000029-03:06:00000000:00000007");
     ASSERT_TRUE(start({"--internal-versions", older}));
     updater->startUpdate();
-    ASSERT_EQ(waitForResult(), 0);
+    ASSERT_EQ(waitForResult(), 0) << updater->failureReason().toStdString();
     EXPECT_EQ(emulator.storedImage(0), items[1].data);
     EXPECT_TRUE(emulator.storedImage(1).isEmpty());
 }
@@ -191,7 +197,7 @@ TEST_F(NetworkUpdater, OnlyADottedIPv4AddressIsConnectedTo)
     ASSERT_TRUE(start({}, QString()));
     updater->setDeviceAddress(QStringLiteral("127.0.0.1"));
     updater->startUpdate();
-    EXPECT_EQ(waitForResult(), 0);
+    EXPECT_EQ(waitForResult(), 0) << updater->failureReason().toStdString();
 }
 
 TEST_F(NetworkUpdater, StillFrameLoadSendsTheConvertersBytes)
@@ -202,9 +208,10 @@ TEST_F(NetworkUpdater, StillFrameLoadSendsTheConvertersBytes)
             picture.setPixel(x, y, qRgb(x & 0xFF, (y * 3) & 0xFF, (x ^ y) & 0xFF));
     const QString file = resources.path("still.png");
     ASSERT_TRUE(picture.save(file));
+    useTransferTimeouts();
     ASSERT_TRUE(start());
     updater->loadStillFrameFromFile(0, file);
-    ASSERT_EQ(waitForResult(), 0);
+    ASSERT_EQ(waitForResult(), 0) << updater->failureReason().toStdString();
     EXPECT_TRUE(emulator.sessionLog().contains("prepare chipId=1 address=285212672 size=699840"));
     const QByteArray received = emulator.storedImage(0);
     const std::vector<uint8_t> expected = bgraTo2vuy(picture, kColorMatrix601);
@@ -237,10 +244,11 @@ TEST_F(NetworkUpdater, StillFrameSaveWritesTheUnitsFrameAsAPicture)
     ASSERT_TRUE(still.open(QIODevice::WriteOnly));
     still.write(unit);
     still.close();
+    useTransferTimeouts();
     ASSERT_TRUE(start({"--still", resources.path("unit.2vuy")}));
     const QString file = resources.path("saved.png");
     updater->saveStillFrameToFile(3, file);
-    ASSERT_EQ(waitForResult(), 0);
+    ASSERT_EQ(waitForResult(), 0) << updater->failureReason().toStdString();
 
     std::vector<uint8_t> bgra(size_t(width) * height * 4);
     getPixelConverter(PixelFormat::k2vuy, PixelFormat::kBGRA, kColorMatrix709)(
