@@ -5,14 +5,16 @@
 // framework's GalleryEntries rules), the removal of a DNS-SD device by its
 // instance, showing a device (a network device's card at once, a USB box's
 // after its firmware check, FirmwareCheckGate), and the operations the
-// family's USB arrival controller calls. The family class derives from
-// BoxFamily with itself as `Family` and adds its vocabulary: which DNS-SD
-// devices it claims, its USB controller, its version report. GUI thread
-// only.
+// family's USB arrival controller calls; the family owns that controller,
+// which it starts and hands the device-change messages. The family class
+// derives from BoxFamily with itself as `Family`, makes its controller
+// (setUsbArrival) and adds its vocabulary: which DNS-SD devices it claims,
+// its version report. GUI thread only.
 //
 // `Entry` is the family's gallery entry (isLocal, isReady, and what
 // GalleryEntries asks of it), `BonjourEntry` its DNS-SD entry, `UsbEntry`
-// its USB entry, `Box` its box interface.
+// its USB entry, `Box` its box interface, `Arrival` its USB arrival
+// controller (startNotifications, handleDeviceChange).
 
 #include "FirmwareCheckGate.h"
 
@@ -29,7 +31,8 @@
 
 namespace XmegaBox {
 
-template <typename Family, typename Entry, typename BonjourEntry, typename UsbEntry, typename Box>
+template <typename Family, typename Entry, typename BonjourEntry, typename UsbEntry, typename Box,
+          typename Arrival>
 class BoxFamily : public ProductFamilyBase
 {
 public:
@@ -42,7 +45,23 @@ public:
     using FirmwareCheckMaker =
         std::function<QObject *(Entry *device, QWidget *parent, std::function<void(bool ok)> done)>;
 
+    ~BoxFamily() override
+    {
+        delete m_usbArrival;
+        m_usbArrival = nullptr;
+    }
+
     void shutdown() override {}
+    // Starts watching USB for the family's boxes.
+    void start() override
+    {
+        if (m_usbArrival)
+            m_usbArrival->startNotifications();
+    }
+    bool handleNativeEvent(const DeviceChangeMessage &message) override
+    {
+        return m_usbArrival && m_usbArrival->handleDeviceChange(message);
+    }
     bool canClose() override { return true; }
     bool bonjourDeviceRemoved(const BonjourInfo &info) override
     {
@@ -107,6 +126,7 @@ public:
 
     void setCardOpener(CardOpener opener) { m_cardOpener = std::move(opener); }
     void setFirmwareCheckMaker(FirmwareCheckMaker maker) { m_firmwareCheckMaker = std::move(maker); }
+    Arrival *usbArrival() const { return m_usbArrival; }
     // The USB entry whose firmware check runs, or null.
     Entry *pendingUpdateDevice() const { return m_pendingUpdateDevice; }
     // The running firmware check of a USB device, or null.
@@ -136,6 +156,8 @@ protected:
     }
 
     bool isListed(Entry *entry) const { return m_devices.contains(entry); }
+    // The family's USB arrival controller (owned).
+    void setUsbArrival(Arrival *arrival) { m_usbArrival = arrival; }
 
 private:
     void openCard(Entry *device, QWidget *parent)
@@ -145,6 +167,7 @@ private:
     }
 
     const char *m_familyWord;
+    Arrival *m_usbArrival = nullptr;
     FirmwareCheckGate m_firmwareCheck;
     GalleryEntries<Entry, BonjourEntry> m_devices;
     Entry *m_pendingUpdateDevice = nullptr;

@@ -203,6 +203,39 @@ bool LinkWriter::send(const std::string &text)
     return true;
 }
 
+bool receive(int fd, const std::function<bool(char)> &take)
+{
+    char buffer[8192];
+    ssize_t n;
+    do
+        n = ::recv(fd, buffer, sizeof(buffer), 0);
+    while (n < 0 && errno == EINTR);
+    if (n <= 0)
+        return false;
+    for (ssize_t i = 0; i < n; ++i)
+        if (!take(buffer[i]))
+            return false;
+    return true;
+}
+
+bool loadFile(const std::string &path, const char *what,
+              const std::function<bool(const std::string &text, std::string *error)> &load)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "cannot read the %s %s\n", what, path.c_str());
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string error;
+    if (!load(text.str(), &error)) {
+        std::fprintf(stderr, "%s: %s\n", path.c_str(), error.c_str());
+        return false;
+    }
+    return true;
+}
+
 void logReceived(const ServerOptions &options, const std::string &text)
 {
     if (options.verbose)

@@ -94,6 +94,16 @@ private:
     std::chrono::microseconds m_pause;
 };
 
+// Receives what the link has (one read) and hands it on byte by byte;
+// false when the link ended or `take` ended it.
+bool receive(int fd, const std::function<bool(char)> &take);
+
+// Reads a whole file (a fixture or a state file, named `what` in the
+// message) and hands its text to `load`; false after saying why the file
+// could not be read or what `load` found wrong with it.
+bool loadFile(const std::string &path, const char *what,
+              const std::function<bool(const std::string &text, std::string *error)> &load);
+
 // A received block: printed when verbose, appended to the log file when
 // one is named.
 void logReceived(const ServerOptions &options, const std::string &text);

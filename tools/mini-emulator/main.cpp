@@ -10,12 +10,12 @@
 #include "EmulatorServer.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <poll.h>
 #include <random>
-#include <sstream>
 #include <string>
 #include <sys/socket.h>
 #include <thread>
@@ -167,7 +167,6 @@ public:
     {
         if (!sendPrelude())
             return;
-        char buffer[8192];
         auto nextPing = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_o.pingMs);
         for (;;) {
             if (m_o.pingMs > 0) {
@@ -185,14 +184,8 @@ public:
                 if (ready <= 0)
                     continue;
             }
-            const ssize_t n = ::recv(m_fd, buffer, sizeof(buffer), 0);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
+            if (!EmulatorServer::receive(m_fd, [this](char c) { return take(c); }))
                 return;
-            for (ssize_t i = 0; i < n; ++i)
-                if (!take(buffer[i]))
-                    return;
         }
     }
 
@@ -315,18 +308,9 @@ int main(int argc, char **argv)
         return 2;
     }
     const std::string fixture = o.fixture.empty() ? protocol->fixtureFor(o.model) : o.fixture;
-    std::ifstream in(fixture, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "cannot read the fixture %s\n", fixture.c_str());
+    if (!EmulatorServer::loadFile(fixture, "fixture",
+                                  [&](const std::string &text, std::string *error) { return protocol->load(text, error); }))
         return 1;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string error;
-    if (!protocol->load(text.str(), &error)) {
-        std::fprintf(stderr, "%s: %s\n", fixture.c_str(), error.c_str());
-        return 1;
-    }
 
     const int listener = EmulatorServer::listenAndAnnounce(o.address, o.port >= 0 ? o.port : protocol->defaultPort());
     if (listener < 0)

@@ -22,10 +22,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <poll.h>
 #include <set>
-#include <sstream>
 #include <string>
 #include <sys/socket.h>
 #include <thread>
@@ -300,7 +298,6 @@ public:
     {
         if (!sendInitialState())
             return;
-        char buffer[4096];
         using Clock = std::chrono::steady_clock;
         const auto period = std::chrono::milliseconds(o_.talkEveryMs);
         auto nextTalk = Clock::now() + period;
@@ -341,12 +338,8 @@ public:
             }
             if (!(watch[0].revents & (POLLIN | POLLHUP | POLLERR)))
                 continue;
-            const ssize_t n = ::recv(fd_, buffer, sizeof(buffer), 0);
-            if (n <= 0)
+            if (!EmulatorServer::receive(fd_, [this](char c) { return take(c); }))
                 return;
-            for (ssize_t i = 0; i < n; ++i)
-                if (!take(buffer[i]))
-                    return;
         }
     }
 
@@ -524,20 +517,10 @@ int main(int argc, char **argv)
     if (!parseOptions(argc, argv, options))
         return 2;
     DeviceState state;
-    for (const std::string &file : stateFiles(options.statePaths)) {
-        std::ifstream in(file, std::ios::binary);
-        if (!in) {
-            std::fprintf(stderr, "cannot read the state file %s\n", file.c_str());
+    for (const std::string &file : stateFiles(options.statePaths))
+        if (!EmulatorServer::loadFile(file, "state file",
+                                      [&](const std::string &text, std::string *error) { return state.load(text, error); }))
             return 1;
-        }
-        std::stringstream text;
-        text << in.rdbuf();
-        std::string error;
-        if (!state.load(text.str(), &error)) {
-            std::fprintf(stderr, "%s: %s\n", file.c_str(), error.c_str());
-            return 1;
-        }
-    }
 
     if (!options.version.empty() && !state.apply(Block{"PROTOCOL PREAMBLE", {{"Version", options.version}}})) {
         std::fprintf(stderr, "the initial state has no PROTOCOL PREAMBLE block\n");

@@ -26,28 +26,12 @@ const char familyWord[] = "Quessa";
 QuessaFamily::QuessaFamily(QObject *parent) : QuessaFamilyBase(parent, familyWord)
 {
     registerQuessaResources();
-    m_usbArrival = new QuessaUsbArrival(this);
-}
-
-QuessaFamily::~QuessaFamily()
-{
-    delete m_usbArrival;
-    m_usbArrival = nullptr;
+    setUsbArrival(new QuessaUsbArrival(this));
 }
 
 QString QuessaFamily::familyName()
 {
     return tr("Quessa");
-}
-
-void QuessaFamily::start()
-{
-    m_usbArrival->startNotifications();
-}
-
-bool QuessaFamily::handleNativeEvent(const DeviceChangeMessage &message)
-{
-    return m_usbArrival && m_usbArrival->handleDeviceChange(message);
 }
 
 bool QuessaFamily::bonjourDeviceAdded(const BonjourInfo &info)

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "BoxFamily.h"
+#include "family/QuessaUsbArrival.h"
 #include "family/VisibleQuessa.h"
 
 #include <QString>
 
 #include <functional>
 
-class QuessaUsbArrival;
 class VisibleBonjourQuessa;
 class VisibleQuessa;
 class VisibleUSBQuessa;
@@ -17,8 +17,8 @@ class IQuessa;
 }
 
 class QuessaFamily;
-using QuessaFamilyBase =
-    XmegaBox::BoxFamily<QuessaFamily, VisibleQuessa, VisibleBonjourQuessa, VisibleUSBQuessa, Quessa::IQuessa>;
+using QuessaFamilyBase = XmegaBox::BoxFamily<QuessaFamily, VisibleQuessa, VisibleBonjourQuessa, VisibleUSBQuessa,
+                                             Quessa::IQuessa, QuessaUsbArrival>;
 
 // The video-over-IP family: claims the DNS-SD devices whose TXT "class" is
 // "Quessa" and whose "name" is "Quessa 12G" (exactly), keeps one announced
@@ -42,16 +42,10 @@ public:
     using PackageDescriber = std::function<PackageReport(uint16_t productId)>;
 
     explicit QuessaFamily(QObject *parent = nullptr);
-    ~QuessaFamily() override;
 
     QString familyName() override;
-    // Starts watching USB for the family's boxes.
-    void start() override;
     bool bonjourDeviceAdded(const BonjourInfo &info) override;
     QString versionReport() override;
-    bool handleNativeEvent(const DeviceChangeMessage &message) override;
-
-    QuessaUsbArrival *usbArrival() const { return m_usbArrival; }
     void setPackageDescriber(PackageDescriber describer) { m_packageDescriber = std::move(describer); }
 
 public slots:
@@ -61,6 +55,5 @@ public slots:
     void onSettingsSaved(VisibleQuessa *device);
 
 private:
-    QuessaUsbArrival *m_usbArrival = nullptr;
     PackageDescriber m_packageDescriber;
 };

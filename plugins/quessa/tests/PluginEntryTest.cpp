@@ -1,50 +1,22 @@
 // The deployed plug-in, loaded the way the host loads it: from its folder
 // beside the program, through Qt's plug-in loader; and the product values
 // the framework shows for it.
-#include "contract/ProductFamilyBase.h"
-#include "contract/TessalyPlugin.h"
+#include "PluginEntryTesting.h"
+
 #include "contract/VisibleDevice.h"
 
-#include <gtest/gtest.h>
-
-#include <QDir>
-#include <QFileInfo>
-#include <QJsonObject>
-#include <QPluginLoader>
 #include <QSignalSpy>
 
 namespace {
 
 TEST(QuessaPluginEntry, LoadsFromItsFolderAndHandsOutTheFamily)
 {
-    const QFileInfo file(QStringLiteral(QUESSA_PLUGIN_PATH));
-    ASSERT_EQ(file.dir().dirName(), "Quessa");
-    ASSERT_EQ(file.dir().absolutePath(), QDir(QStringLiteral(TESSALY_PLUGINS_DIR "/Quessa")).absolutePath());
-
-    QPluginLoader loader(file.absoluteFilePath());
-    const QJsonObject meta = loader.metaData();
-    EXPECT_EQ(meta.value("IID").toString(), "com.vivorevaruzarove.Tessaly.QuessaPlugin");
-    EXPECT_EQ(meta.value("className").toString(), "QuessaPlugin");
-    EXPECT_EQ(meta.value("MetaData").toObject().value("version").toString(), "1.0.0");
-
-    QObject *root = loader.instance();
-    ASSERT_NE(root, nullptr) << loader.errorString().toStdString();
-    EXPECT_EQ(root->qt_metacast("QuessaPlugin"), static_cast<void *>(root));
-    void *byName = root->qt_metacast("TessalyPlugin");
-    ASSERT_NE(byName, nullptr);
-    EXPECT_EQ(root->qt_metacast("com.vivorevaruzarove.Tessaly.TessalyPlugin/1.0"), byName);
-
-    TessalyPlugin *plugin = tessalyPluginCast(root);
-    ASSERT_EQ(static_cast<void *>(plugin), byName);
-    EXPECT_TRUE(plugin->initialise(file.dir(), nullptr));
-    const QVector<ProductFamily *> *families = plugin->productFamilies();
-    ASSERT_EQ(families->size(), 1);
-    ProductFamily *family = families->at(0);
-    EXPECT_EQ(family->familyName(), "Quessa");
-    auto *object = dynamic_cast<QObject *>(family);
-    ASSERT_NE(object, nullptr);
-    EXPECT_STREQ(object->metaObject()->className(), "QuessaFamily");
-    EXPECT_EQ(productFamilyCast(object), family);
+    QPluginLoader loader;
+    ProductFamily *family = nullptr;
+    PluginEntryTesting::loadFamily(
+        {QUESSA_PLUGIN_PATH, "Quessa", TESSALY_PLUGINS_DIR, "QuessaPlugin", "Quessa", "QuessaFamily"}, loader,
+        &family);
+    ASSERT_NE(family, nullptr);
     EXPECT_TRUE(family->versionReport().startsWith("\nQuessa 12G [Id: 0xbdd6] [Rev: 0x"));
 }
 

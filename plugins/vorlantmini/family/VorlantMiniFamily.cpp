@@ -48,23 +48,12 @@ QMap<QString, QString> fpgaVersions()
 VorlantMiniFamily::VorlantMiniFamily(QObject *parent) : VorlantMiniFamilyBase(parent, familyWord)
 {
     registerMiniResources();
-    m_usbController = new USBConnectionController(this);
-}
-
-VorlantMiniFamily::~VorlantMiniFamily()
-{
-    delete m_usbController;
-    m_usbController = nullptr;
+    setUsbArrival(new USBConnectionController(this));
 }
 
 QString VorlantMiniFamily::familyName()
 {
     return tr("VorlantMini");
-}
-
-void VorlantMiniFamily::start()
-{
-    m_usbController->startNotifications();
 }
 
 bool VorlantMiniFamily::bonjourDeviceAdded(const BonjourInfo &info)
@@ -102,10 +91,5 @@ QString VorlantMiniFamily::versionReport()
         report += QLatin1Char('\n');
     }
     return report;
-}
-
-bool VorlantMiniFamily::handleNativeEvent(const DeviceChangeMessage &message)
-{
-    return m_usbController && m_usbController->handleDeviceChange(message);
 }
 

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "BoxFamily.h"
+#include "family/USBConnectionController.h"
 #include "family/VisibleVorlantMini.h"
 
 #include <QString>
 
 #include <functional>
 
-class USBConnectionController;
 class VisibleBonjourVorlantMini;
 class VisibleVorlantMini;
 class VisibleUSBVorlantMini;
@@ -18,7 +18,8 @@ class IVorlantMini;
 
 class VorlantMiniFamily;
 using VorlantMiniFamilyBase = XmegaBox::BoxFamily<VorlantMiniFamily, VisibleVorlantMini, VisibleBonjourVorlantMini,
-                                                  VisibleUSBVorlantMini, VorlantMini::IVorlantMini>;
+                                                  VisibleUSBVorlantMini, VorlantMini::IVorlantMini,
+                                                  USBConnectionController>;
 
 // The mini family: claims the DNS-SD devices whose TXT "class" is
 // "VorlantMini" with a model of the family's table, takes the USB boxes its
@@ -32,15 +33,12 @@ public:
     using PackageDescriber = std::function<QString(uint16_t productId)>;
 
     explicit VorlantMiniFamily(QObject *parent = nullptr);
-    ~VorlantMiniFamily() override;
 
     QString familyName() override;
-    void start() override;
     bool bonjourDeviceAdded(const BonjourInfo &info) override;
     QString versionReport() override;
-    bool handleNativeEvent(const DeviceChangeMessage &message) override;
 
-    USBConnectionController *usbController() const { return m_usbController; }
+    USBConnectionController *usbController() const { return usbArrival(); }
     void setPackageDescriber(PackageDescriber describer) { m_packageDescriber = std::move(describer); }
     QObject *updateController() const { return firmwareCheck(); }
 
@@ -52,6 +50,5 @@ public slots:
     void onFirmwareUpdated(bool ok) { VorlantMiniFamilyBase::onFirmwareUpdated(ok); }
 
 private:
-    USBConnectionController *m_usbController = nullptr;
     PackageDescriber m_packageDescriber;
 };
