@@ -18,8 +18,7 @@ QuessaXmegaFirmware::QuessaXmegaFirmware(uint16_t productId, bool unchecked)
     : BroadcastXmegaFirmware(productId, Quessa::firmwareInfoMaxEntries)
 {
     if (productId != quessaProductId()) {
-        setProblem(QStringLiteral("No firmware package is known for product id 0x%1.")
-                       .arg(productId, 4, 16, QLatin1Char('0')));
+        setProblem(unknownProductProblem(productId));
         return;
     }
     setRecordPlace(0, 0x710000);

@@ -116,7 +116,7 @@ TEST_F(Bundles, UnusablePackagesGiveAnEmptyBundleThatSaysWhy)
     {
         uint16_t productId;
         const char *text;
-    } cases[] = {{0xBD8A, "\"data-bd8a.bin\" holds more items"},
+    } cases[] = {{0xBD8A, "\"data-bd8a.bin\" holds 6 items; at most 5"},
                  {0xBDD8, "\"data-bdd8.bin\" is damaged"},
                  {0xBD6C, "\"data-bd6c.bin\" holds no firmware"},
                  {0xBD5D, "\"data-bd5d.bin\" is missing"},
@@ -129,6 +129,14 @@ TEST_F(Bundles, UnusablePackagesGiveAnEmptyBundleThatSaysWhy)
     }
     EXPECT_TRUE(FirmwareBundle::missingPackageProblem(0xBD5D).contains(QLatin1String("data-bd5d.bin")));
     EXPECT_TRUE(FirmwareBundle::missingPackageProblem(0xBD8A).isEmpty());
+
+    // A package whose only item is the special one has nothing to send.
+    ASSERT_TRUE(resources.writePackage(0xBD5D, {threeItems().at(2)}));
+    FirmwareBundle onlySpecial(0xBD5D);
+    EXPECT_EQ(onlySpecial.itemCount(true), 0);
+    EXPECT_TRUE(onlySpecial.versionsText().isEmpty());
+    EXPECT_TRUE(onlySpecial.problem().contains(QLatin1String("\"data-bd5d.bin\" holds no firmware")))
+        << onlySpecial.problem().toStdString();
 }
 
 TEST_F(Bundles, UnitVersionsDecideWhatIsSent)

@@ -8,7 +8,6 @@
 #include <QString>
 
 #include <cstdint>
-#include <memory>
 
 // Loads the type-1 items of a large-family model (key: the maker's vendor id
 // << 16 | product id) from its package file. True when the package was read
@@ -19,9 +18,10 @@ bool loadModelFirmwareItems(uint16_t productId, const QString &packagePath, Firm
 
 // The firmware items of one large-family model as the network updater sends
 // them: the items of the model's package file ("data-bd5d.bin" ...) with
-// their version record. An unknown product id, or a package that is missing,
-// unreadable, empty or holds more items than the record has slots, gives an
-// empty bundle; problem() then says why, naming the file.
+// their version record (PackageWithRecord: 84 bytes, release "6.1", sent at
+// chip 0, address 0 after the items). An unknown product id, or a package
+// that is missing, unreadable, empty or holds more items than the record has
+// slots, gives an empty bundle; problem() then says why, naming the file.
 class FirmwareBundle : public NetworkUpdatePackage
 {
 public:
@@ -30,8 +30,6 @@ public:
     // Resources folder.
     FirmwareBundle(uint16_t productId, const QString &packagePath);
     ~FirmwareBundle() override;
-    FirmwareBundle(const FirmwareBundle &) = delete;
-    FirmwareBundle &operator=(const FirmwareBundle &) = delete;
 
     // The package file of a product id, or empty for another id.
     static QString packageFileName(uint16_t productId);
@@ -41,42 +39,9 @@ public:
     // user naming the missing file and where it belongs.
     static QString missingPackageProblem(uint16_t productId);
 
-    uint16_t productId() const { return m_productId; }
-    // The items, plus one for the record when asked; 0 for an empty bundle.
-    int itemCount(bool withRecord = false) const override;
-    // Index itemCount() addresses the record itself (chip 0, address 0, its
-    // 84 bytes); any other index past the items gives 0 or null.
-    uint8_t itemChip(int index) const override;
-    uint32_t itemAddress(int index) const override;
-    const uint8_t *itemData(int index) const override;
-    uint32_t itemSize(int index) const override;
-    uint8_t itemId(int index) const;
-
-    // The record's text into a buffer of at least 120 bytes; false, with
-    // nothing written, when the record has no entries or the buffer is short.
-    bool formatVersions(char *buffer, size_t size) const;
-    QString versionsText() const { return QString::fromStdString(m_record.versionsText()); }
-    // The release version text (at most 15 characters); empty without a record.
-    QString versionText() const;
     // True when the record has no entries; otherwise whether the first entry
     // with this id has this version, chip and load address.
     bool matchesItem(uint8_t id, uint32_t version, uint8_t chip, uint32_t address) const;
-    // Removes the first item with this id.
-    void removeItem(uint8_t id) override;
-
-    const FirmwareInfoRecord &record() const override { return m_record; }
-    // Empty when the package was loaded; else why the bundle is empty.
-    QString problem() const override { return m_problem; }
-
-private:
-    void load(const QString &path);
-
-    uint16_t m_productId;
-    uint32_t m_key;
-    FirmwareItemList m_items;
-    std::unique_ptr<FirmwareItem> m_special;
-    FirmwareInfoRecord m_record;
-    QString m_problem;
 };
 
 // Whether a unit that reports these versions runs the bundle's firmware: it

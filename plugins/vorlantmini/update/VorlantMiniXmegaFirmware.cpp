@@ -32,8 +32,7 @@ NetworkUpdateBuild VorlantMiniXmegaFirmware::networkBuild()
 VorlantMiniXmegaFirmware::VorlantMiniXmegaFirmware(uint16_t productId) : BroadcastXmegaFirmware(productId)
 {
     if (!isMiniProductId(productId)) {
-        setProblem(QStringLiteral("No firmware package is known for product id 0x%1.")
-                       .arg(productId, 4, 16, QLatin1Char('0')));
+        setProblem(unknownProductProblem(productId));
         return;
     }
     setRecordPlace(0, 0x710000);
