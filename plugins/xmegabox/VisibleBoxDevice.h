@@ -20,6 +20,7 @@
 //   usbUpdater(box, worker)      a new one for the box
 
 #include "BoxReference.h"
+#include "VisibleBlockDevice.h"
 #include "BoxWorker.h"
 #include "DeviceText.h"
 
@@ -35,6 +36,20 @@
 class DeviceFirmwareUpdater;
 
 namespace XmegaBox {
+
+// The family's abstract gallery entry: the block-protocol entry with what the
+// family's rules ask of every entry about boxes (a network entry is no box's
+// and is always ready).
+template <typename Entry, typename Family>
+class VisibleFamilyEntry : public BlockProtocol::VisibleBlockDevice<Entry, Family>
+{
+public:
+    virtual bool matchesUSBDevice(typename Family::Box *) { return false; }
+    virtual bool isReady() { return true; }
+
+protected:
+    using BlockProtocol::VisibleBlockDevice<Entry, Family>::VisibleBlockDevice;
+};
 
 // The longest label and unique id a box holds (its 64- and 16-byte buffers
 // less the terminating zero).

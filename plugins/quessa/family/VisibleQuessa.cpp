@@ -9,6 +9,7 @@
 #include "QuessaUSBConnection.h"
 #include "VisibleBlockDeviceDefinitions.h"
 #include "VisibleBoxDeviceDefinitions.h"
+#include "XmegaEntryUpdatersDefinitions.h"
 
 #include <QCoreApplication>
 
@@ -17,12 +18,7 @@ using XmegaBox::BoxWorker;
 
 // ---- VisibleQuessa ------------------------------------------------------------------
 
-VisibleNetworkFirmwareUpdater *QuessaEntries::networkUpdater(int modelIndex, const BonjourInfo &info)
-{
-    return new VisibleNetworkFirmwareUpdater(modelProductId(modelIndex), info, QuessaXmegaFirmware::networkBuild());
-}
-
-VisibleQuessa::VisibleQuessa() : VisibleBlockDevice(this) {}
+VisibleQuessa::VisibleQuessa() : VisibleFamilyEntry(this) {}
 
 VisibleQuessa::~VisibleQuessa() = default;
 
@@ -53,11 +49,6 @@ void VisibleQuessa::setModel(int modelIndex)
 template class BlockProtocol::VisibleBonjourBlockDevice<VisibleQuessa, QuessaEntries>;
 
 // ---- USB entry -------------------------------------------------------------------
-
-VisibleUSBFirmwareUpdater *QuessaEntries::usbUpdater(IQuessa *box, std::shared_ptr<BoxWorker> worker)
-{
-    return VisibleUSBFirmwareUpdater::forBox<QuessaXmegaFirmware>(box, std::move(worker));
-}
 
 template class XmegaBox::VisibleBoxDevice<VisibleQuessa, QuessaEntries>;
 

@@ -11,6 +11,7 @@
 #include "QuessaModel.h"
 #include "VisibleBlockDevice.h"
 #include "VisibleBoxDevice.h"
+#include "XmegaEntryUpdaters.h"
 
 #include "contract/VisibleDevice.h"
 #include "discovery/BonjourInfo.h"
@@ -27,8 +28,7 @@
 class QObject;
 class QuessaBonjourConnection;
 class QuessaConnection;
-class VisibleNetworkFirmwareUpdater;
-class VisibleUSBFirmwareUpdater;
+class QuessaXmegaFirmware;
 class VisibleQuessa;
 
 namespace XmegaBox {
@@ -36,7 +36,7 @@ class BoxWorker;
 }
 
 // What the shared entry templates take from the family.
-struct QuessaEntries
+struct QuessaEntries : XmegaEntryUpdaters<QuessaXmegaFirmware, Quessa::IQuessa, &Quessa::modelProductId>
 {
     static constexpr const char *familyWord = "Quessa";
     static constexpr int unknownModel = Quessa::unknownModel;
@@ -44,15 +44,10 @@ struct QuessaEntries
     static constexpr auto modelIndexFromName = static_cast<int (*)(const std::string &)>(&Quessa::modelIndexFromName);
     using Connection = QuessaConnection;
     using BonjourConnection = QuessaBonjourConnection;
-    using NetworkUpdater = VisibleNetworkFirmwareUpdater;
-    static NetworkUpdater *networkUpdater(int modelIndex, const BonjourInfo &info);
-    using Box = Quessa::IQuessa;
     static constexpr auto modelIndexFromProductId = &Quessa::modelIndexFromProductId;
-    using UsbUpdater = VisibleUSBFirmwareUpdater;
-    static UsbUpdater *usbUpdater(Box *box, std::shared_ptr<XmegaBox::BoxWorker> worker);
 };
 
-class VisibleQuessa : public BlockProtocol::VisibleBlockDevice<VisibleQuessa, QuessaEntries>
+class VisibleQuessa : public XmegaBox::VisibleFamilyEntry<VisibleQuessa, QuessaEntries>
 {
 public:
     VisibleQuessa();
@@ -60,8 +55,6 @@ public:
 
     // Asks the box again whether it is ready (USB entries; false otherwise).
     virtual bool pollReady() { return false; }
-    virtual bool matchesUSBDevice(Quessa::IQuessa *) { return false; }
-    virtual bool isReady() { return true; }
     virtual void resetReady() {}
     virtual bool checkReady() { return true; }
     // checkReady without waiting for the box: `done` gets the answer on

@@ -7,6 +7,7 @@
 #include "USBFirmwareUpdater.h"
 #include "VisibleBlockDeviceDefinitions.h"
 #include "VisibleBoxDeviceDefinitions.h"
+#include "XmegaEntryUpdatersDefinitions.h"
 
 #include <QCoreApplication>
 
@@ -15,13 +16,7 @@ using XmegaBox::BoxWorker;
 
 // ---- VisibleVorlantMini ----------------------------------------------------------
 
-VisibleNetworkFirmwareUpdater *VorlantMiniEntries::networkUpdater(int modelIndex, const BonjourInfo &info)
-{
-    return new VisibleNetworkFirmwareUpdater(modelProductId(modelIndex), info,
-                                             VorlantMiniXmegaFirmware::networkBuild());
-}
-
-VisibleVorlantMini::VisibleVorlantMini() : VisibleBlockDevice(this) {}
+VisibleVorlantMini::VisibleVorlantMini() : VisibleFamilyEntry(this) {}
 
 VisibleVorlantMini::~VisibleVorlantMini() = default;
 
@@ -44,11 +39,6 @@ void VisibleVorlantMini::setModel(int modelIndex)
 template class BlockProtocol::VisibleBonjourBlockDevice<VisibleVorlantMini, VorlantMiniEntries>;
 
 // ---- USB entry -------------------------------------------------------------------
-
-VisibleUSBFirmwareUpdater *VorlantMiniEntries::usbUpdater(IVorlantMini *box, std::shared_ptr<BoxWorker> worker)
-{
-    return VisibleUSBFirmwareUpdater::forBox<VorlantMiniXmegaFirmware>(box, std::move(worker));
-}
 
 template class XmegaBox::VisibleBoxDevice<VisibleVorlantMini, VorlantMiniEntries>;
 

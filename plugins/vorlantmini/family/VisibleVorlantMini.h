@@ -11,6 +11,7 @@
 #include "ModelTable.h"
 #include "VisibleBlockDevice.h"
 #include "VisibleBoxDevice.h"
+#include "XmegaEntryUpdaters.h"
 
 #include "contract/VisibleDevice.h"
 #include "discovery/BonjourInfo.h"
@@ -22,8 +23,7 @@
 #include <memory>
 #include <string>
 
-class VisibleNetworkFirmwareUpdater;
-class VisibleUSBFirmwareUpdater;
+class VorlantMiniXmegaFirmware;
 class VorlantMiniBonjourConnection;
 class VorlantMiniConnection;
 
@@ -32,7 +32,7 @@ class BoxWorker;
 }
 
 // What the shared entry templates take from the family.
-struct VorlantMiniEntries
+struct VorlantMiniEntries : XmegaEntryUpdaters<VorlantMiniXmegaFirmware, VorlantMini::IVorlantMini, &VorlantMini::modelProductId>
 {
     static constexpr const char *familyWord = "VorlantMini";
     static constexpr int unknownModel = VorlantMini::unknownModel;
@@ -40,22 +40,15 @@ struct VorlantMiniEntries
     static constexpr auto modelIndexFromName = static_cast<int (*)(const std::string &)>(&VorlantMini::modelIndexFromName);
     using Connection = VorlantMiniConnection;
     using BonjourConnection = VorlantMiniBonjourConnection;
-    using NetworkUpdater = VisibleNetworkFirmwareUpdater;
-    static NetworkUpdater *networkUpdater(int modelIndex, const BonjourInfo &info);
-    using Box = VorlantMini::IVorlantMini;
     static constexpr auto modelIndexFromProductId = &VorlantMini::modelIndexFromProductId;
-    using UsbUpdater = VisibleUSBFirmwareUpdater;
-    static UsbUpdater *usbUpdater(Box *box, std::shared_ptr<XmegaBox::BoxWorker> worker);
 };
 
-class VisibleVorlantMini : public BlockProtocol::VisibleBlockDevice<VisibleVorlantMini, VorlantMiniEntries>
+class VisibleVorlantMini : public XmegaBox::VisibleFamilyEntry<VisibleVorlantMini, VorlantMiniEntries>
 {
 public:
     VisibleVorlantMini();
     ~VisibleVorlantMini() override;
 
-    virtual bool matchesUSBDevice(VorlantMini::IVorlantMini *) { return false; }
-    virtual bool isReady() { return true; }
 
     void setModel(int modelIndex);
 };
