@@ -218,6 +218,40 @@ bool receive(int fd, const std::function<bool(char)> &take)
     return true;
 }
 
+void talkAndReceive(int fd, std::chrono::milliseconds period, const std::function<bool()> &talk,
+                    const std::function<bool(char)> &take, const std::function<int()> &otherFd,
+                    const std::function<bool()> &otherReady)
+{
+    using Clock = std::chrono::steady_clock;
+    auto nextTalk = Clock::now() + period;
+    for (;;) {
+        int timeout = -1;
+        if (period.count() > 0) {
+            const auto now = Clock::now();
+            if (now >= nextTalk) {
+                if (!talk())
+                    return;
+                nextTalk = now + period;
+                continue;
+            }
+            timeout = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(nextTalk - now).count());
+        }
+        const int other = otherFd ? otherFd() : -1;
+        pollfd watch[2] = {{fd, POLLIN, 0}, {other, POLLIN, 0}};
+        const int ready = ::poll(watch, other >= 0 ? 2 : 1, timeout);
+        if (ready < 0 && errno != EINTR)
+            return;
+        if (ready <= 0)
+            continue;
+        if (other >= 0 && (watch[1].revents & (POLLIN | POLLHUP)) && !otherReady())
+            return;
+        if (!(watch[0].revents & (POLLIN | POLLHUP | POLLERR)))
+            continue;
+        if (!receive(fd, take))
+            return;
+    }
+}
+
 bool loadFile(const std::string &path, const char *what,
               const std::function<bool(const std::string &text, std::string *error)> &load)
 {

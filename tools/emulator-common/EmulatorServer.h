@@ -98,6 +98,15 @@ private:
 // false when the link ended or `take` ended it.
 bool receive(int fd, const std::function<bool(char)> &take);
 
+// Serves a link until it ends: hands every byte received to `take` (false
+// ends the link); with a period above zero calls `talk` once a period (the
+// device speaking unasked; false ends the link); while `otherFd` gives a
+// descriptor (-1: none), watches it too and calls `otherReady` when it is
+// readable (false ends the link).
+void talkAndReceive(int fd, std::chrono::milliseconds period, const std::function<bool()> &talk,
+                    const std::function<bool(char)> &take, const std::function<int()> &otherFd = {},
+                    const std::function<bool()> &otherReady = {});
+
 // Reads a whole file (a fixture or a state file, named `what` in the
 // message) and hands its text to `load`; false after saying why the file
 // could not be read or what `load` found wrong with it.

@@ -9,12 +9,10 @@
 #include "DeviceProtocol.h"
 #include "EmulatorServer.h"
 
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <poll.h>
 #include <random>
 #include <string>
 #include <sys/socket.h>
@@ -167,26 +165,9 @@ public:
     {
         if (!sendPrelude())
             return;
-        auto nextPing = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_o.pingMs);
-        for (;;) {
-            if (m_o.pingMs > 0) {
-                const auto now = std::chrono::steady_clock::now();
-                if (now >= nextPing) {
-                    if (!send("PING:\n\n"))
-                        return;
-                    nextPing = now + std::chrono::milliseconds(m_o.pingMs);
-                }
-                pollfd readable{m_fd, POLLIN, 0};
-                const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(nextPing - now);
-                const int ready = ::poll(&readable, 1, static_cast<int>(wait.count()) + 1);
-                if (ready < 0 && errno != EINTR)
-                    return;
-                if (ready <= 0)
-                    continue;
-            }
-            if (!EmulatorServer::receive(m_fd, [this](char c) { return take(c); }))
-                return;
-        }
+        EmulatorServer::talkAndReceive(
+            m_fd, std::chrono::milliseconds(m_o.pingMs), [this] { return send("PING:\n\n"); },
+            [this](char c) { return take(c); });
     }
 
 private:

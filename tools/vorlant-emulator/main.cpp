@@ -22,7 +22,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <poll.h>
 #include <set>
 #include <string>
 #include <sys/socket.h>
@@ -298,53 +297,37 @@ public:
     {
         if (!sendInitialState())
             return;
-        using Clock = std::chrono::steady_clock;
-        const auto period = std::chrono::milliseconds(o_.talkEveryMs);
-        auto nextTalk = Clock::now() + period;
-        for (;;) {
-            int timeout = -1;
-            if (o_.talkEveryMs > 0) {
-                const auto now = Clock::now();
-                if (now >= nextTalk) {
-                    const Block *device = state_.find("VORLANT DEVICE");
-                    if (device && !send(device->text()))
-                        return;
-                    nextTalk = now + period;
-                    continue;
-                }
-                timeout = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(nextTalk - now).count());
-            }
-            pollfd watch[2] = {{fd_, POLLIN, 0}, {commands_.fd(), POLLIN, 0}};
-            const int ready = ::poll(watch, commands_.fd() >= 0 ? 2 : 1, timeout);
-            if (ready < 0 && errno != EINTR)
-                return;
-            if (ready <= 0)
-                continue;
-            if (commands_.fd() >= 0 && (watch[1].revents & (POLLIN | POLLHUP))) {
-                std::vector<CommandInput::Event> events;
-                commands_.read(events);
-                for (const auto &event : events) {
-                    if (event.close)
-                        return;
-                    if (event.dump) {
-                        dumpState(state_);
-                        continue;
-                    }
-                    if (!state_.apply(event.block))
-                        continue;
-                    if (const Block *stored = state_.find(event.block.header); stored && !send(stored->text()))
-                        return;
-                }
-            }
-            if (!(watch[0].revents & (POLLIN | POLLHUP | POLLERR)))
-                continue;
-            if (!EmulatorServer::receive(fd_, [this](char c) { return take(c); }))
-                return;
-        }
+        EmulatorServer::talkAndReceive(
+            fd_, std::chrono::milliseconds(o_.talkEveryMs),
+            [this] {
+                const Block *device = state_.find("VORLANT DEVICE");
+                return !device || send(device->text());
+            },
+            [this](char c) { return take(c); }, [this] { return commands_.fd(); }, [this] { return runCommands(); });
     }
 
 private:
     bool send(const std::string &text) { return writer_.send(text); }
+
+    // The commands typed meanwhile; false when one closes the link.
+    bool runCommands()
+    {
+        std::vector<CommandInput::Event> events;
+        commands_.read(events);
+        for (const auto &event : events) {
+            if (event.close)
+                return false;
+            if (event.dump) {
+                dumpState(state_);
+                continue;
+            }
+            if (!state_.apply(event.block))
+                continue;
+            if (const Block *stored = state_.find(event.block.header); stored && !send(stored->text()))
+                return false;
+        }
+        return true;
+    }
 
     bool sendInitialState()
     {

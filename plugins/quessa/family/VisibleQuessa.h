@@ -31,10 +31,6 @@ class QuessaConnection;
 class QuessaXmegaFirmware;
 class VisibleQuessa;
 
-namespace XmegaBox {
-class BoxWorker;
-}
-
 // What the shared entry templates take from the family.
 struct QuessaEntries : XmegaEntryUpdaters<QuessaXmegaFirmware, Quessa::IQuessa, &Quessa::modelProductId>
 {

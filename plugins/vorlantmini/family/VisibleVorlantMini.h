@@ -27,10 +27,6 @@ class VorlantMiniXmegaFirmware;
 class VorlantMiniBonjourConnection;
 class VorlantMiniConnection;
 
-namespace XmegaBox {
-class BoxWorker;
-}
-
 // What the shared entry templates take from the family.
 struct VorlantMiniEntries : XmegaEntryUpdaters<VorlantMiniXmegaFirmware, VorlantMini::IVorlantMini, &VorlantMini::modelProductId>
 {
