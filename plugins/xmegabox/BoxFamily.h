@@ -2,14 +2,14 @@
 
 // What the families of the Xmega boxes share (the mini converters and the
 // video-over-IP converter): one announced gallery entry per device (the
-// framework's GalleryEntries rules), the removal of a DNS-SD device by its
-// instance, showing a device (a network device's card at once, a USB box's
+// framework's GalleryEntries rules), the DNS-SD devices of the family's
+// class and models and their removal by instance, showing a device (a network device's card at once, a USB box's
 // after its firmware check, FirmwareCheckGate), and the operations the
 // family's USB arrival controller calls; the family owns that controller,
 // which it starts and hands the device-change messages. The family class
 // derives from BoxFamily with itself as `Family`, makes its controller
-// (setUsbArrival) and adds its vocabulary: which DNS-SD devices it claims,
-// its version report. GUI thread only.
+// (setUsbArrival) and adds its vocabulary: which models it claims
+// (static claimsModelName(name)), its version report. GUI thread only.
 //
 // `Entry` is the family's gallery entry (isLocal, isReady, and what
 // GalleryEntries asks of it), `BonjourEntry` its DNS-SD entry, `UsbEntry`
@@ -63,6 +63,17 @@ public:
         return m_usbArrival && m_usbArrival->handleDeviceChange(message);
     }
     bool canClose() override { return true; }
+    // Claims a DNS-SD device of the family's class whose record's "name" is
+    // a model the family takes (Family::claimsModelName).
+    bool bonjourDeviceAdded(const BonjourInfo &info) override
+    {
+        if (info.deviceClass() != QLatin1String(m_familyWord))
+            return false;
+        if (!Family::claimsModelName(info.name().toUtf8().toStdString()))
+            return false;
+        addDevice(new BonjourEntry(info));
+        return true;
+    }
     bool bonjourDeviceRemoved(const BonjourInfo &info) override
     {
         if (info.deviceClass() != QLatin1String(m_familyWord))

@@ -34,14 +34,9 @@ QString QuessaFamily::familyName()
     return tr("Quessa");
 }
 
-bool QuessaFamily::bonjourDeviceAdded(const BonjourInfo &info)
+bool QuessaFamily::claimsModelName(const std::string &name)
 {
-    if (info.deviceClass() != QLatin1String(familyWord))
-        return false;
-    if (modelIndexFromName(info.name().toUtf8().toStdString()) != 0)
-        return false;
-    addDevice(new VisibleBonjourQuessa(info));
-    return true;
+    return modelIndexFromName(name) == 0;
 }
 
 void QuessaFamily::onSettingsSaved(VisibleQuessa *device)

@@ -44,7 +44,8 @@ public:
     explicit QuessaFamily(QObject *parent = nullptr);
 
     QString familyName() override;
-    bool bonjourDeviceAdded(const BonjourInfo &info) override;
+    // Only the "Quessa 12G" model, named exactly.
+    static bool claimsModelName(const std::string &name);
     QString versionReport() override;
     void setPackageDescriber(PackageDescriber describer) { m_packageDescriber = std::move(describer); }
 

@@ -56,14 +56,9 @@ QString VorlantMiniFamily::familyName()
     return tr("VorlantMini");
 }
 
-bool VorlantMiniFamily::bonjourDeviceAdded(const BonjourInfo &info)
+bool VorlantMiniFamily::claimsModelName(const std::string &name)
 {
-    if (info.deviceClass() != QLatin1String(familyWord))
-        return false;
-    if (!isKnownModelIndex(modelIndexFromName(info.name().toUtf8().toStdString())))
-        return false;
-    addDevice(new VisibleBonjourVorlantMini(info));
-    return true;
+    return isKnownModelIndex(modelIndexFromName(name));
 }
 
 QString VorlantMiniFamily::packageFileDescription(uint16_t productId)

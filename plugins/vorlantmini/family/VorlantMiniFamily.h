@@ -35,7 +35,8 @@ public:
     explicit VorlantMiniFamily(QObject *parent = nullptr);
 
     QString familyName() override;
-    bool bonjourDeviceAdded(const BonjourInfo &info) override;
+    // A model of the family's table.
+    static bool claimsModelName(const std::string &name);
     QString versionReport() override;
 
     USBConnectionController *usbController() const { return usbArrival(); }
