@@ -1,8 +1,9 @@
 #include "card/CommonDialog.h"
 
+#include "style/LookAndFeel.h"
 #include "widgets/BusyButton.h"
 #include "widgets/CardPushButton.h"
-#include "style/LookAndFeel.h"
+#include "widgets/WrappingLabel.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -11,13 +12,31 @@ namespace {
 
 constexpr int panelWidth = 480;
 
-QLabel *placedLabel(int role, const QColor &colour, Qt::Alignment alignment, const QRect &geometry,
-                    QWidget *parent)
+// The places of a layout's parts for texts that fit; relayout() grows them
+// for texts that need more.
+struct Places
 {
-    QLabel *label = makeLabel(role, colour, parent);
+    int x, width;                   // of every message label
+    int headingY, headingHeight;    // the two-part message's heading...
+    int headingRoom;                // ...with this room under its text...
+    int textY, textHeight, textGap; // ...its text, the least room between them
+    int messageY, messageHeight;    // the one-line message
+    int buttonGap;                  // from the message to the buttons
+    int minimumPanelHeight;
+};
+
+// The titled layout: heading 342 × 25 at (30, 70), text 342 × 40 at
+// (30, 107), one-line message 342 × 20 at (30, 70); buttons 30 below the
+// message (y 177, or 120 under a one-line message); panel 56 below them.
+constexpr Places titledPlaces = {30, 342, 70, 25, 0, 107, 40, 12, 70, 20, 30, 0};
+// The fixed layout: heading at (20, 35) and text at (20, 62), 440 wide;
+// buttons at y 116 and a panel of 180 while the texts fit above them.
+constexpr Places fixedPlaces = {20, 440, 35, 27, 6, 62, 44, 0, 62, 44, 10, 180};
+
+WrappingLabel *placedLabel(int role, const QColor &colour, Qt::Alignment alignment, QWidget *parent)
+{
+    WrappingLabel *label = makeWrappingLabel(role, colour, parent);
     label->setAlignment(alignment);
-    label->setFixedSize(geometry.size());
-    label->move(geometry.topLeft());
     return label;
 }
 
@@ -27,7 +46,6 @@ CommonDialog::CommonDialog(QWidget *parent, Layout layout) : TessalyDialog(paren
 {
     const bool titled = layout == Layout::Titled;
     QFrame *frame = panel();
-    frame->setFixedSize(panelWidth, titled ? 233 : 180);
 
     m_titleBar = new QFrame(frame);
     m_titleBar->setObjectName(QStringLiteral("dialogTitle"));
@@ -40,26 +58,22 @@ CommonDialog::CommonDialog(QWidget *parent, Layout layout) : TessalyDialog(paren
                                   .arg(panelColourName(), separatorColourName()));
     m_titleBar->setVisible(titled);
 
-    m_title = placedLabel(1, paletteGrey71, Qt::AlignCenter, QRect(0, 0, panelWidth, 40), frame);
+    m_title = makeLabel(1, paletteGrey71, frame);
+    m_title->setAlignment(Qt::AlignCenter);
+    m_title->setGeometry(0, 0, panelWidth, 40);
     m_title->hide();
 
     if (titled) {
-        m_heading =
-            placedLabel(2, paletteGrey71, Qt::AlignLeft | Qt::AlignVCenter, QRect(30, 70, 342, 25), frame);
-        m_text =
-            placedLabel(3, paletteGrey94, Qt::AlignLeft | Qt::AlignVCenter, QRect(30, 107, 342, 40), frame);
-        m_message =
-            placedLabel(1, paletteGrey26, Qt::AlignLeft | Qt::AlignVCenter, QRect(30, 70, 342, 20), frame);
-        m_caption = placedLabel(3, paletteGrey94, Qt::AlignCenter, QRect(69, 202, 342, 20), frame);
+        m_heading = placedLabel(2, paletteGrey71, Qt::AlignLeft | Qt::AlignVCenter, frame);
+        m_text = placedLabel(3, paletteGrey94, Qt::AlignLeft | Qt::AlignVCenter, frame);
+        m_message = placedLabel(1, paletteGrey26, Qt::AlignLeft | Qt::AlignVCenter, frame);
     } else {
-        m_heading =
-            placedLabel(1, paletteGrey26, Qt::AlignHCenter | Qt::AlignTop, QRect(20, 35, 440, 33), frame);
-        m_text =
-            placedLabel(3, paletteGrey94, Qt::AlignHCenter | Qt::AlignTop, QRect(20, 62, 440, 64), frame);
-        m_message = placedLabel(1, paletteGrey26, Qt::AlignCenter, QRect(20, 62, 440, 53), frame);
-        m_caption = placedLabel(3, paletteGrey94, Qt::AlignCenter, QRect(20, 124, 440, 33), frame);
+        m_heading = placedLabel(1, paletteGrey26, Qt::AlignHCenter | Qt::AlignTop, frame);
+        m_text = placedLabel(3, paletteGrey94, Qt::AlignHCenter | Qt::AlignTop, frame);
+        m_message = placedLabel(1, paletteGrey26, Qt::AlignCenter, frame);
     }
-    m_text->setWordWrap(true);
+    m_caption = makeLabel(3, paletteGrey94, frame);
+    m_caption->setAlignment(Qt::AlignCenter);
 
     m_no = new CardPushButton(tr("Cancel"), frame, 114, 29);
     connect(m_no, &QAbstractButton::clicked, this, &CommonDialog::noClicked);
@@ -67,20 +81,12 @@ CommonDialog::CommonDialog(QWidget *parent, Layout layout) : TessalyDialog(paren
     connect(m_yes, &QAbstractButton::clicked, this, &CommonDialog::yesClicked);
     m_close = new CardPushButton(tr("Close"), frame, 114, 29);
     connect(m_close, &QAbstractButton::clicked, this, &CommonDialog::closeClicked);
-    if (titled) {
-        placeButtons(177);
-    } else {
-        m_no->move(116, 116);
-        m_yes->move(250, 116);
-        m_close->move(183, 116);
-    }
 
     m_progress = new QProgressBar(frame);
     m_progress->setRange(0, 100);
     m_progress->setValue(0);
     m_progress->setTextVisible(false);
     m_progress->setFixedSize(360, 3);
-    m_progress->move(60, titled ? 177 : 114);
     m_progress->setStyleSheet(
         QStringLiteral("QProgressBar { border: none; background: %1 } QProgressBar::chunk { "
                        "background-color: %2; }")
@@ -88,27 +94,74 @@ CommonDialog::CommonDialog(QWidget *parent, Layout layout) : TessalyDialog(paren
 
     m_busy = new BusyButton(frame);
     m_busy->setAnimating(false);
-    m_busy->move((panelWidth - m_busy->width()) / 2, titled ? 125 : 116);
     m_busy->hide();
     connect(m_busy, &QAbstractButton::clicked, this, &CommonDialog::closeClicked);
 
-    fitToWindow();
+    relayout();
 }
 
-void CommonDialog::placeButtons(int y)
+void CommonDialog::relayout()
 {
-    if (m_layout != Layout::Titled)
-        return;
-    m_no->move(202, y);
-    m_yes->move(336, y);
-    m_close->move(336, y);
-}
+    const bool titled = m_layout == Layout::Titled;
+    const Places &at = titled ? titledPlaces : fixedPlaces;
+    // The message, from the top down; `bottom` is where it ends.
+    int bottom = 0;
+    const auto place = [&at](QLabel *label, int y, int least, int room = 0) {
+        const int height = qMax(least, label->heightForWidth(at.width) + room);
+        label->setGeometry(at.x, y, at.width, height);
+        return y + height;
+    };
+    if (m_messageForm == MessageForm::TwoPart) {
+        const int headingEnd = place(m_heading, at.headingY, at.headingHeight, at.headingRoom);
+        bottom = place(m_text, qMax(at.textY, headingEnd + at.textGap), at.textHeight);
+        m_message->setGeometry(at.x, at.messageY, at.width, at.messageHeight);
+    } else {
+        bottom = place(m_message, at.messageY, at.messageHeight);
+    }
 
-void CommonDialog::setPanelHeight(int height)
-{
-    if (m_layout != Layout::Titled)
-        return;
-    panel()->setFixedSize(panelWidth, height);
+    // A button is as wide as its text needs, at least 114; the titled
+    // layout keeps its buttons' right side at 450, the fixed one centres
+    // them, 20 apart.
+    const auto fitWidth = [](QPushButton *button) {
+        button->setFixedWidth(qMax(114, button->fontMetrics().horizontalAdvance(button->text()) + 16));
+        return button->width();
+    };
+    const int noWidth = fitWidth(m_no), yesWidth = fitWidth(m_yes), closeWidth = fitWidth(m_close);
+    // The caption's room for its longest text, whatever it shows now.
+    const int captionHeight =
+        qMax(titled ? 20 : 33, m_caption->fontMetrics()
+                                   .boundingRect(0, 0, 2000, 2000, Qt::AlignCenter, QStringLiteral("100%"))
+                                   .height());
+
+    // The buttons' row below the message: the titled layout keeps a
+    // progress bar at least at 177 and the busy indicator at least at 125,
+    // the fixed layout everything at least at 116.
+    int row = bottom + at.buttonGap;
+    int panelHeight = 0;
+    if (titled) {
+        if (m_buttonForm == ButtonForm::Progress)
+            row = qMax(row, 177);
+        const int busyY = qMax(125, row);
+        m_busy->move((panelWidth - m_busy->width()) / 2, busyY);
+        m_progress->move(60, row);
+        m_caption->setGeometry(69, row + 25, 342, captionHeight);
+        panelHeight = m_buttonForm == ButtonForm::Progress ? row + 71 : row + 56;
+        if (m_buttonForm == ButtonForm::Busy)
+            panelHeight = qMax(panelHeight, busyY + m_busy->height() + 19);
+        m_yes->move(450 - yesWidth, row);
+        m_no->move(450 - yesWidth - 20 - noWidth, row);
+        m_close->move(450 - closeWidth, row);
+    } else {
+        row = qMax(row, 116);
+        m_busy->move((panelWidth - m_busy->width()) / 2, row);
+        m_progress->move(60, row - 2);
+        m_caption->setGeometry(20, row + 8, 440, captionHeight);
+        m_no->move(panelWidth / 2 - (noWidth + 20 + yesWidth) / 2, row);
+        m_yes->move(m_no->x() + noWidth + 20, row);
+        m_close->move((panelWidth - closeWidth) / 2, row);
+        panelHeight = qMax(at.minimumPanelHeight, row + 64);
+    }
+    panel()->setFixedSize(panelWidth, panelHeight);
     fitToWindow();
 }
 
@@ -122,27 +175,28 @@ void CommonDialog::setTitle(const QString &title)
 
 void CommonDialog::setMessage(const QString &heading, const QString &text)
 {
-    placeButtons(177);
-    setPanelHeight(233);
+    m_messageForm = MessageForm::TwoPart;
     m_heading->setText(heading);
     m_text->setText(text);
     m_heading->show();
     m_text->show();
     m_message->hide();
+    relayout();
 }
 
 void CommonDialog::setMessage(const QString &text)
 {
-    placeButtons(120);
-    setPanelHeight(176);
+    m_messageForm = MessageForm::Single;
     m_heading->hide();
     m_text->hide();
     m_message->setText(text);
     m_message->show();
+    relayout();
 }
 
 void CommonDialog::showChoiceButtons(const QString &noText, const QString &yesText)
 {
+    m_buttonForm = ButtonForm::Choice;
     m_no->setText(noText);
     m_yes->setText(yesText);
     m_no->show();
@@ -152,10 +206,12 @@ void CommonDialog::showChoiceButtons(const QString &noText, const QString &yesTe
     m_caption->hide();
     m_busy->hide();
     m_busy->setAnimating(false);
+    relayout();
 }
 
 void CommonDialog::showCloseButton(const QString &text)
 {
+    m_buttonForm = ButtonForm::Close;
     m_no->hide();
     m_yes->hide();
     m_close->setText(text);
@@ -164,12 +220,12 @@ void CommonDialog::showCloseButton(const QString &text)
     m_caption->hide();
     m_busy->hide();
     m_busy->setAnimating(false);
+    relayout();
 }
 
 void CommonDialog::showProgress()
 {
-    placeButtons(177);
-    setPanelHeight(248);
+    m_buttonForm = ButtonForm::Progress;
     m_no->hide();
     m_yes->hide();
     m_close->hide();
@@ -177,10 +233,12 @@ void CommonDialog::showProgress()
     m_caption->show();
     m_busy->hide();
     m_busy->setAnimating(false);
+    relayout();
 }
 
 void CommonDialog::showBusy()
 {
+    m_buttonForm = ButtonForm::Busy;
     m_no->hide();
     m_yes->hide();
     m_close->hide();
@@ -188,6 +246,7 @@ void CommonDialog::showBusy()
     m_caption->hide();
     m_busy->show();
     m_busy->setAnimating(true);
+    relayout();
 }
 
 void CommonDialog::setProgress(int percent)

@@ -15,7 +15,12 @@ class QProgressBar;
 //
 // The titled layout places and sizes its parts by the message and button
 // form. The fixed layout (the mini and video-over-IP plug-ins' dialogs) has
-// no title bar, a 480 × 180 panel in every form, and moves nothing.
+// no title bar and a 480 × 180 panel in every form.
+//
+// In both layouts the places and sizes are those of texts that fit: a text
+// that needs more room (a long reason, a folder's path, a larger font) wraps,
+// within words where it must, and its label grows; what lies below it moves
+// down and the panel grows with it, so no text is cut or covered.
 class CommonDialog : public TessalyDialog
 {
     Q_OBJECT
@@ -63,10 +68,14 @@ public slots:
     void setProgress(int percent);
 
 private:
-    void placeButtons(int y);
-    void setPanelHeight(int height);
+    enum class MessageForm { TwoPart, Single };
+    enum class ButtonForm { Unchosen, Choice, Close, Progress, Busy };
+    // Places every part for the message form, the button form and the texts.
+    void relayout();
 
     Layout m_layout;
+    MessageForm m_messageForm = MessageForm::TwoPart;
+    ButtonForm m_buttonForm = ButtonForm::Unchosen;
     QFrame *m_titleBar;
     QLabel *m_title;
     QLabel *m_heading;

@@ -86,6 +86,12 @@ QFont scaledFont(FontRole role)
 QLabel *makeLabel(FontRole role, const QColor &colour, QWidget *parent)
 {
     auto *label = new QLabel(parent);
+    styleLabel(label, role, colour);
+    return label;
+}
+
+void styleLabel(QLabel *label, FontRole role, const QColor &colour)
+{
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, colour);
     QColor disabled = colour;
@@ -94,7 +100,6 @@ QLabel *makeLabel(FontRole role, const QColor &colour, QWidget *parent)
     label->setPalette(palette);
     label->setFont(scaledFont(role));
     label->setTextFormat(Qt::PlainText);
-    return label;
 }
 
 QString elidedText(QWidget *widget, const QString &text, Qt::TextElideMode mode)

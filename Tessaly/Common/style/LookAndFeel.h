@@ -60,6 +60,8 @@ QFont scaledFontForDpi(FontRole role, qreal logicalDpi);
 // device's name can never be read as markup; a caller that shows its own
 // rich text sets the format itself.
 QLabel *makeLabel(FontRole role, const QColor &colour, QWidget *parent);
+// Gives a label made elsewhere makeLabel's font, colours and plain text.
+void styleLabel(QLabel *label, FontRole role, const QColor &colour);
 
 // The text elided with the widget's font to the widget's current width.
 QString elidedText(QWidget *widget, const QString &text, Qt::TextElideMode mode);

@@ -43,6 +43,25 @@ QString AboutBox::legalNotice() const
     return tr("Copyright \u00a9 %1 Pellomaris Design.\nAll rights reserved.").arg(m_year);
 }
 
+QList<AboutBox::Text> AboutBox::texts() const
+{
+    const auto text = [this](const QString &shown, int role, int top, int bottom) {
+        const QFont font = scaledFont(role);
+        QRect band(0, top, width(), bottom - top);
+        const int needed =
+            QFontMetrics(font).boundingRect(band, Qt::AlignCenter, shown).height() - band.height();
+        if (needed > 0)
+            band.adjust(0, -(needed + 1) / 2, 0, needed / 2);
+        return Text{shown, font, band};
+    };
+    QList<Text> all;
+    if (!m_title.isEmpty())
+        all << text(m_title, 11, 125, 154);
+    all << text(tr("Version %1").arg(m_version), 3, 165, 184);
+    all << text(legalNotice(), 5, 220, 259);
+    return all;
+}
+
 void AboutBox::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -51,18 +70,14 @@ void AboutBox::paintEvent(QPaintEvent *)
         const int iconWidth = qRound(m_icon.width() / m_icon.devicePixelRatio());
         painter.drawPixmap((w - iconWidth) / 2, 52, m_icon);
     }
-    painter.setPen(Qt::black);
-    if (!m_title.isEmpty()) {
-        painter.setFont(scaledFont(11));
-        painter.drawText(QRect(0, 125, w, 154 - 125), Qt::AlignCenter, m_title);
-    }
-    painter.setFont(scaledFont(3));
-    painter.drawText(QRect(0, 165, w, 184 - 165), Qt::AlignCenter, tr("Version %1").arg(m_version));
+    // The line between the version and the notice.
     painter.setPen(paletteGrey181);
     painter.drawLine(30, 205, w - 31, 205);
     painter.setPen(Qt::black);
-    painter.setFont(scaledFont(5));
-    painter.drawText(QRect(0, 220, w, 259 - 220), Qt::AlignCenter, legalNotice());
+    for (const Text &text : texts()) {
+        painter.setFont(text.font);
+        painter.drawText(text.band, Qt::AlignCenter, text.text);
+    }
 }
 
 void AboutBox::mousePressEvent(QMouseEvent *)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDialog>
+#include <QFont>
+#include <QList>
 #include <QPixmap>
 
 // The About box: a frameless 285 × 288 box with the product's picture, title,
@@ -25,6 +27,18 @@ public:
 
     // The legal notice with the year filled in (two lines).
     QString legalNotice() const;
+
+    // A text the box paints, centred in its band across the whole width.
+    struct Text
+    {
+        QString text;
+        QFont font;
+        QRect band;
+    };
+    // The title (when there is one), the version line and the notice, top
+    // to bottom. Each band is the box's own place for its text, made taller
+    // around its middle where the font's line needs more.
+    QList<Text> texts() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

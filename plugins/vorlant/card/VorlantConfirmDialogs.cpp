@@ -13,7 +13,7 @@ constexpr int dialogWidth = 480;
 } // namespace
 
 VorlantOverlayDialog::VorlantOverlayDialog(const Names &names, int frameHeight, QWidget *parent)
-    : QFrame(parent), m_parent(parent), m_frame(new QFrame(this))
+    : QFrame(parent), m_parent(parent), m_frame(new QFrame(this)), m_frameHeight(frameHeight)
 {
     setObjectName(QLatin1String(names.background));
     setStyleSheet(QStringLiteral("#%1 { background: %2; }")
@@ -65,6 +65,7 @@ CardPushButton *VorlantOverlayDialog::makeButton(const QString &text, int x, int
     auto *button = new CardPushButton(text, m_frame);
     button->applyStyleSheet();
     button->move(x, y);
+    m_buttons.append({button, QPoint(x, y)});
     return button;
 }
 
@@ -74,7 +75,26 @@ QLabel *VorlantOverlayDialog::makeMessage(int fontRole, const QColor &colour, in
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     label->setGeometry(x, y, 342, height);
+    m_messages.append({label, label->geometry()});
     return label;
+}
+
+void VorlantOverlayDialog::fitTexts()
+{
+    // The messages lie one under the other, the buttons under them all.
+    int grown = 0;
+    for (const auto &message : m_messages) {
+        const QRect place = message.second;
+        const int height = message.first->text().isEmpty()
+                               ? place.height()
+                               : qMax(place.height(), message.first->heightForWidth(place.width()));
+        message.first->setGeometry(place.x(), place.y() + grown, place.width(), height);
+        grown += height - place.height();
+    }
+    for (const auto &button : m_buttons)
+        button.first->move(button.second.x(), button.second.y() + grown);
+    m_frame->setFixedSize(dialogWidth, m_frameHeight + grown);
+    fitToParent();
 }
 
 // ------------------------------------------------------------- presets
@@ -121,6 +141,7 @@ void PresetConfirmDialog::setKind(int preset, int kind)
     m_accept->setText(accept);
     m_cancel->show();
     m_accept->show();
+    fitTexts();
 }
 
 // --------------------------------------------------------- still frames
@@ -177,4 +198,5 @@ void StillFrameConfirmDialog::setKind(int kind)
     m_close->setVisible(!choice);
     if (choice)
         m_accept->setText(accept);
+    fitTexts();
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QFrame>
+#include <QList>
+#include <QPair>
 #include <QPointer>
 
 class CardPushButton;
@@ -9,7 +11,9 @@ class QLabel;
 // A confirmation laid over a page: a translucent dark backdrop over the whole
 // parent, and centred on it a white frame with a title bar, message texts and
 // card push buttons. It follows the parent's size. Subclasses name the parts
-// and fill in the texts per kind.
+// and fill in the texts per kind, then fit them: a message that needs more
+// lines than its place holds (a larger font) grows, and what lies below it
+// moves down with the frame's bottom.
 class VorlantOverlayDialog : public QFrame
 {
     Q_OBJECT
@@ -38,11 +42,18 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     CardPushButton *makeButton(const QString &text, int x, int y);
     QLabel *makeMessage(int fontRole, const QColor &colour, int x, int y, int height);
+    // Gives every message the height its text needs (at least its own) and
+    // moves the parts below it and the frame's bottom by what it grew.
+    void fitTexts();
 
 private:
     QPointer<QWidget> m_parent;
     QFrame *m_frame;
     QLabel *m_title;
+    int m_frameHeight;
+    // The places the parts were made at, top to bottom.
+    QList<QPair<QLabel *, QRect>> m_messages;
+    QList<QPair<CardPushButton *, QPoint>> m_buttons;
 };
 
 // Confirms a preset action: kind 0 recall, 1 save, 2 recall factory settings.

@@ -1,7 +1,5 @@
 #include "update/FirmwareUpdateDialog.h"
 
-#include <QLabel>
-
 FirmwareUpdateDialog::FirmwareUpdateDialog(QWidget *parent) : CommonDialog(parent)
 {
     setObjectName(QStringLiteral("vorlantFirmwareUpdateDialog"));
@@ -110,7 +108,5 @@ void FirmwareUpdateDialog::setState(int state)
     default:
         return;
     }
-    // A long reason (a folder's path) may not fit the text's two lines.
-    textLabel()->setToolTip(textLabel()->isVisibleTo(this) ? textLabel()->text() : QString());
     m_state = state;
 }

@@ -143,7 +143,15 @@ TEST_F(CommonDialogs, TitledLayoutPlacesEveryPart)
     };
     for (const auto &c : parts)
         EXPECT_EQ(c.widget->geometry(), c.geometry) << c.what;
-    EXPECT_EQ(dialog.busyIndicator()->pos(), QPoint((480 - dialog.busyIndicator()->width()) / 2, 125));
+    // The busy indicator lies under the message: where the buttons would be
+    // under a two-part one (at 125 it would cover the text), at 125
+    // under a one-line one.
+    const int busyX = (480 - dialog.busyIndicator()->width()) / 2;
+    EXPECT_EQ(dialog.busyIndicator()->pos(), QPoint(busyX, 177));
+    dialog.setMessage(QStringLiteral("Checking"));
+    dialog.showBusy();
+    EXPECT_EQ(dialog.busyIndicator()->pos(), QPoint(busyX, 125));
+    EXPECT_EQ(dialog.panel()->height(), 176);
     EXPECT_EQ(dialog.noButton()->text(), QStringLiteral("Cancel"));
     EXPECT_EQ(dialog.yesButton()->text(), QStringLiteral("Accept"));
     EXPECT_EQ(dialog.closeButton()->text(), QStringLiteral("Close"));
@@ -208,7 +216,7 @@ TEST_F(CommonDialogs, ProgressRunsBusyForNegativePercent)
     EXPECT_EQ(dialog.progressCaption()->text(), QStringLiteral("40%"));
 }
 
-TEST_F(CommonDialogs, FixedLayoutMovesNothing)
+TEST_F(CommonDialogs, FixedLayoutKeepsItsPlacesForTextsThatFit)
 {
     CommonDialog dialog(&window, CommonDialog::Layout::Fixed);
     EXPECT_EQ(dialog.panel()->size(), QSize(480, 180));
@@ -216,9 +224,12 @@ TEST_F(CommonDialogs, FixedLayoutMovesNothing)
     dialog.setTitle(QStringLiteral("Ignored"));
     EXPECT_TRUE(dialog.titleLabel()->isHidden());
 
-    EXPECT_EQ(dialog.headingLabel()->geometry(), QRect(20, 35, 440, 33));
-    EXPECT_EQ(dialog.textLabel()->geometry(), QRect(20, 62, 440, 64));
-    EXPECT_EQ(dialog.messageLabel()->geometry(), QRect(20, 62, 440, 53));
+    // The heading ends where the text begins, and the text 10 above the
+    // buttons (the heading's 33 and the text's 64 of the earlier layout ran
+    // into the text and the buttons).
+    EXPECT_EQ(dialog.headingLabel()->geometry(), QRect(20, 35, 440, 27));
+    EXPECT_EQ(dialog.textLabel()->geometry(), QRect(20, 62, 440, 44));
+    EXPECT_EQ(dialog.messageLabel()->geometry(), QRect(20, 62, 440, 44));
     EXPECT_EQ(dialog.progressCaption()->geometry(), QRect(20, 124, 440, 33));
     EXPECT_EQ(dialog.progressBar()->pos(), QPoint(60, 114));
     for (int form = 0; form < 3; ++form) {

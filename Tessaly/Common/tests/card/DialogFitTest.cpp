@@ -1,0 +1,175 @@
+// Every dialog of the framework shows its whole text: the common dialog in
+// both layouts, with and without a title, in each message form and button
+// form, with a long heading and a long detail (a 120-character path), at the
+// normal and at a larger font; the add-by-address dialog in each of its
+// pages; the About box.
+#include "DialogFit.h"
+
+#include "card/CommonDialog.h"
+#include "contract/ProductTexts.h"
+#include "style/FrameworkResources.h"
+#include "style/LookAndFeel.h"
+#include "widgets/TessalyDialog.h"
+#include "window/AboutBox.h"
+#include "window/AddByIpAddressWidget.h"
+#include "window/MainWindowDialogLineEdit.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+
+#include <functional>
+
+namespace {
+
+class DialogFitTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        registerFrameworkResources();
+        registerApplicationFonts();
+    }
+
+    void SetUp() override
+    {
+        window.resize(780, 680);
+        window.show();
+    }
+
+    QWidget window;
+};
+
+// The long texts a common dialog is given.
+QString longHeading()
+{
+    return QStringLiteral("Your %1 needs a software update.").arg(DialogFit::longDeviceName());
+}
+QString longDetail()
+{
+    return QStringLiteral("The firmware package \"data-bd6c.bin\" is missing from %1.")
+        .arg(DialogFit::longPath());
+}
+
+TEST_F(DialogFitTest, TheCommonDialogHoldsLongTextsInEveryForm)
+{
+    struct Message
+    {
+        const char *name;
+        std::function<void(CommonDialog &)> set;
+    };
+    const Message messages[] = {
+        {"two-part-short",
+         [](CommonDialog &d) { d.setMessage(QStringLiteral("Update"), QStringLiteral("Text")); }},
+        {"two-part-long", [](CommonDialog &d) { d.setMessage(longHeading(), longDetail()); }},
+        {"two-line-text",
+         [](CommonDialog &d) {
+             d.setMessage(
+                 QStringLiteral("Your Vorlant Mini Converter can have a software update."),
+                 QStringLiteral("You can update this Vorlant Mini Converter to use the latest software "
+                                "version.\nYou will still be able to use the Vorlant Mini Converter if "
+                                "you do not update."));
+         }},
+        {"single-short", [](CommonDialog &d) { d.setMessage(QStringLiteral("Connection lost")); }},
+        {"single-long", [](CommonDialog &d) { d.setMessage(longDetail()); }},
+    };
+    struct Buttons
+    {
+        const char *name;
+        std::function<void(CommonDialog &)> show;
+    };
+    const Buttons buttonForms[] = {
+        {"choice",
+         [](CommonDialog &d) {
+             d.showChoiceButtons(QStringLiteral("Update Later"), QStringLiteral("Update Now"));
+         }},
+        {"close", [](CommonDialog &d) { d.showCloseButton(QStringLiteral("Close")); }},
+        {"progress",
+         [](CommonDialog &d) {
+             d.showProgress();
+             d.setProgress(40);
+         }},
+        {"busy", [](CommonDialog &d) { d.showBusy(); }},
+    };
+    for (CommonDialog::Layout layout : {CommonDialog::Layout::Titled, CommonDialog::Layout::Fixed}) {
+        for (bool titled : {true, false}) {
+            if (layout == CommonDialog::Layout::Fixed && !titled)
+                continue; // the fixed layout has no title in any case
+            for (qreal scale : {1.0, 1.5}) {
+                for (const Message &message : messages) {
+                    for (const Buttons &buttons : buttonForms) {
+                        const QString name =
+                            QStringLiteral("common-%1-%2-%3-%4-x%5")
+                                .arg(layout == CommonDialog::Layout::Titled ? "titled" : "fixed")
+                                .arg(titled ? "title" : "untitled")
+                                .arg(message.name, buttons.name)
+                                .arg(scale);
+                        SCOPED_TRACE(name.toStdString());
+                        CommonDialog dialog(&window, layout);
+                        DialogFit::enlargeFonts(&dialog, scale);
+                        if (titled)
+                            dialog.setTitle(QStringLiteral("Software Update"));
+                        // Either order: the last call lays the dialog out.
+                        message.set(dialog);
+                        buttons.show(dialog);
+                        dialog.show();
+                        DialogFit::saveShot(&window, name);
+                        EXPECT_EQ(DialogFit::problems(dialog.panel()), QStringList());
+                        buttons.show(dialog);
+                        message.set(dialog);
+                        EXPECT_EQ(DialogFit::problems(dialog.panel()), QStringList());
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST_F(DialogFitTest, TheAddByAddressDialogHoldsEachPage)
+{
+    for (qreal scale : {1.0, 1.5}) {
+        AddByIpAddressWidget content;
+        DialogFit::enlargeFonts(&content, scale);
+        content.findChild<QLineEdit *>()->setText(QStringLiteral("255.255.255.255"));
+        auto *dialog = new MainWindowDialog(addDeviceTitle(), &content, &window);
+        DialogFit::enlargeFonts(dialog->panel()->findChild<QLabel *>(), scale);
+        for (int state :
+             {AddByIpAddressWidget::Input, AddByIpAddressWidget::Looking, AddByIpAddressWidget::NotFound}) {
+            const QString name = QStringLiteral("add-by-address-%1-x%2").arg(state).arg(scale);
+            SCOPED_TRACE(name.toStdString());
+            content.setState(state);
+            dialog->fitToWindow();
+            DialogFit::saveShot(&window, name);
+            EXPECT_EQ(DialogFit::problems(dialog->panel()), QStringList());
+        }
+        content.setParent(nullptr);
+        delete dialog;
+    }
+}
+
+TEST_F(DialogFitTest, TheAboutBoxHoldsItsTexts)
+{
+    AboutBox box(&window);
+    box.setIcon(productAboutIcon());
+    box.setTitle(productTitle());
+    box.setVersion(productVersionText());
+    box.setYear(productYearText());
+    EXPECT_EQ(box.size(), QSize(285, 288));
+    const QList<AboutBox::Text> texts = box.texts();
+    ASSERT_EQ(texts.size(), 3);
+    // Under the picture, one under the other, inside the box, each holding
+    // its text.
+    int above = 52 + qRound(box.icon().height() / box.icon().devicePixelRatio());
+    for (const AboutBox::Text &t : texts) {
+        SCOPED_TRACE(t.text.toStdString());
+        const QRect needed = QFontMetrics(t.font).boundingRect(t.band, Qt::AlignCenter, t.text);
+        EXPECT_TRUE(t.band.contains(needed)) << needed.width() << " x " << needed.height();
+        EXPECT_GE(t.band.top(), above);
+        EXPECT_TRUE(box.rect().contains(t.band));
+        above = t.band.bottom() + 1;
+    }
+    DialogFit::saveShot(&box, QStringLiteral("about"));
+}
+
+} // namespace
