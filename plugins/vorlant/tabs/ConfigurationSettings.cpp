@@ -1,6 +1,7 @@
 #include "tabs/ConfigurationSettings.h"
 
 #include "connection/VorlantConnection.h"
+#include "contract/DeviceFirmwareUpdater.h"
 #include "contract/ProductTexts.h"
 #include "family/VisibleVorlant.h"
 #include "family/VorlantModels.h"
@@ -49,15 +50,26 @@ ConfigurationSettings::ConfigurationSettings(VorlantConnection *connection, QWid
 
     // Decided once: the release the device announces, or the update offer
     // when it runs other firmware than this plug-in carries. Without a
-    // version to compare nothing is offered.
+    // version to compare nothing is offered, and without the firmware
+    // package the row says so instead of offering an update that cannot run.
     const VorlantModelInfo *model = vorlantModelInfo(modelIndex());
     uint32_t version = 0;
     if (model && device->getSoftwareVersion(&version) && version != model->expectedChecksum) {
-        const LabelButtonRow row = addLabelButtonRow(
-            tr("Software:"), tr("Version %1 is available for update").arg(productVersionText()), tr("Update now"), true);
-        m_softwareLabel = row.label;
-        m_updateButton = row.button;
-        connect(m_updateButton, &QAbstractButton::clicked, this, &ConfigurationSettings::firmwareUpdateRequested);
+        VisibleVorlant *entry = device->visibleDevice();
+        DeviceFirmwareUpdater *updater = entry ? entry->firmwareUpdater() : nullptr;
+        const QString problem = updater ? updater->packageProblem() : QString();
+        if (problem.isEmpty()) {
+            const LabelButtonRow row =
+                addLabelButtonRow(tr("Software:"), tr("Version %1 is available for update").arg(productVersionText()),
+                                  tr("Update now"), true);
+            m_softwareLabel = row.label;
+            m_updateButton = row.button;
+            connect(m_updateButton, &QAbstractButton::clicked, this, &ConfigurationSettings::firmwareUpdateRequested);
+        } else {
+            m_softwareLabel = addLabel(tr("Software:"), tr("Version %1: its firmware package is missing")
+                                                            .arg(productVersionText()));
+            m_softwareLabel->setToolTip(problem);
+        }
     } else {
         m_softwareLabel = addLabel(tr("Software version:"), device->softwareVersionText());
     }

@@ -4,6 +4,7 @@
 // the rows each model has, the enabling rules, the timecode fields, the audio
 // units, and a picture of each tab that must show its rows within the card.
 #include "EmulatedVorlant.h"
+#include "FirmwareTesting.h"
 
 #include "card/VorlantConfirmDialogs.h"
 #include "contract/VisibleDevice.h"
@@ -145,6 +146,10 @@ void expectWrites(EmulatedVorlant &device, Tab &tab, const std::vector<Write<Tab
 
 TEST_F(Tabs, ConfigurationWritesNamesAndShowsTheDevicesChanges)
 {
+    // The firmware package of the device's model is in place.
+    FirmwareTesting::useDevelopmentKeys();
+    FirmwareTesting::ResourceFolder resources;
+    ASSERT_TRUE(resources.writePackage(0xBDD8, {{FirmwareTesting::pattern(4096, 1), 1, 1, 0, 1}}));
     EmulatedVorlant device;
     VorlantConnection *connection = open(device);
     ASSERT_TRUE(connection);
@@ -190,6 +195,22 @@ TEST_F(Tabs, ConfigurationWritesNamesAndShowsTheDevicesChanges)
     EXPECT_TRUE(waitFor([&] { return !configure->factoryResetButton()->isEnabled(); }));
     ASSERT_TRUE(device.deviceChanges("VIDEO INPUT:\nPCIe mode: None"));
     EXPECT_TRUE(waitFor([&] { return configure->factoryResetButton()->isEnabled(); }));
+}
+
+// Without the firmware package of its model the tab offers no update that
+// cannot run: it says that the package is missing and names it on its tip.
+TEST_F(Tabs, ConfigurationOffersNoUpdateWithoutItsPackage)
+{
+    FirmwareTesting::ResourceFolder resources;
+    EmulatedVorlant device;
+    VorlantConnection *connection = open(device);
+    ASSERT_TRUE(connection);
+    auto configure = tab<ConfigurationSettings>(connection);
+    EXPECT_FALSE(configure->updateButton());
+    ASSERT_TRUE(configure->softwareLabel());
+    EXPECT_EQ(configure->softwareLabel()->text(), "Version 6.1: its firmware package is missing");
+    EXPECT_TRUE(configure->softwareLabel()->toolTip().contains("\"data-bdd8.bin\" is missing"))
+        << configure->softwareLabel()->toolTip().toStdString();
 }
 
 TEST_F(Tabs, ConfigurationWritesAddressesInTheModelsByteOrder)
