@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
 # scripts/try-emulated-devices.sh --xvfb against this build: it ends by
 # itself with a screenshot of the display, the program's window on it, and
-# leaves none of its namespaces behind. Skips (77) unless root.
-#   TryEmulatedDevicesTest.sh <source dir> <build dir>
+# leaves none of its namespaces behind. Then, with the gallery probe added
+# to the run, a user's walk through one update of each family over the
+# network and one over USB (TryEmulatedDevicesUpdates.walk): each runs to
+# its end against the packages the script stages. Skips (77) unless root.
+#   TryEmulatedDevicesTest.sh <source dir> <build dir> <gallery probe> [<pictures dir>]
 set -euo pipefail
 source=$1
 build=$2
+probe=$3
+pictures=${4:-}
 [ "$(id -u)" -eq 0 ] || { echo "network namespaces need root; skipped"; exit 77; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -44,4 +49,16 @@ assert pixel(1200, 1000) == b'\0\0\0', pixel(1200, 1000)
 colours = {pixel(x, y) for x in range(0, 760, 4) for y in range(0, 660, 4)}
 assert len(colours) >= 50, 'only %d colours in the window' % len(colours)
 PY
+
+# The updates, walked by the probe; the build's own Resources/ stay as they were.
+before=$(ls -R "$build/host/Tessaly/PlugIns")
+report=$work/report.txt
+shots=${pictures:-$work/shots}
+rm -rf "$shots"
+mkdir -p "$shots"
+PM_E2E_WALK="$source/host/tests/TryEmulatedDevicesUpdates.walk" PM_E2E_REPORT=$report PM_E2E_SCREENSHOTS=$shots \
+    "$source/scripts/try-emulated-devices.sh" --xvfb --until-exit --wait 500 --no-build --build-dir "$build" \
+    --with-plugin "$probe" >"$work/log" 2>&1 || fail "the walk through the updates failed: $(cat "$report" 2>/dev/null)"
+grep -qx 'result=ok' "$report" || fail "the walk did not end well: $(cat "$report")"
+[ "$(ls -R "$build/host/Tessaly/PlugIns")" = "$before" ] || fail "the build's plug-in folders changed"
 echo ok

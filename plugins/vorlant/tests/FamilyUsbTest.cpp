@@ -190,11 +190,11 @@ TEST_F(FamilyUsb, UnitUnpluggedWhileItsDialogIsOpenEndsItInAFailure)
 }
 
 // The units VORLANT_EMULATED_USB names arrive as their models, running the
-// firmware the plug-in carries; a list with an item that names no model is
-// refused whole.
-TEST_F(FamilyUsb, EmulatedUnitsOfTheListArriveAsTheirModelsUpToDate)
+// firmware the plug-in carries or, marked older, other firmware; a list with
+// an item that names no model is refused whole.
+TEST_F(FamilyUsb, EmulatedUnitsOfTheListArriveAsTheirModelsUpToDateOrOlder)
 {
-    for (const char *item : {"bd5", "bd5d0", "bdac", "xyz1", "Tovel"}) {
+    for (const char *item : {"bd5", "bd5d0", "bdac", "xyz1", "Tovel", "bd5d,newer", "bd5d,", "bd5d,older,older"}) {
         QString error;
         EXPECT_FALSE(readEmulatedVorlantUnit(QLatin1String(item), &error)) << item;
         EXPECT_TRUE(error.contains(QLatin1String(item))) << error.toStdString();
@@ -203,26 +203,30 @@ TEST_F(FamilyUsb, EmulatedUnitsOfTheListArriveAsTheirModelsUpToDate)
     QString error;
     EXPECT_FALSE(UsbEmulation::readEmulatedDeviceList("bd5d;bdac", readEmulatedVorlantUnit, &pluggers, &error));
     EXPECT_TRUE(pluggers.empty());
-    ASSERT_TRUE(UsbEmulation::readEmulatedDeviceList("bd6c;BDD8;", readEmulatedVorlantUnit, &pluggers, &error))
+    ASSERT_TRUE(UsbEmulation::readEmulatedDeviceList("bd6c;BDD8;bd8a,older", readEmulatedVorlantUnit, &pluggers,
+                                                     &error))
         << error.toStdString();
-    ASSERT_EQ(pluggers.size(), 2u);
+    ASSERT_EQ(pluggers.size(), 3u);
     std::vector<std::shared_ptr<void>> units;
     for (const auto &plug : pluggers)
         units.push_back(plug(bus));
-    for (uint16_t productId : {0xBD6C, 0xBDD8})
+    for (uint16_t productId : {0xBD6C, 0xBDD8, 0xBD8A})
         ASSERT_TRUE(resources.writePackage(productId, {{pattern(4096, 1), 1, 1, 0, 1, 0, false}}));
     family->start();
-    ASSERT_EQ(family->entries().size(), 2);
+    ASSERT_EQ(family->entries().size(), 3);
     EXPECT_EQ(family->entries().at(0)->displayName(), QStringLiteral("Vorlant Brisen (Local USB)"));
     EXPECT_EQ(family->entries().at(1)->displayName(), QStringLiteral("Vorlant Odrin (Local USB)"));
+    EXPECT_EQ(family->entries().at(2)->displayName(), QStringLiteral("Vorlant Kelmar (Local USB)"));
     for (VisibleVorlant *entry : family->entries())
         family->showDevice(entry, &window);
     const QList<FirmwareUpdateController *> controllers = family->updateControllers();
-    ASSERT_EQ(controllers.size(), 2);
+    ASSERT_EQ(controllers.size(), 3);
     EXPECT_TRUE(pumpUntil([&] {
         return controllers[0]->dialog()->state() == FirmwareUpdateDialog::UpToDate &&
-               controllers[1]->dialog()->state() == FirmwareUpdateDialog::UpToDate;
-    })) << controllers[0]->dialog()->state() << " " << controllers[1]->dialog()->state();
+               controllers[1]->dialog()->state() == FirmwareUpdateDialog::UpToDate &&
+               controllers[2]->dialog()->state() == FirmwareUpdateDialog::RequiredUpdate;
+    })) << controllers[0]->dialog()->state() << " " << controllers[1]->dialog()->state() << " "
+        << controllers[2]->dialog()->state();
 
     // From the environment: a bus of its own becomes the default one; a list
     // it cannot read changes nothing.

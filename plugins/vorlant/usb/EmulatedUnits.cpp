@@ -4,6 +4,8 @@
 #include "EmulatedXmega.h"
 #include "usb/VorlantRegisterMapper.h"
 
+#include <QStringList>
+
 namespace {
 
 // The version registers of a unit that runs the firmware this plug-in
@@ -24,15 +26,26 @@ std::vector<std::pair<uint8_t, uint8_t>> currentVersionRegisters(const QZN::Vorl
 
 UsbEmulation::Plugger readEmulatedVorlantUnit(const QString &item, QString *error)
 {
+    const QStringList fields = item.trimmed().split(QLatin1Char(','));
     bool hex = false;
-    const uint productId = item.trimmed().toUInt(&hex, 16);
+    const uint productId = fields[0].toUInt(&hex, 16);
     const QZN::VorlantAPI::VorlantRegisterMapper *mapper =
-        hex && item.trimmed().size() == 4 ? QZN::VorlantAPI::vorlantMapperForProductId(productId) : nullptr;
-    if (!mapper) {
-        *error = QStringLiteral("\"%1\" is not the product id of a Vorlant model (bd5d, bd6c, bd8a or bdd8)").arg(item);
+        hex && fields[0].size() == 4 ? QZN::VorlantAPI::vorlantMapperForProductId(productId) : nullptr;
+    const bool older = fields.size() == 2 && fields[1] == QLatin1String("older");
+    if (!mapper || fields.size() > 2 || (fields.size() == 2 && !older)) {
+        *error = QStringLiteral("\"%1\" is not the product id of a Vorlant model (bd5d, bd6c, bd8a or bdd8), "
+                                "with \",older\" or without")
+                     .arg(item);
         return {};
     }
-    const auto registers = currentVersionRegisters(*mapper);
+    auto registers = currentVersionRegisters(*mapper);
+    if (older) {
+        // Another software checksum than the plug-in's: the unit needs the update.
+        for (auto &[reg, value] : registers) {
+            if (reg == mapper->ChecksumRegister() + 3)
+                value = uint8_t(value ^ 0x01);
+        }
+    }
     if (productId == 0xBD5D || productId == 0xBD6C) {
         return [productId, registers](PlatformUsb::FakeUsbBus &bus) -> std::shared_ptr<void> {
             UsbEmulation::EmulatedFx2::Config config;

@@ -5,11 +5,13 @@
 // tests that run the whole program: the environment variable
 // VORLANT_EMULATED_USB lists them by their models' product ids (four
 // hexadecimal digits) separated by ';', for example
-//   VORLANT_EMULATED_USB="bd5d;bd8a"
+//   VORLANT_EMULATED_USB="bd5d;bd8a,older"
 // Vorlant Tovel and Vorlant Brisen come as FX2 units, Vorlant Kelmar and
 // Vorlant Odrin as Xmega units, each running the firmware this plug-in
-// carries for its model. The plug-in's USB layer then uses that bus instead
-// of the system's.
+// carries for its model, or, with ",older", other firmware, so that showing
+// the unit offers its update. The units' flash takes the update; their
+// version registers stay as they were. The plug-in's USB layer then uses
+// that bus instead of the system's.
 
 #include "EmulatedBusFromEnvironment.h"
 

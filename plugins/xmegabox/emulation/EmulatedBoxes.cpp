@@ -8,6 +8,11 @@ namespace XmegaBox {
 
 namespace {
 
+// The boxes' flash (chip 0): room for the firmware items and for the
+// firmware-info record, which both families program at 0x710000, so that a
+// USB update of an emulated box runs to its end.
+constexpr std::size_t boxFlashSize = 0x710000 + 0x1000;
+
 bool hexDigits(const QString &text, int count)
 {
     if (text.size() != count)
@@ -70,6 +75,7 @@ bool installEmulatedBoxesFromEnvironment(const EmulatedBoxKind &kind)
                 return {};
             return [config = box.front()](PlatformUsb::FakeUsbBus &bus) -> std::shared_ptr<void> {
                 auto emulated = UsbEmulation::EmulatedMiniBox::create(bus, config);
+                emulated->xmega().addChip(0, boxFlashSize, 4096, 256);
                 emulated->plug();
                 return emulated;
             };

@@ -11,7 +11,9 @@
 // When the variable is set the plug-in's USB layer uses that bus, with the
 // listed boxes plugged in and ready, instead of the system's (the installer
 // of tools/usb-emulation). Each plug-in keeps its own copy of the USB layer,
-// so each family has its own bus.
+// so each family has its own bus. A box reports no installed firmware, so
+// showing it offers the update; its flash takes the update, and it goes on
+// reporting no firmware afterwards.
 
 #include "EmulatedMiniBox.h"
 
