@@ -86,7 +86,11 @@ std::string serverOptionsHelp(int width, const std::string &portDefault)
            helpLine(width, "--ack-delay-ms MS", "wait this long before each answer") +
            helpLine(width, "--once", "end after the first connection") +
            helpLine(width, "--log FILE", "append every block received to FILE") +
-           helpLine(width, "--verbose", "print what is received and sent");
+           helpLine(width, "--verbose", "print what is received and sent") +
+           helpLine(width, "--instance NAME", "the DNS-SD instance name it answers with") +
+           helpLine(width, "--txt KEY=VALUE",
+                    "sets or adds a key of its DNS-SD TXT record; may be given more than once") +
+           helpLine(width, "--no-dns-sd", "answer no DNS-SD question");
 }
 
 Taken takeServerOption(Arguments &arguments, ServerOptions &options)
@@ -116,6 +120,22 @@ Taken takeServerOption(Arguments &arguments, ServerOptions &options)
         options.logPath = v;
     } else if (a == "--verbose") {
         options.verbose = true;
+    } else if (a == "--instance") {
+        if (!(v = arguments.value()))
+            return Taken::Bad;
+        options.dnsSd.instance = v;
+    } else if (a == "--txt") {
+        if (!(v = arguments.value()))
+            return Taken::Bad;
+        const std::string entry = v;
+        const size_t eq = entry.find('=');
+        if (eq == std::string::npos || eq == 0) {
+            std::fprintf(stderr, "--txt needs KEY=VALUE, not \"%s\"\n", v);
+            return Taken::Bad;
+        }
+        options.dnsSd.txt.emplace_back(entry.substr(0, eq), entry.substr(eq + 1));
+    } else if (a == "--no-dns-sd") {
+        options.dnsSd.enabled = false;
     } else {
         return Taken::No;
     }
@@ -150,6 +170,15 @@ int listenAndAnnounce(const std::string &address, int port)
     std::printf("listening on %s:%d\n", address.c_str(), ntohs(where.sin_port));
     std::fflush(stdout);
     return listener;
+}
+
+int listeningPort(int listener)
+{
+    sockaddr_in where{};
+    socklen_t length = sizeof(where);
+    if (::getsockname(listener, reinterpret_cast<sockaddr *>(&where), &length) != 0)
+        return -1;
+    return ntohs(where.sin_port);
 }
 
 int serveLinks(int listener, bool once, const Watch &watch, const std::function<void(int fd)> &serve)

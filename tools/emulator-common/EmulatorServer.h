@@ -1,8 +1,11 @@
 #pragma once
 
 // What every block protocol emulator does around its device: read its
-// options, listen and say where, serve one link at a time (watching other
-// inputs meanwhile), write text to the link, and log what it received.
+// options, listen and say where, answer the add-by-address question there
+// (DnsSdResponder.h), serve one link at a time (watching other inputs
+// meanwhile), write text to the link, and log what it received.
+
+#include "DnsSdResponder.h"
 
 #include <chrono>
 #include <cstddef>
@@ -44,6 +47,7 @@ struct ServerOptions
     int ackDelayMs = 0;
     std::string logPath;
     bool verbose = false;
+    DnsSd::Options dnsSd; // --instance, --txt, --no-dns-sd
 };
 
 // The help lines of the options above, in a column of `width` characters,
@@ -58,6 +62,8 @@ Taken takeServerOption(Arguments &arguments, ServerOptions &options);
 // Listens on the address and port and prints "listening on ADDRESS:PORT"
 // (the port the system chose, for port 0); -1 after saying why not.
 int listenAndAnnounce(const std::string &address, int port);
+// The port a listener listens on.
+int listeningPort(int listener);
 
 // A further input watched while no link is served (for example commands on
 // standard input): its descriptor (-1 while none) and what to do when it is

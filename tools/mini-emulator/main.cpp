@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <sys/socket.h>
@@ -24,14 +26,17 @@ using EmulatorServer::ServerOptions;
 
 namespace {
 
-// The protocols this emulator plays: a row per protocol.
+// The protocols this emulator plays: a row per protocol, with the family
+// word and the model name (from the device block's "Model") it announces.
 const struct
 {
     const char *name;
     std::unique_ptr<DeviceProtocol> (*make)();
+    const char *family;
+    std::string (*modelName)(const std::string &model);
 } kProtocols[] = {
-    {"mini", makeMiniProtocol},
-    {"quessa", makeQuessaProtocol},
+    {"mini", makeMiniProtocol, "VorlantMini", [](const std::string &model) { return "Vorlant Mini " + model; }},
+    {"quessa", makeQuessaProtocol, "Quessa", [](const std::string &) { return std::string("Quessa 12G"); }},
 };
 
 constexpr size_t kMaxLine = 4096;
@@ -81,8 +86,13 @@ void usage(FILE *out, const DeviceProtocol *protocol)
                  "%s"
                  "  --help               this text\n\n"
                  "Prints \"listening on ADDRESS:PORT\" once it accepts connections. Connections\n"
-                 "are served one at a time; the state lives as long as the program.\n\n",
-                 EmulatorServer::serverOptionsHelp(23, "the protocol's: 9995 for mini, 9996 for quessa").c_str());
+                 "are served one at a time; the state lives as long as the program.\n\n%s\n"
+                 "The instance name is the device block's Label, the host name its Hostname, the\n"
+                 "TXT record \"class\" (VorlantMini or Quessa), \"name\" (the model's name),\n"
+                 "\"unique id\" (its Unique ID), \"smart panel\" (yes or no) and \"release\n"
+                 "version=6.0\".\n\n",
+                 EmulatorServer::serverOptionsHelp(23, "the protocol's: 9995 for mini, 9996 for quessa").c_str(),
+                 DnsSd::answerHelp());
     if (protocol)
         std::fprintf(out, "%s", protocol->strictness());
 }
@@ -281,9 +291,13 @@ int main(int argc, char **argv)
     if (!parseOptions(argc, argv, o))
         return 2;
     std::unique_ptr<DeviceProtocol> protocol;
-    for (const auto &p : kProtocols)
-        if (o.protocol == p.name)
+    const auto *played = &kProtocols[0];
+    for (const auto &p : kProtocols) {
+        if (o.protocol == p.name) {
             protocol = p.make();
+            played = &p;
+        }
+    }
     if (!protocol) {
         std::fprintf(stderr, "unknown protocol %s\n", o.protocol.c_str());
         return 2;
@@ -296,6 +310,29 @@ int main(int argc, char **argv)
     const int listener = EmulatorServer::listenAndAnnounce(o.address, o.port >= 0 ? o.port : protocol->defaultPort());
     if (listener < 0)
         return 1;
+    // Answers the add-by-address question as the device: the fields of its
+    // device block, the first block of its state.
+    std::map<std::string, std::string> device;
+    {
+        std::istringstream state(protocol->stateText());
+        std::string line;
+        std::getline(state, line); // the block's name
+        while (std::getline(state, line) && !line.empty()) {
+            const size_t colon = line.find(": ");
+            if (colon != std::string::npos)
+                device[line.substr(0, colon)] = line.substr(colon + 2);
+        }
+    }
+    DnsSd::Service service;
+    service.instance = device["Label"].empty() ? std::string("Emulated ") + played->family : device["Label"];
+    service.host = device["Hostname"].empty() ? std::string("mini-emulator") : device["Hostname"];
+    service.port = uint16_t(EmulatorServer::listeningPort(listener));
+    service.txt = {{"class", played->family},
+                   {"name", played->modelName(device["Model"])},
+                   {"unique id", device["Unique ID"]},
+                   {"smart panel", device["Smart Panel"] == "true" ? "yes" : "no"},
+                   {"release version", "6.0"}};
+    const std::unique_ptr<DnsSd::Responder> responder = DnsSd::startFor(o.address, service, o.dnsSd);
     Counters counters;
     return EmulatorServer::serveLinks(listener, o.once, {},
                                       [&](int fd) { Connection(fd, o, *protocol, counters).run(); });

@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
 #include <sys/socket.h>
@@ -101,8 +102,11 @@ void usage(FILE *out)
                       "emulator started with). A slot never saved recalls nothing. Any other\n"
                       "slot, or a device without a range, is refused with NACK and changes\n"
                       "nothing.\n\n"
-                      "Prints \"listening on ADDRESS:PORT\" once it accepts connections.\n",
-                 EmulatorServer::serverOptionsHelp(21, "9800").c_str());
+                      "Prints \"listening on ADDRESS:PORT\" once it accepts connections.\n\n%s\n"
+                      "The instance name is the device's friendly name (NETWORK CONFIG), the host\n"
+                      "name \"vorlant-emulator\", the TXT record \"class=Vorlant\", \"name=Vorlant\n"
+                      "Brisen\", \"unique id=vorlant-emulator-ADDRESS-PORT\" and \"release version=6.0\".\n",
+                 EmulatorServer::serverOptionsHelp(21, "9800").c_str(), DnsSd::answerHelp());
 }
 
 bool parseOptions(int argc, char **argv, Options &o)
@@ -517,6 +521,22 @@ int main(int argc, char **argv)
     const int listener = EmulatorServer::listenAndAnnounce(options.address, options.port);
     if (listener < 0)
         return 1;
+    // Answers the add-by-address question as the device: its friendly name.
+    DnsSd::Service service;
+    service.instance = "Vorlant Emulator";
+    if (const Block *network = state.find("NETWORK CONFIG")) {
+        for (const auto &line : network->lines) {
+            if (sameWord(line.first, "Friendly name") && !line.second.empty())
+                service.instance = line.second;
+        }
+    }
+    service.host = "vorlant-emulator";
+    service.port = uint16_t(EmulatorServer::listeningPort(listener));
+    service.txt = {{"class", "Vorlant"},
+                   {"name", "Vorlant Brisen"},
+                   {"unique id", "vorlant-emulator-" + options.address + "-" + std::to_string(service.port)},
+                   {"release version", "6.0"}};
+    const std::unique_ptr<DnsSd::Responder> responder = DnsSd::startFor(options.address, service, options.dnsSd);
     CommandInput commands(options.commands);
     // Between links the device-side changes still change the state.
     const EmulatorServer::Watch betweenLinks{[&commands] { return commands.fd(); },

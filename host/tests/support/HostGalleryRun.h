@@ -195,18 +195,47 @@ public:
                                const std::function<void(const QString &call)> &onCall = {},
                                int timeoutMs = programTimeoutMs)
     {
+        return runWith(netnsScript(), {"exec-host", namespaces.id(), "env"}, output, environment, onCall, timeoutMs);
+    }
+    // The same without namespaces: the program where the test runs, as a
+    // user without root runs it (no DNS-SD daemon of its own).
+    QMap<QString, QString> runHere(const QString &output, const QStringList &environment,
+                                   const std::function<void(const QString &call)> &onCall = {},
+                                   int timeoutMs = programTimeoutMs)
+    {
+        return runWith(QStringLiteral("env"), {}, output, environment, onCall, timeoutMs);
+    }
+    // Whether the program can run here without namespaces (Xvfb).
+    static bool canRunHere()
+    {
+        return !QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty() &&
+               !QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty();
+    }
+
+    // The program's output of the last run, and its exit status (-1 when
+    // it crashed or was killed).
+    QString log;
+    int exitCode = -1;
+
+private:
+    // Runs `launcher` with `args`, then the probe's and the given variables,
+    // then xvfb-run with the program.
+    QMap<QString, QString> runWith(const QString &launcher, QStringList args, const QString &output,
+                                   const QStringList &environment,
+                                   const std::function<void(const QString &call)> &onCall, int timeoutMs)
+    {
         QDir(output).removeRecursively();
         QDir().mkpath(output);
         const QString config = output + "/config";
         QDir().mkpath(config);
         const QString reportPath = output + "/report.txt";
-        QStringList args{"exec-host", namespaces.id(), "env", "QT_QPA_PLATFORM=xcb", "XDG_CONFIG_HOME=" + config,
-                         "PM_E2E_REPORT=" + reportPath, "PM_E2E_SCREENSHOTS=" + output};
+        args << QStringList{"QT_QPA_PLATFORM=xcb", "XDG_CONFIG_HOME=" + config, "PM_E2E_REPORT=" + reportPath,
+                            "PM_E2E_SCREENSHOTS=" + output};
         args << environment;
         args << QStringList{"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", m_program};
         QProcess program;
         program.setProcessChannelMode(QProcess::MergedChannels);
-        program.start(netnsScript(), args);
+        program.start(launcher, args);
         QMap<QString, QString> report;
         if (!program.waitForStarted(10000))
             return report;
@@ -250,12 +279,6 @@ public:
         return report;
     }
 
-    // The program's output of the last run, and its exit status (-1 when
-    // it crashed or was killed).
-    QString log;
-    int exitCode = -1;
-
-private:
     static bool copyInto(const QString &file, const QString &directory)
     {
         return QDir().mkpath(directory) &&

@@ -1,0 +1,241 @@
+// Adding a device by its address, as a user without root or avahi-daemon
+// does it: the emulators in tools/ each listen on a loopback address of
+// their own and answer the add-by-address question there as a device does;
+// the real program (with every deployed plug-in, under Xvfb, no namespaces)
+// is walked by the gallery probe through the add-by-address dialog once for
+// each family, shows the device under its model and opens its card over the
+// connection to that address. The question the emulators answer and those
+// they leave unanswered are checked byte by byte with replies written here.
+#include "DnsResponder.h"
+#include "EmulatorProcess.h"
+#include "HostGalleryRun.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+using QZN::VorlantAPI::Testing::EmulatorProcess;
+
+bool deployed(const char *plugin)
+{
+    return QStringLiteral(PM_DEPLOYED_PLUGINS).split(QLatin1Char(',')).contains(QLatin1String(plugin));
+}
+
+// A loopback network of this run's own: 127.A.B.0/24.
+QString ownAddress(int host)
+{
+    const int pid = int(::getpid());
+    return QStringLiteral("127.%1.%2.%3").arg(60 + pid % 150).arg((pid / 150) % 250 + 1).arg(host);
+}
+
+// One family's emulator, what it announces, and the page its card opens on.
+struct Family
+{
+    const char *plugin;
+    const char *emulator;
+    std::vector<std::string> arguments;
+    unsigned port;
+    const char *instance; // the name the gallery shows: the device's own
+    const char *model;
+    QStringList card; // the walk from the shown device to its card and back
+};
+
+const Family families[] = {
+    {"Vorlant",
+     PM_VORLANT_EMULATOR,
+     {},
+     9800,
+     "Edit Bay 2",
+     "Vorlant Brisen",
+     // No firmware package here: the update it offers says so at once.
+     {"open", "wait vorlantSettingsPage", "wait-text The Vorlant software is missing.", "click Close",
+      "wait-gone vorlantFirmwareUpdateDialog", "shot card-Vorlant = vorlantProductCard",
+      "click cardCancelButton", "wait-gone vorlantProductCard"}},
+    {"VorlantMini",
+     PM_MINI_EMULATOR,
+     {"--model", "2"},
+     9995,
+     "Edit Bay HDMI",
+     "Vorlant Mini SDI to HDMI",
+     {"open", "wait vorlantMiniSettingsPage", "shot card-VorlantMini", "click cardCancelButton",
+      "wait-gone vorlantMiniSettingsPage"}},
+    {"Quessa",
+     PM_MINI_EMULATOR,
+     {"--protocol", "quessa"},
+     9996,
+     "Truck Feed",
+     "Quessa 12G",
+     {"open", "wait quessaSettingsPage", "shot card-Quessa", "click cardCancelButton",
+      "wait-gone quessaSettingsPage"}},
+};
+
+class AddByAddress : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { HostGalleryRun::application("host_add_by_address_test"); }
+
+    // The family's emulator on address .n of the run's network.
+    std::unique_ptr<EmulatorProcess> start(const Family &family, int n)
+    {
+        std::vector<std::string> arguments = family.arguments;
+        arguments.insert(arguments.end(),
+                         {"--address", ownAddress(n).toStdString(), "--port", std::to_string(family.port)});
+        auto emulator = std::make_unique<EmulatorProcess>(family.emulator, arguments);
+        EXPECT_EQ(emulator->port(), family.port) << family.plugin;
+        return emulator;
+    }
+};
+
+// The device's answer, as the program reads it: the ID and question
+// repeated, one PTR answer naming the instance, then SRV (the port), TXT
+// (the family, model and unique id) and A (the address); the questions a
+// device leaves unanswered get nothing.
+TEST_F(AddByAddress, EachEmulatorAnswersTheQuestionOnItsAddressAsADevice)
+{
+    const Family &mini = families[1];
+    const std::unique_ptr<EmulatorProcess> emulator = start(mini, 20);
+    ASSERT_EQ(emulator->port(), mini.port);
+    const QHostAddress device(ownAddress(20));
+    DnsResponder asker; // a socket of the test's own, for its questions
+
+    // The question as the program writes it, its name's letters in any case.
+    const auto question = [](int id, int flags, const char *service, int type, int klass, int questions = 1,
+                             int additional = 0) {
+        DnsWire w;
+        w.u16(id).u16(flags).u16(questions).u16(0).u16(0).u16(additional);
+        w.label(service).label("_tcp").label("local").u8(0).u16(type).u16(klass);
+        return w.bytes;
+    };
+    const auto ask = [&](const QByteArray &datagram) {
+        asker.socket.writeDatagram(datagram, device, 5353);
+        QByteArray answer;
+        if (asker.socket.hasPendingDatagrams() ||
+            QSignalSpy(&asker.socket, &QUdpSocket::readyRead).wait(10000)) {
+            answer.resize(int(asker.socket.pendingDatagramSize()));
+            QHostAddress from;
+            quint16 fromPort = 0;
+            asker.socket.readDatagram(answer.data(), answer.size(), &from, &fromPort);
+            EXPECT_EQ(from, device);
+            EXPECT_EQ(fromPort, 5353);
+        }
+        return answer;
+    };
+
+    const QByteArray answer = ask(question(0x4A21, 0x0100, "_pellomaris", 12, 1));
+    // Header: the ID, an authoritative response, 1 question, 1 answer, 3
+    // additional records; then the question as asked.
+    DnsWire expected;
+    expected.u16(0x4A21).u16(0x8400).u16(1).u16(1).u16(0).u16(3);
+    expected.label("_pellomaris").label("_tcp").label("local").u8(0).u16(12).u16(1);
+    // PTR: owner the question's name, TTL 10, the instance.
+    expected.pointer(12).u16(12).u16(1).u32(10).u16(int(std::strlen(mini.instance)) + 3);
+    const int instance = expected.size();
+    expected.label(mini.instance).pointer(12);
+    // SRV: priority, weight, port, the host name "mini-sdi-to-hdmi.local".
+    expected.pointer(instance).u16(33).u16(1).u32(10).u16(6 + 1 + 16 + 2);
+    expected.u16(0).u16(0).u16(9995);
+    const int host = expected.size();
+    expected.label("mini-sdi-to-hdmi").pointer(DnsReply::localAt);
+    // TXT, as the fixture of model 2 says.
+    QByteArray txt;
+    for (const char *entry : {"class=VorlantMini", "name=Vorlant Mini SDI to HDMI", "unique id=7c2e90a1b302",
+                              "smart panel=no", "release version=6.0"})
+        txt.append(char(std::strlen(entry))).append(entry);
+    expected.pointer(instance).u16(16).u16(1).u32(10).u16(txt.size()).raw(txt);
+    // A: the address it answers on.
+    expected.pointer(host).u16(1).u16(1).u32(10).u16(4).u32(device.toIPv4Address());
+    EXPECT_EQ(answer.toHex().toStdString(), expected.bytes.toHex().toStdString());
+
+    // Asked in capitals, for ANY type, with the unicast-response bit: the
+    // same records.
+    EXPECT_EQ(ask(question(7, 0, "_PELLOMARIS", 255, 0x8001)).mid(12 + 24 + 4),
+              expected.bytes.mid(12 + 24 + 4));
+
+    const struct
+    {
+        const char *what;
+        QByteArray datagram;
+    } unanswered[] = {
+        {"another service", question(1, 0x0100, "_http", 12, 1)},
+        {"an SRV question", question(2, 0x0100, "_pellomaris", 33, 1)},
+        {"class CH", question(3, 0x0100, "_pellomaris", 12, 3)},
+        {"a response", question(4, 0x8400, "_pellomaris", 12, 1)},
+        {"an inverse query", question(5, 0x0800, "_pellomaris", 12, 1)},
+        {"truncated", question(6, 0x0200, "_pellomaris", 12, 1)},
+        {"two questions", question(8, 0x0100, "_pellomaris", 12, 1, 2)},
+        {"an additional record", question(9, 0x0100, "_pellomaris", 12, 1, 1, 1)},
+        {"cut short", question(10, 0x0100, "_pellomaris", 12, 1).left(30)},
+        {"a header only", question(11, 0x0100, "_pellomaris", 12, 1).left(12)},
+        {"a pointer for a name",
+         DnsWire().u16(12).u16(0).u16(1).u16(0).u16(0).u16(0).pointer(12).u16(12).u16(1).bytes},
+    };
+    // Each in turn, then a question it answers: the one reply that comes is
+    // that one's (datagrams on loopback arrive in order, and it answers them
+    // in order).
+    for (const auto &u : unanswered)
+        asker.socket.writeDatagram(u.datagram, device, 5353);
+    const QByteArray last = ask(question(0x7777, 0x0100, "_pellomaris", 12, 1));
+    ASSERT_GE(last.size(), 2);
+    EXPECT_EQ(DnsResponder::idOf(last), 0x7777) << "a reply to one of the questions it leaves unanswered";
+}
+
+// A user adds each family's device by its address in the program's dialog:
+// it shows in the gallery under its own name and model, and its card opens.
+TEST_F(AddByAddress, TheProgramAddsADeviceOfEachFamilyByItsAddress)
+{
+    if (!HostGalleryRun::canRunHere())
+        GTEST_SKIP() << "Xvfb is missing";
+    std::vector<std::unique_ptr<EmulatorProcess>> emulators;
+    QStringList walk;
+    std::vector<const Family *> walked;
+    for (const Family &family : families) {
+        if (!deployed(family.plugin))
+            continue;
+        const int n = int(walked.size()) + 1;
+        emulators.push_back(start(family, n));
+        ASSERT_EQ(emulators.back()->port(), family.port) << family.plugin;
+        walk << "click menuButton"
+             << "wait-text IP address:" << QStringLiteral("set-beside IP address: = %1").arg(ownAddress(n))
+             << QStringLiteral("show %1").arg(QLatin1String(family.instance))
+             << QStringLiteral("shot gallery-%1").arg(QLatin1String(family.plugin)) << family.card;
+        walked.push_back(&family);
+    }
+    ASSERT_FALSE(walked.empty());
+
+    HostGalleryRun program;
+    ASSERT_TRUE(program.prepare(QStringLiteral(PM_VORLANT_SETUP), QStringLiteral(PM_GALLERY_PROBE)));
+    for (const QString &plugin : QStringLiteral(PM_DEPLOYED_PLUGIN_FILES).split(',', Qt::SkipEmptyParts))
+        ASSERT_TRUE(program.addPlugin(plugin.section('|', 1), plugin.section('|', 0, 0)));
+    // The control library registered for this program, as run.sh does.
+    const QString registry = program.path("registry.reg");
+    QProcess regsvr;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("VORLANT_REGISTRY", registry);
+    regsvr.setProcessEnvironment(environment);
+    regsvr.start(QStringLiteral(PM_REGSVR), {"-s", QStringLiteral(PM_VORLANTAPI)});
+    ASSERT_TRUE(regsvr.waitForFinished(10000));
+    ASSERT_EQ(regsvr.exitCode(), 0);
+
+    const QString walkFile = program.writeWalk("add-by-address", walk);
+    ASSERT_FALSE(walkFile.isEmpty());
+    const QMap<QString, QString> report =
+        program.runHere(QStringLiteral(PM_E2E_OUTPUT),
+                        {"VORLANT_REGISTRY=" + registry, "PM_E2E_WALK=" + walkFile}, {}, 240000);
+    ASSERT_EQ(report.value("result").toStdString(), "ok")
+        << "seen: " << report.value("gallery.seen").toStdString() << "\n"
+        << program.log.toStdString();
+    EXPECT_EQ(program.exitCode, 0) << program.log.toStdString();
+    for (const Family *family : walked)
+        EXPECT_EQ(report.value(QStringLiteral("%1.model").arg(QLatin1String(family->instance))).toStdString(),
+                  family->model)
+            << family->plugin;
+}
+
+} // namespace
