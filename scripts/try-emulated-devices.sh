@@ -22,7 +22,7 @@
 #                     ends the program)
 #
 # The devices, and the update each one shows:
-#   Studio Vorlant    network, Vorlant Brisen (tools/vorlant-emulator on 9800,
+#   Edit Bay 2        network, Vorlant Brisen (tools/vorlant-emulator on 9800,
 #                     tools/update-emulator on 9997): its card offers the
 #                     optional update at once; Update Now sends it the one
 #                     item it lacks over the network, to "Software update is
@@ -31,21 +31,24 @@
 #                     the large family's USB units (FX2 and Xmega), on older
 #                     firmware: showing one offers the required update, which
 #                     programs the unit over USB to its end
-#   Mini Studio       network, Vorlant Mini SDI to HDMI (tools/mini-emulator on
+#   Edit Bay HDMI     network, Vorlant Mini SDI to HDMI (tools/mini-emulator on
 #                     9995, update emulator on 9994): its About tab offers
 #                     "Update Now", which updates it over the network
 #   Bench Mini        USB box, Vorlant Mini SDI to HDMI 4K: showing it offers
-#                     the required update over USB; after Done its card opens
-#   Quessa Studio     network, once the video-over-IP plug-in is built (the
-#                     mini emulator playing that protocol on 9996, update
-#                     emulator on 9994): "Update Now" on its About tab
-#   Bench Quessa      USB box: the required update over USB, then the box
-#                     restarts, then its card opens
+#                     the update over USB; after Done its card opens
+#   Truck Feed        network, Quessa 12G, once the video-over-IP plug-in is
+#                     built (the mini emulator playing that protocol on 9996,
+#                     update emulator on 9994): "Update Now" on its About tab
+#   Bench Quessa      USB box: the update over USB, then the box restarts,
+#                     then its card opens
 # The firmware packages are development packages, made here with tools/fwpack
 # and the development keys, in a copy of the program and its plug-in folders
 # that lives in this run's own temporary folder: the build's Resources/
 # folders (which ./run.sh uses) stay untouched. The emulated units and boxes
 # keep reporting their old firmware, so each showing offers the update again.
+# The network devices are announced under the names the emulated devices
+# hold, by the avahi-daemon of their namespace (which also answers the
+# add-by-address question there).
 # The control library is registered in a private registry file, so the
 # user's own stays untouched.
 # Needs root (network namespaces). Everything it started is stopped when it
@@ -183,13 +186,13 @@ with_quessa=0
 if [ -d "$bin/host/Tessaly/PlugIns/Quessa" ] && "$mini_emulator" --help 2>/dev/null | grep -q 'quessa'; then
     with_quessa=1
 fi
-devices=(--device "Studio Vorlant" --txt "name=Vorlant Brisen" --txt "unique id=studio-vorlant"
+devices=(--device "Edit Bay 2" --txt "name=Vorlant Brisen" --txt "unique id=edit-bay-2"
          --txt "internal version=$vorlant_versions" --txt "release version=6.0"
-         --device "Mini Studio" --class VorlantMini --port 9995 --txt "name=Vorlant Mini SDI to HDMI"
-         --txt "unique id=00aa00bb00cc" --txt "internal version=$box_versions" --txt "release version=6.0")
+         --device "Edit Bay HDMI" --class VorlantMini --port 9995 --txt "name=Vorlant Mini SDI to HDMI"
+         --txt "unique id=7c2e90a1b302" --txt "internal version=$box_versions" --txt "release version=6.0")
 if [ $with_quessa -eq 1 ]; then
-    devices+=(--device "Quessa Studio" --class Quessa --port 9996 --txt "name=Quessa 12G"
-              --txt "unique id=00dd00ee00ff" --txt "internal version=$box_versions" --txt "release version=6.0")
+    devices+=(--device "Truck Feed" --class Quessa --port 9996 --txt "name=Quessa 12G"
+              --txt "unique id=5e11a07c3b92" --txt "internal version=$box_versions" --txt "release version=6.0")
 fi
 say "starting avahi-daemons in network namespaces"
 scripts/avahi-netns.sh up --owner $$ "${devices[@]}" >"$work/netns.env"
@@ -208,14 +211,15 @@ start() {
 }
 in_device=(scripts/avahi-netns.sh exec-device "$netns_id")
 
-start vorlant.log "${in_device[@]}" 0 "$vorlant_emulator" --address "$(address 0)" --port 9800
+start vorlant.log "${in_device[@]}" 0 "$vorlant_emulator" --address "$(address 0)" --port 9800 --no-dns-sd
 start vorlant-update.log "${in_device[@]}" 0 "$update_emulator" --bind "$(address 0)" --family large \
     --product-id 0000BD6C --internal-versions "$vorlant_versions" --release-version 6.0 --store "$work/vorlant-update"
-start mini.log "${in_device[@]}" 1 "$mini_emulator" --address "$(address 1)" --port 9995 --model 2
+start mini.log "${in_device[@]}" 1 "$mini_emulator" --address "$(address 1)" --port 9995 --model 2 --no-dns-sd
 start mini-update.log "${in_device[@]}" 1 "$update_emulator" --bind "$(address 1)" --family compact \
     --product-id 0000BDAE --internal-versions "$box_versions" --release-version 6.0 --store "$work/mini-update"
 if [ $with_quessa -eq 1 ]; then
-    start quessa.log "${in_device[@]}" 2 "$mini_emulator" --protocol quessa --address "$(address 2)" --port 9996
+    start quessa.log "${in_device[@]}" 2 "$mini_emulator" --protocol quessa --address "$(address 2)" --port 9996 \
+        --model 2 --no-dns-sd
     start quessa-update.log "${in_device[@]}" 2 "$update_emulator" --bind "$(address 2)" --family compact \
         --product-id 0000BDD6 --internal-versions "$box_versions" --release-version 6.0 --store "$work/quessa-update"
 fi
@@ -226,7 +230,7 @@ run_env=(env VORLANT_REGISTRY="$VORLANT_REGISTRY" VORLANT_MINI_EMULATED_USB="bdb
 in_host=(scripts/avahi-netns.sh exec-host "$netns_id")
 
 if [ $use_xvfb -eq 0 ]; then
-    say "the devices: Studio Vorlant, Mini Studio$([ $with_quessa -eq 1 ] && echo ", Quessa Studio"), Bench Mini, Bench Quessa, Vorlant Tovel and Vorlant Kelmar (USB)"
+    say "the devices: Edit Bay 2, Edit Bay HDMI$([ $with_quessa -eq 1 ] && echo ", Truck Feed"), Bench Mini, Bench Quessa, Vorlant Tovel and Vorlant Kelmar (USB); see --help for their updates"
     say "starting the program; close its window (or press Ctrl-C) to stop everything"
     status=0
     "${in_host[@]}" "${run_env[@]}" DISPLAY="${DISPLAY:-}" WAYLAND_DISPLAY="${WAYLAND_DISPLAY:-}" \
