@@ -36,8 +36,14 @@ BlockAboutTab::BlockAboutTab(BlockConnection *connection, QWidget *parent)
     addSection(tr("Software Information"));
     beginGroup();
     const QString version = QString::fromLatin1(packageSoftwareVersion);
+    QString problem;
     if (connection->isFirmwareCurrent()) {
         m_versionLabel = addLabel(tr("Software Version:"), version);
+    } else if (!(problem = connection->firmwarePackageProblem()).isEmpty()) {
+        // No update that cannot run is offered: the row says why.
+        m_versionLabel =
+            addLabel(tr("Available Update:"), tr("Version %1: its firmware package is missing").arg(version));
+        m_versionLabel->setToolTip(problem);
     } else {
         const LabelButtonRow row =
             addLabelButtonRow(tr("Available Update:"), tr("Version %1").arg(version), tr("Update Now"), true);

@@ -32,6 +32,9 @@ public:
     virtual bool isUSB() const = 0;
     virtual bool isNetwork() const = 0;
     virtual bool isFirmwareCurrent() = 0;
+    // Empty while the device's firmware package is in place (or the
+    // connection updates nothing); else why no update can run, for the user.
+    virtual QString firmwarePackageProblem() { return QString(); }
 
     virtual std::string name() const = 0;
     // A name that cannot travel in the protocol (empty, or holding CR, LF or

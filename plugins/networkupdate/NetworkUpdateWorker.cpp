@@ -73,6 +73,19 @@ bool NetworkUpdateWorker::checkDeviceVersions(const QString &versions) const
     return package && compareVersions(versions, false, *package);
 }
 
+QString NetworkUpdateWorker::packageProblem() const
+{
+    return problemOf(createPackage().get());
+}
+
+QString NetworkUpdateWorker::problemOf(const NetworkUpdatePackage *package) const
+{
+    if (package && package->itemCount(false) > 0)
+        return QString();
+    return package && !package->problem().isEmpty() ? package->problem()
+                                                    : deviceText("There is no firmware package for this %1.");
+}
+
 // ---- jobs ----------------------------------------------------------------------------
 
 NetworkUpdateWorker::NetworkUpdateWorker(uint16_t productId, const UpdateProtocolConnectionSettings &settings,
@@ -181,12 +194,10 @@ void NetworkUpdateWorker::run()
     if (!acceptsProductId(m_productId)) {
         m_result = WrongProduct;
         m_failure = deviceText("This %1 cannot be updated over the network.");
-    } else if (job == Firmware && !(m_package = createPackage(), m_package && m_package->itemCount(false) > 0)) {
+    } else if (job == Firmware && !(m_package = createPackage(), problemOf(m_package.get()).isEmpty())) {
         // A package without firmware is refused before the device is reached.
         m_result = ImageFailed;
-        m_failure = m_package && !m_package->problem().isEmpty()
-                        ? m_package->problem()
-                        : deviceText("There is no firmware package for this %1.");
+        m_failure = problemOf(m_package.get());
     } else {
         QEventLoop loop; // first: it gives this thread its event dispatcher
         ThreadMailbox inbox;

@@ -54,6 +54,9 @@ public:
     // text) runs the firmware of the package. Any thread; touches nothing of
     // a running job.
     bool checkDeviceVersions(const QString &versions) const;
+    // Empty while the package holds firmware; else why it holds none, for
+    // the user (the file that is missing, damaged or empty). Any thread.
+    QString packageProblem() const;
     // Starts a firmware update of the device at the address; false while a
     // job runs (that job goes on and keeps its result).
     bool startWork(const std::array<uint8_t, 4> &address);
@@ -144,6 +147,8 @@ protected:
     UpdateProtocolController *controller() const { return m_controller; }
     const std::array<uint8_t, 4> &address() const { return m_address; }
     QString deviceText(const char *text) const;
+    // packageProblem() of a package made already (null: none).
+    QString problemOf(const NetworkUpdatePackage *package) const;
 
     // The run (worker thread).
     void run();

@@ -28,6 +28,11 @@ bool VisibleNetworkFirmwareUpdaterBase::checkFirmwareCurrent()
     return m_worker->checkDeviceVersions(m_info.internalVersion());
 }
 
+QString VisibleNetworkFirmwareUpdaterBase::packageProblem() const
+{
+    return m_worker->packageProblem();
+}
+
 void VisibleNetworkFirmwareUpdaterBase::startUpdate()
 {
     startJob([this](const std::array<uint8_t, 4> &address) { return m_worker->startWork(address); });

@@ -28,6 +28,8 @@ public:
     const BonjourInfo &info() const { return m_info; }
 
     bool checkFirmwareCurrent() override;
+    // The worker's package's problem: why an update could not run.
+    QString packageProblem() const override;
     // While a job of this updater runs.
     bool isBusy() const override { return m_running; }
     // Starts the worker for the entry's address. Without a usable address,

@@ -84,6 +84,18 @@ void FirmwareUpdateController::showUpdate(bool updateNow, bool optional)
         report(true);
         return;
     }
+    // Without the firmware package nothing can be offered or checked: say
+    // so at once. Close then ends as declining the offer would (an optional
+    // one leaves the device usable, a required one does not).
+    const QString problem = updater()->packageProblem();
+    if (!problem.isEmpty()) {
+        setPhase(Ended);
+        m_result = optional;
+        ensureDialog()->setDetail(problem);
+        m_dialog->setState(FirmwareUpdateDialog::PackageMissing);
+        m_dialog->show();
+        return;
+    }
     startCheck(updateNow);
 }
 

@@ -38,7 +38,8 @@ public slots:
     // Checks the firmware. A current device: firmwareUpdated(true) at once,
     // or, when the update was asked for (`updateNow`), the dialog saying
     // that it is up to date. Otherwise the update runs at once (`updateNow`)
-    // or is offered as required.
+    // or is offered as required. Without the device's firmware package the
+    // dialog says so at once, and nothing is checked or offered.
     void showUpdate(bool updateNow);
     // The same with an optional offer: declining it leaves the device usable
     // (firmwareUpdated(true)). A USB box that cannot tell which firmware it

@@ -27,6 +27,7 @@ FirmwareUpdateDialog::Texts FirmwareUpdateDialog::miniTexts()
                                     "Unplug it and plug it in again.");
     t.heading[RestartDisconnected] = tr("Software update is complete");
     t.message[RestartDisconnected] = tr("Your Vorlant Mini Converter was disconnected while it restarted.");
+    t.heading[PackageMissing] = tr("The Vorlant Mini Converter software is missing.");
     return t;
 }
 
@@ -48,7 +49,9 @@ void FirmwareUpdateDialog::setState(int state)
     m_state = state;
     const QString &heading = m_texts.heading[state];
     const QString &message = m_texts.message[state];
-    if (state == Failed && !m_detail.isEmpty())
+    if (state == PackageMissing)
+        setMessage(heading, m_detail);
+    else if (state == Failed && !m_detail.isEmpty())
         setMessage(message, m_detail);
     else if (heading.isEmpty())
         setMessage(message);
@@ -68,6 +71,7 @@ void FirmwareUpdateDialog::setState(int state)
         break;
     case RestartTimedOut:
     case RestartDisconnected:
+    case PackageMissing:
         showCloseButton(tr("Close"));
         break;
     default:

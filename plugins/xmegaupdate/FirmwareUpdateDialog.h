@@ -26,6 +26,9 @@ public:
         // time, or goes away meanwhile: Close.
         RestartTimedOut = 7,
         RestartDisconnected = 8,
+        // The firmware package is missing (or holds nothing): the heading
+        // over the reason (the detail), Close. No update is offered.
+        PackageMissing = 9,
         StateCount
     };
 

@@ -127,19 +127,25 @@ void VisibleUSBFirmwareUpdater::startFirmwareCheck()
         });
 }
 
+QString VisibleUSBFirmwareUpdater::packageProblem() const
+{
+    const std::shared_ptr<const BroadcastXmegaFirmware> firmware = m_package->get();
+    if (firmware && firmware->itemCount(true) > 0)
+        return QString();
+    return firmware && !firmware->problem().isEmpty() ? firmware->problem()
+                                                      : tr("There is no firmware package for this device.");
+}
+
 void VisibleUSBFirmwareUpdater::startUpdate()
 {
     if (m_running)
         return; // the running update reports its own outcome
-    setFailureReason(QString());
-    const std::shared_ptr<const BroadcastXmegaFirmware> firmware = m_package->get();
-    if (!firmware || firmware->itemCount(true) == 0) {
-        setFailureReason(firmware && !firmware->problem().isEmpty()
-                             ? firmware->problem()
-                             : tr("There is no firmware package for this device."));
+    setFailureReason(packageProblem());
+    if (!failureReason().isEmpty()) {
         emit firmwareUpdated(Failed);
         return;
     }
+    const std::shared_ptr<const BroadcastXmegaFirmware> firmware = m_package->get();
     if (!m_thread) {
         m_thread = new USBFirmwareUpdateThread(m_box, m_keepAlive, firmware, this);
         connect(m_thread, &USBFirmwareUpdateThread::firmwareProgress, this,

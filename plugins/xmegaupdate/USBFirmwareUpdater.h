@@ -130,6 +130,9 @@ public:
     // damaged, empty or too large) is refused before anything is written:
     // the update fails at once and failureReason() names the file.
     void startUpdate() override;
+    // Empty while the box's package holds firmware; else why it holds none
+    // (naming the file). Reads the package when nothing has yet.
+    QString packageProblem() const override;
 
     // The box went away: an update that runs ends as failed, once.
     void reportUpdateFailed();

@@ -62,6 +62,11 @@ bool QuessaNetworkConnection::isFirmwareCurrent()
     return m_updater ? m_updater->checkFirmwareCurrent() : true;
 }
 
+QString QuessaNetworkConnection::firmwarePackageProblem()
+{
+    return m_updater ? m_updater->packageProblem() : QString();
+}
+
 void QuessaNetworkConnection::onSendingText(const QString &text)
 {
     qCDebug(quessaProtocolTrace).noquote() << ">>>>>>>>>>  Sending\n" + text + ">>>>>>>>>>";

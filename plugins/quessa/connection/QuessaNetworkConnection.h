@@ -44,6 +44,7 @@ public:
     bool isNetwork() const override { return true; }
     void write(Quessa::Changes changes) override;
     bool isFirmwareCurrent() override;
+    QString firmwarePackageProblem() override;
 
     // Connects to the link's address text (dotted IPv4) and port. An
     // address that is not four decimal numbers of 0 to 255 is not connected to.

@@ -42,6 +42,7 @@ FirmwareUpdateDialog::Texts QuessaFirmwareUpdateController::quessaTexts()
                                        "Unplug it and plug it in again.");
     t.heading[D::RestartDisconnected] = tr("Software update is complete");
     t.message[D::RestartDisconnected] = tr("Your Quessa was disconnected while it restarted.");
+    t.heading[D::PackageMissing] = tr("The Quessa software is missing.");
     return t;
 }
 

@@ -65,6 +65,11 @@ bool VorlantMiniNetworkConnection::isFirmwareCurrent()
     return m_updater ? m_updater->checkFirmwareCurrent() : true;
 }
 
+QString VorlantMiniNetworkConnection::firmwarePackageProblem()
+{
+    return m_updater ? m_updater->packageProblem() : QString();
+}
+
 VorlantMiniBonjourConnection::VorlantMiniBonjourConnection(VisibleDevice *device, int modelIndex, QObject *parent)
     : VorlantMiniNetworkConnection(device, modelIndex, parent)
 {

@@ -250,6 +250,25 @@ TEST_F(MiniCard, TheAboutTabAsksForOneUpdateAtATime)
     delete card;
 }
 
+// Without the firmware package the About tab offers no update that cannot
+// run: it says that the package is missing, and names it on its tip.
+TEST_F(MiniCard, TheAboutTabOffersNoUpdateWithoutItsPackage)
+{
+    FakeVisibleMini entry("id", QStringLiteral("Mini"), 2, [](FakeVisibleMini *) {
+        auto *connection = new FakeMiniConnection(2, false);
+        connection->firmwareCurrent = false;
+        connection->packageProblem = "The firmware package \"data-bdae.bin\" is missing from /opt/Resources.";
+        connection->setOpen(true);
+        return connection;
+    });
+    QPointer<VorlantMiniProductCard> card = new VorlantMiniProductCard(&entry, &family, &window);
+    AboutSettingsTab *about = card->settingsPage()->aboutTab();
+    EXPECT_EQ(about->updateButton(), nullptr);
+    EXPECT_EQ(about->versionLabel()->text(), QStringLiteral("Version 6.1: its firmware package is missing"));
+    EXPECT_TRUE(about->versionLabel()->toolTip().contains("data-bdae.bin"));
+    delete card;
+}
+
 TEST_F(MiniCard, SaveClosesOnlyOnceTheDeviceConfirmedEverything)
 {
     EmulatedMini device(2, {"--ack-delay-ms", "600"});

@@ -255,6 +255,7 @@ TEST_F(NetworkUpdateTest, TheEntrysUpdaterReportsTheFrameworksStatus)
     info.parseTxtRecord((char(pair.size()) + pair).constData(), pair.size() + 1);
     VisibleNetworkFirmwareUpdater updater(kProduct, info, VorlantMiniXmegaFirmware::networkBuild(),
                                           emulatorSettings(emulator));
+    EXPECT_EQ(updater.packageProblem(), QString()); // the package is in place
     EXPECT_FALSE(updater.checkFirmwareCurrent());
 
     QSignalSpy updated(&updater, &DeviceFirmwareUpdater::firmwareUpdated);

@@ -151,6 +151,41 @@ TEST_F(UpdateControllerTest, OfferThenCancelOrUpdate)
     }
 }
 
+// Without the firmware package nothing is checked or offered: the dialog
+// says at once that it is missing, naming the file, with Close only; Close
+// ends as declining that offer would.
+TEST_F(UpdateControllerTest, AMissingPackageIsSaidAtOnce)
+{
+    updater->problem = "The firmware package \"data-bdb1.bin\" is missing from /opt/Resources.";
+    const struct
+    {
+        const char *name;
+        bool updateNow, optional, outcome;
+    } cases[] = {
+        {"required offer", false, false, false},
+        {"optional offer", false, true, true},
+        {"Update Now", true, false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto controller = show(c.updateNow, c.optional);
+        FirmwareUpdateDialog *dialog = controller->dialog();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(dialog->state(), FirmwareUpdateDialog::PackageMissing);
+        EXPECT_EQ(
+            shownText(dialog).toStdString(),
+            ("The Vorlant Mini Converter software is missing.|" + updater->problem + "|").toStdString());
+        EXPECT_TRUE(dialog->closeButton()->isVisible());
+        EXPECT_FALSE(dialog->yesButton()->isVisible());
+        EXPECT_EQ(updater->checks, 0);
+        QTest::mouseClick(dialog->closeButton(), Qt::LeftButton);
+        expectOutcome(c.outcome);
+        EXPECT_EQ(updater->updates, 0);
+        EXPECT_FALSE(dialog->isVisible());
+    }
+}
+
 TEST_F(UpdateControllerTest, UpdateNowRunsAtOnce)
 {
     auto controller = show(true);

@@ -169,6 +169,9 @@ TEST_F(UsbUpdateTest, AMissingPackageIsRefusedBeforeAnythingIsWritten)
     plug(); // no package in the Resources folder
     std::unique_ptr<VisibleUSBFirmwareUpdater> updater(
             VisibleUSBFirmwareUpdater::forBox<VorlantMiniXmegaFirmware>(impl));
+    // Told before anything is offered.
+    EXPECT_TRUE(updater->packageProblem().contains("\"data-bdb3.bin\" is missing"))
+        << updater->packageProblem().toStdString();
     EXPECT_FALSE(updater->checkFirmwareCurrent());
     QSignalSpy updated(updater.get(), &DeviceFirmwareUpdater::firmwareUpdated);
     const size_t transfers = bus.log().size();

@@ -37,6 +37,7 @@ public:
     bool isUSB() const override { return m_usb; }
     bool isNetwork() const override { return !m_usb; }
     bool isFirmwareCurrent() override { return firmwareCurrent; }
+    QString firmwarePackageProblem() override { return packageProblem; }
     void write(VorlantMini::Changes changes) override { writes.push_back(changes); }
 
     // The whole LUT table last written (its index in lutIndex).
@@ -56,6 +57,7 @@ public:
     int flushes = 0;
     FlushAnswer flushAnswer = FlushAnswer::Flushed;
     bool firmwareCurrent = true;
+    QString packageProblem;
 
 private:
     bool m_usb;
