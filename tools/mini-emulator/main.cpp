@@ -35,7 +35,8 @@ const struct
     const char *family;
     std::string (*modelName)(const std::string &model);
 } kProtocols[] = {
-    {"mini", makeMiniProtocol, "VorlantMini", [](const std::string &model) { return "Vorlant Mini " + model; }},
+    {"mini", makeMiniProtocol, "VorlantMini",
+     [](const std::string &model) { return "Vorlant Mini " + model; }},
     {"quessa", makeQuessaProtocol, "Quessa", [](const std::string &) { return std::string("Quessa 12G"); }},
 };
 
@@ -86,12 +87,14 @@ void usage(FILE *out, const DeviceProtocol *protocol)
                  "%s"
                  "  --help               this text\n\n"
                  "Prints \"listening on ADDRESS:PORT\" once it accepts connections. Connections\n"
-                 "are served one at a time; the state lives as long as the program.\n\n%s\n"
+                 "are served one at a time; the state lives as long as the program.\n\n",
+                 EmulatorServer::serverOptionsHelp(23, "the protocol's: 9995 for mini, 9996 for quessa").c_str());
+    std::fprintf(out,
+                 "%s\n"
                  "The instance name is the device block's Label, the host name its Hostname, the\n"
                  "TXT record \"class\" (VorlantMini or Quessa), \"name\" (the model's name),\n"
                  "\"unique id\" (its Unique ID), \"smart panel\" (yes or no) and \"release\n"
                  "version=6.0\".\n\n",
-                 EmulatorServer::serverOptionsHelp(23, "the protocol's: 9995 for mini, 9996 for quessa").c_str(),
                  DnsSd::answerHelp());
     if (protocol)
         std::fprintf(out, "%s", protocol->strictness());

@@ -102,11 +102,14 @@ void usage(FILE *out)
                       "emulator started with). A slot never saved recalls nothing. Any other\n"
                       "slot, or a device without a range, is refused with NACK and changes\n"
                       "nothing.\n\n"
-                      "Prints \"listening on ADDRESS:PORT\" once it accepts connections.\n\n%s\n"
-                      "The instance name is the device's friendly name (NETWORK CONFIG), the host\n"
-                      "name \"vorlant-emulator\", the TXT record \"class=Vorlant\", \"name=Vorlant\n"
-                      "Brisen\", \"unique id=vorlant-emulator-ADDRESS-PORT\" and \"release version=6.0\".\n",
-                 EmulatorServer::serverOptionsHelp(21, "9800").c_str(), DnsSd::answerHelp());
+                      "Prints \"listening on ADDRESS:PORT\" once it accepts connections.\n",
+                 EmulatorServer::serverOptionsHelp(21, "9800").c_str());
+    std::fprintf(out,
+                 "\n%s\n"
+                 "The instance name is the device's friendly name (NETWORK CONFIG), the host\n"
+                 "name \"vorlant-emulator\", the TXT record \"class=Vorlant\", \"name=Vorlant\n"
+                 "Brisen\", \"unique id=vorlant-emulator-ADDRESS-PORT\" and \"release version=6.0\".\n",
+                 DnsSd::answerHelp());
 }
 
 bool parseOptions(int argc, char **argv, Options &o)
@@ -536,7 +539,8 @@ int main(int argc, char **argv)
                    {"name", "Vorlant Brisen"},
                    {"unique id", "vorlant-emulator-" + options.address + "-" + std::to_string(service.port)},
                    {"release version", "6.0"}};
-    const std::unique_ptr<DnsSd::Responder> responder = DnsSd::startFor(options.address, service, options.dnsSd);
+    const std::unique_ptr<DnsSd::Responder> responder =
+        DnsSd::startFor(options.address, service, options.dnsSd);
     CommandInput commands(options.commands);
     // Between links the device-side changes still change the state.
     const EmulatorServer::Watch betweenLinks{[&commands] { return commands.fd(); },

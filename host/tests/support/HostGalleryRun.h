@@ -195,7 +195,8 @@ public:
                                const std::function<void(const QString &call)> &onCall = {},
                                int timeoutMs = programTimeoutMs)
     {
-        return runWith(netnsScript(), {"exec-host", namespaces.id(), "env"}, output, environment, onCall, timeoutMs);
+        return runWith(netnsScript(), {"exec-host", namespaces.id(), "env"}, output, environment, onCall,
+                       timeoutMs);
     }
     // The same without namespaces: the program where the test runs, as a
     // user without root runs it (no DNS-SD daemon of its own).

@@ -59,15 +59,16 @@ ConfigurationSettings::ConfigurationSettings(VorlantConnection *connection, QWid
         DeviceFirmwareUpdater *updater = entry ? entry->firmwareUpdater() : nullptr;
         const QString problem = updater ? updater->packageProblem() : QString();
         if (problem.isEmpty()) {
-            const LabelButtonRow row =
-                addLabelButtonRow(tr("Software:"), tr("Version %1 is available for update").arg(productVersionText()),
-                                  tr("Update now"), true);
+            const LabelButtonRow row = addLabelButtonRow(
+                tr("Software:"), tr("Version %1 is available for update").arg(productVersionText()),
+                tr("Update now"), true);
             m_softwareLabel = row.label;
             m_updateButton = row.button;
-            connect(m_updateButton, &QAbstractButton::clicked, this, &ConfigurationSettings::firmwareUpdateRequested);
+            connect(m_updateButton, &QAbstractButton::clicked, this,
+                    &ConfigurationSettings::firmwareUpdateRequested);
         } else {
-            m_softwareLabel = addLabel(tr("Software:"), tr("Version %1: its firmware package is missing")
-                                                            .arg(productVersionText()));
+            m_softwareLabel = addLabel(
+                tr("Software:"), tr("Version %1: its firmware package is missing").arg(productVersionText()));
             m_softwareLabel->setToolTip(problem);
         }
     } else {

@@ -194,7 +194,8 @@ TEST_F(FamilyUsb, UnitUnpluggedWhileItsDialogIsOpenEndsItInAFailure)
 // an item that names no model is refused whole.
 TEST_F(FamilyUsb, EmulatedUnitsOfTheListArriveAsTheirModelsUpToDateOrOlder)
 {
-    for (const char *item : {"bd5", "bd5d0", "bdac", "xyz1", "Tovel", "bd5d,newer", "bd5d,", "bd5d,older,older"}) {
+    for (const char *item :
+         {"bd5", "bd5d0", "bdac", "xyz1", "Tovel", "bd5d,newer", "bd5d,", "bd5d,older,older"}) {
         QString error;
         EXPECT_FALSE(readEmulatedVorlantUnit(QLatin1String(item), &error)) << item;
         EXPECT_TRUE(error.contains(QLatin1String(item))) << error.toStdString();
@@ -203,8 +204,8 @@ TEST_F(FamilyUsb, EmulatedUnitsOfTheListArriveAsTheirModelsUpToDateOrOlder)
     QString error;
     EXPECT_FALSE(UsbEmulation::readEmulatedDeviceList("bd5d;bdac", readEmulatedVorlantUnit, &pluggers, &error));
     EXPECT_TRUE(pluggers.empty());
-    ASSERT_TRUE(UsbEmulation::readEmulatedDeviceList("bd6c;BDD8;bd8a,older", readEmulatedVorlantUnit, &pluggers,
-                                                     &error))
+    ASSERT_TRUE(UsbEmulation::readEmulatedDeviceList("bd6c;BDD8;bd8a,older", readEmulatedVorlantUnit,
+                                                     &pluggers, &error))
         << error.toStdString();
     ASSERT_EQ(pluggers.size(), 3u);
     std::vector<std::shared_ptr<void>> units;
@@ -225,8 +226,8 @@ TEST_F(FamilyUsb, EmulatedUnitsOfTheListArriveAsTheirModelsUpToDateOrOlder)
         return controllers[0]->dialog()->state() == FirmwareUpdateDialog::UpToDate &&
                controllers[1]->dialog()->state() == FirmwareUpdateDialog::UpToDate &&
                controllers[2]->dialog()->state() == FirmwareUpdateDialog::RequiredUpdate;
-    })) << controllers[0]->dialog()->state() << " " << controllers[1]->dialog()->state() << " "
-        << controllers[2]->dialog()->state();
+    })) << controllers[0]->dialog()->state()
+        << " " << controllers[1]->dialog()->state() << " " << controllers[2]->dialog()->state();
 
     // From the environment: a bus of its own becomes the default one; a list
     // it cannot read changes nothing.
