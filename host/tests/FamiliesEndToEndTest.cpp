@@ -110,17 +110,9 @@ protected:
             ASSERT_TRUE(startEmulator(i)) << devices[i]->instance;
 
         ASSERT_TRUE(program.prepare(QStringLiteral(PM_VORLANT_SETUP), QStringLiteral(PM_GALLERY_PROBE)));
-        for (const QString &plugin : QStringLiteral(PM_DEPLOYED_PLUGIN_FILES).split(',', Qt::SkipEmptyParts))
-            ASSERT_TRUE(program.addPlugin(plugin.section('|', 1), plugin.section('|', 0, 0)));
-        // The control library registered for this program, as run.sh does.
-        registry = program.path("registry.reg");
-        QProcess regsvr;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("VORLANT_REGISTRY", registry);
-        regsvr.setProcessEnvironment(environment);
-        regsvr.start(QStringLiteral(PM_REGSVR), {"-s", QStringLiteral(PM_VORLANTAPI)});
-        ASSERT_TRUE(regsvr.waitForFinished(10000));
-        ASSERT_EQ(regsvr.exitCode(), 0);
+        ASSERT_TRUE(program.addPlugins(QStringLiteral(PM_DEPLOYED_PLUGIN_FILES)));
+        registry = program.registerControlLibrary(QStringLiteral(PM_REGSVR), QStringLiteral(PM_VORLANTAPI));
+        ASSERT_FALSE(registry.isEmpty());
     }
 
     // Device i's emulator in its namespace, on its family's port.

@@ -184,6 +184,31 @@ public:
                QDir().mkpath(m_tree.filePath("Tessaly/PlugIns/" + name + "/Resources"));
     }
     QString path(const QString &name) const { return m_tree.filePath(name); }
+    // Every plug-in of a "NAME|FILE,..." list (the deployed ones, as cmake
+    // lists them) as addPlugin does; false when one could not be copied.
+    bool addPlugins(const QString &list)
+    {
+        for (const QString &plugin : list.split(',', Qt::SkipEmptyParts)) {
+            if (!addPlugin(plugin.section('|', 1), plugin.section('|', 0, 0)))
+                return false;
+        }
+        return true;
+    }
+    // The control library registered for this tree's program with the
+    // registration tool, as run.sh does: the registry file's path (for
+    // VORLANT_REGISTRY), or empty when it could not be registered.
+    QString registerControlLibrary(const QString &regsvr, const QString &library) const
+    {
+        const QString registry = path(QStringLiteral("registry.reg"));
+        QProcess tool;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("VORLANT_REGISTRY"), registry);
+        tool.setProcessEnvironment(environment);
+        tool.start(regsvr, {QStringLiteral("-s"), library});
+        const bool registered =
+            tool.waitForFinished(10000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+        return registered ? registry : QString();
+    }
 
     // Runs the program until the probe ends it (or the time is up), with
     // the screenshots and the report in `output`; `environment` adds

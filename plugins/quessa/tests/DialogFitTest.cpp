@@ -3,20 +3,16 @@
 // and at a larger font. Its connection-lost dialog is the mini family's.
 #include "DialogFit.h"
 
-#include "style/FrameworkResources.h"
 #include "update/QuessaFirmwareUpdateController.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-TEST(QuessaDialogFit, EveryUpdateDialogStateHoldsItsTextAndALongReason)
+using QuessaDialogFit = DialogFit::Fixture;
+
+TEST_F(QuessaDialogFit, EveryUpdateDialogStateHoldsItsTextAndALongReason)
 {
-    registerFrameworkResources();
-    registerApplicationFonts();
-    QWidget window;
-    window.resize(780, 680);
-    window.show();
     const QString reason = QStringLiteral("The firmware package \"data-bdd6.bin\" is missing from %1.")
                                .arg(DialogFit::longPath());
     for (const QString &detail : {QString(), reason}) {

@@ -6,7 +6,6 @@
 
 #include "card/VorlantConfirmDialogs.h"
 #include "card/VorlantProductCard.h"
-#include "style/FrameworkResources.h"
 #include "update/FirmwareUpdateDialog.h"
 
 #include <gtest/gtest.h>
@@ -16,23 +15,7 @@ namespace {
 using DialogFit::everyStateFits;
 using DialogFit::numbers;
 
-class LargeFamilyDialogFit : public ::testing::Test
-{
-protected:
-    static void SetUpTestSuite()
-    {
-        registerFrameworkResources();
-        registerApplicationFonts();
-    }
-
-    void SetUp() override
-    {
-        window.resize(780, 680);
-        window.show();
-    }
-
-    QWidget window;
-};
+using LargeFamilyDialogFit = DialogFit::Fixture;
 
 TEST_F(LargeFamilyDialogFit, EveryUpdateDialogStateHoldsItsTextAndALongReason)
 {

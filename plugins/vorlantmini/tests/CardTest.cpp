@@ -32,6 +32,21 @@ using namespace VorlantMini;
 
 namespace {
 
+// Makes a connection to a device of the model, open at once, that runs other
+// firmware than the package's (whose package holds none, for `problem`,
+// when that is given); *made is the connection made.
+FakeVisibleMini::Maker outdatedDevice(int model, FakeMiniConnection **made,
+                                      const QString &problem = QString())
+{
+    return [model, made, problem](FakeVisibleMini *) {
+        *made = new FakeMiniConnection(model, false);
+        (*made)->firmwareCurrent = false;
+        (*made)->packageProblem = problem;
+        (*made)->setOpen(true);
+        return *made;
+    };
+}
+
 class MiniCard : public ::testing::Test
 {
 protected:
@@ -208,12 +223,7 @@ TEST_F(MiniCard, TheAboutTabAsksForOneUpdateAtATime)
             return update.data();
         });
     FakeMiniConnection *connection = nullptr;
-    FakeVisibleMini entry("id", QStringLiteral("Mini"), 2, [&](FakeVisibleMini *) {
-        connection = new FakeMiniConnection(2, false);
-        connection->firmwareCurrent = false;
-        connection->setOpen(true);
-        return connection;
-    });
+    FakeVisibleMini entry("id", QStringLiteral("Mini"), 2, outdatedDevice(2, &connection));
     QPointer<VorlantMiniProductCard> card = new VorlantMiniProductCard(&entry, &family, &window);
     AboutSettingsTab *about = card->settingsPage()->aboutTab();
     ASSERT_NE(about->updateButton(), nullptr);
@@ -254,13 +264,11 @@ TEST_F(MiniCard, TheAboutTabAsksForOneUpdateAtATime)
 // run: it says that the package is missing, and names it on its tip.
 TEST_F(MiniCard, TheAboutTabOffersNoUpdateWithoutItsPackage)
 {
-    FakeVisibleMini entry("id", QStringLiteral("Mini"), 2, [](FakeVisibleMini *) {
-        auto *connection = new FakeMiniConnection(2, false);
-        connection->firmwareCurrent = false;
-        connection->packageProblem = "The firmware package \"data-bdae.bin\" is missing from /opt/Resources.";
-        connection->setOpen(true);
-        return connection;
-    });
+    FakeMiniConnection *connection = nullptr;
+    FakeVisibleMini entry(
+        "id", QStringLiteral("Mini"), 2,
+        outdatedDevice(2, &connection,
+                       "The firmware package \"data-bdae.bin\" is missing from /opt/Resources."));
     QPointer<VorlantMiniProductCard> card = new VorlantMiniProductCard(&entry, &family, &window);
     AboutSettingsTab *about = card->settingsPage()->aboutTab();
     EXPECT_EQ(about->updateButton(), nullptr);

@@ -5,7 +5,6 @@
 
 #include "ConnectionLostDialog.h"
 #include "FirmwareUpdateDialog.h"
-#include "style/FrameworkResources.h"
 
 #include <gtest/gtest.h>
 
@@ -14,23 +13,7 @@ namespace {
 using DialogFit::everyStateFits;
 using DialogFit::numbers;
 
-class MiniDialogFit : public ::testing::Test
-{
-protected:
-    static void SetUpTestSuite()
-    {
-        registerFrameworkResources();
-        registerApplicationFonts();
-    }
-
-    void SetUp() override
-    {
-        window.resize(780, 680);
-        window.show();
-    }
-
-    QWidget window;
-};
+using MiniDialogFit = DialogFit::Fixture;
 
 TEST_F(MiniDialogFit, EveryUpdateDialogStateHoldsItsTextAndALongReason)
 {

@@ -7,7 +7,6 @@
 
 #include "card/CommonDialog.h"
 #include "contract/ProductTexts.h"
-#include "style/FrameworkResources.h"
 #include "style/LookAndFeel.h"
 #include "widgets/TessalyDialog.h"
 #include "window/AboutBox.h"
@@ -23,23 +22,7 @@
 
 namespace {
 
-class DialogFitTest : public ::testing::Test
-{
-protected:
-    static void SetUpTestSuite()
-    {
-        registerFrameworkResources();
-        registerApplicationFonts();
-    }
-
-    void SetUp() override
-    {
-        window.resize(780, 680);
-        window.show();
-    }
-
-    QWidget window;
-};
+using DialogFitTest = DialogFit::Fixture;
 
 // The long texts a common dialog is given.
 QString longHeading()

@@ -9,6 +9,10 @@
 // enlarged, and look at the problems this finds. With PM_DIALOG_SHOTS set to
 // a folder, each state's picture is saved there for a person to look at.
 
+#include "style/FrameworkResources.h"
+
+#include <gtest/gtest.h>
+
 #include <QAbstractButton>
 #include <QDir>
 #include <QFontMetrics>
@@ -28,6 +32,26 @@ inline void PrintTo(const QStringList &list, std::ostream *out)
 }
 
 namespace DialogFit {
+
+// A dialog test's window: the main window's smallest size, shown, with the
+// framework's pictures and fonts.
+class Fixture : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        registerFrameworkResources();
+        registerApplicationFonts();
+    }
+
+    void SetUp() override
+    {
+        window.resize(780, 680);
+        window.show();
+    }
+
+    QWidget window;
+};
 
 // A path of 120 characters, as a missing firmware package's folder may have.
 inline QString longPath()
