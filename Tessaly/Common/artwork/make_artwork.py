@@ -371,11 +371,46 @@ def picture(name):
     if name.startswith("Card_Connection_") or name.startswith("Launcher_Connection_"):
         prefix, _, kind = name.split("_", 2)
         return connection(prefix, kind)
-    if name.startswith("Warning_") or name == "Info":
+    if name == "Info":
         c = Canvas(40, 40)
-        colour = ACCENT if name == "Info" else RED
-        c.circle(colour, 20, 20, 18)
-        c.text(WHITE, "I" if name == "Info" else "!", 20, 20, 3)
+        c.circle(ACCENT, 20, 20, 18)
+        c.text(WHITE, "I", 20, 20, 3)
+        return c
+    if name.startswith("Warning_"):
+        # A red disc with what the user is to reach for instead, so that
+        # the pictures of a warning row tell their ways apart.
+        c = Canvas(40, 40)
+        c.circle(RED, 20, 20, 18)
+        kind = name[len("Warning_"):]
+        if kind == "USB":
+            # A USB plug's trident.
+            c.line(WHITE, 9, 20, 29, 20, 2.5)
+            c.polygon(WHITE, [(28, 15), (34, 20), (28, 25)])
+            c.circle(WHITE, 9, 20, 3)
+            c.line(WHITE, 14, 20, 18, 13, 2)
+            c.line(WHITE, 18, 13, 23, 13, 2)
+            c.rect(WHITE, 22, 11, 4, 4)
+            c.line(WHITE, 17, 20, 21, 27, 2)
+            c.line(WHITE, 21, 27, 25, 27, 2)
+            c.circle(WHITE, 25, 27, 2)
+        elif kind == "Network":
+            # Three devices joined by the network's lines.
+            c.rect(WHITE, 14, 7, 12, 9, radius=1.5)
+            c.line(WHITE, 20, 16, 20, 21, 2)
+            c.line(WHITE, 11, 21, 29, 21, 2)
+            c.line(WHITE, 11, 21, 11, 24, 2)
+            c.line(WHITE, 29, 21, 29, 24, 2)
+            c.rect(WHITE, 5, 24, 12, 9, radius=1.5)
+            c.rect(WHITE, 23, 24, 12, 9, radius=1.5)
+        elif kind == "Panel":
+            # A front panel with its display and knobs.
+            c.rect(WHITE, 7, 13, 26, 15, radius=2)
+            c.rect(RED, 10, 16, 9, 5)
+            c.circle(RED, 24, 20, 2)
+            c.circle(RED, 29, 20, 2)
+            c.rect(RED, 10, 23, 20, 2)
+        else:
+            raise SystemExit("make_artwork.py: no drawing for picture %r" % name)
         return c
     if name.startswith("HD_To_SD"):
         c = Canvas(80, 60)

@@ -188,6 +188,32 @@ TEST(Artwork, FooterMenuButtonIsAnUprightCrossThatStandsOutOnTheFooter)
     }
 }
 
+// A warning row shows one picture per way out (USB, network, front panel)
+// above its sentence: a user tells them apart only when they differ.
+TEST(Artwork, WarningPicturesShowDifferentWays)
+{
+    registerFrameworkResources();
+    const char *names[] = {"Warning_USB", "Warning_Network", "Warning_Panel"};
+    QImage images[3];
+    for (int i = 0; i < 3; ++i)
+        images[i] = QImage(QStringLiteral(":/") + QLatin1String(names[i])).convertToFormat(QImage::Format_ARGB32);
+    for (int i = 0; i < 3; ++i) {
+        for (int j = i + 1; j < 3; ++j) {
+            SCOPED_TRACE(std::string(names[i]) + " and " + names[j]);
+            ASSERT_EQ(images[i].size(), images[j].size());
+            int differing = 0;
+            for (int y = 0; y < images[i].height(); ++y) {
+                for (int x = 0; x < images[i].width(); ++x) {
+                    const QColor a = images[i].pixelColor(x, y), b = images[j].pixelColor(x, y);
+                    differing += qAbs(a.lightness() - b.lightness()) > 60 ? 1 : 0;
+                }
+            }
+            // Well beyond a few edge pixels: whole shapes differ.
+            EXPECT_GE(differing, 60);
+        }
+    }
+}
+
 TEST(Artwork, FontsCarryTheRoleFamilies)
 {
     ASSERT_TRUE(registerApplicationFonts());
