@@ -37,7 +37,11 @@ void AddByIpAddressWidget::buildContents(QVBoxLayout *layout)
     m_pages->addWidget(input);
 
     auto *looking = new QWidget;
+    // The message rows are centred; a message wider than the page (a larger
+    // font) widens the dialog and keeps this margin from its sides.
+    const int sideMargin = 24;
     auto *lookingRow = new TightHBoxLayout;
+    lookingRow->addSpacing(sideMargin);
     lookingRow->addStretch();
     m_busy = new BusyButton;
     lookingRow->addWidget(m_busy);
@@ -47,17 +51,20 @@ void AddByIpAddressWidget::buildContents(QVBoxLayout *layout)
     m_looking->setFixedHeight(33);
     lookingRow->addWidget(m_looking);
     lookingRow->addStretch();
+    lookingRow->addSpacing(sideMargin);
     looking->setLayout(lookingRow);
     m_pages->addWidget(looking);
 
     auto *notFound = new QWidget;
     auto *notFoundRow = new TightHBoxLayout;
+    notFoundRow->addSpacing(sideMargin);
     notFoundRow->addStretch();
     m_notFound = makeLabel(3, paletteGrey26, nullptr);
     m_notFound->setAlignment(Qt::AlignCenter);
     m_notFound->setFixedHeight(33);
     notFoundRow->addWidget(m_notFound);
     notFoundRow->addStretch();
+    notFoundRow->addSpacing(sideMargin);
     notFound->setLayout(notFoundRow);
     m_pages->addWidget(notFound);
 

@@ -12,6 +12,7 @@
 #include "window/AboutBox.h"
 #include "window/AddByIpAddressWidget.h"
 #include "window/MainWindowDialogLineEdit.h"
+#include "widgets/BusyButton.h"
 
 #include <gtest/gtest.h>
 
@@ -125,6 +126,17 @@ TEST_F(DialogFitTest, TheAddByAddressDialogHoldsEachPage)
             dialog->fitToWindow();
             DialogFit::saveShot(&window, name);
             EXPECT_EQ(DialogFit::problems(dialog->panel()), QStringList());
+            // The page's message (and the busy indicator beside it) keep
+            // a margin from the panel's sides however wide it grows.
+            for (QWidget *part : {static_cast<QWidget *>(content.busyIndicator()),
+                                  static_cast<QWidget *>(content.lookingLabel()),
+                                  static_cast<QWidget *>(content.notFoundLabel())}) {
+                if (!part->isVisibleTo(dialog->panel()))
+                    continue;
+                const QRect place = DialogFit::rectIn(part, dialog->panel());
+                EXPECT_GE(place.left(), 20) << DialogFit::describe(part).toStdString();
+                EXPECT_LE(place.right(), dialog->panel()->width() - 21) << DialogFit::describe(part).toStdString();
+            }
         }
         content.setParent(nullptr);
         delete dialog;
