@@ -20,6 +20,11 @@
 # default), which halves the unwinding cost of every allocation in these
 # tests. The setting reaches the programs such a test starts.
 set(PM_GTEST_GROUPS_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/GTestGroups.cmake)
+# LSAN_OPTIONS of a test, and of a test that runs the program or its
+# windows (the full unwinder, see above); a test added with add_test that
+# starts the program sets the latter itself.
+set(PM_LSAN_OPTIONS "suppressions=${PROJECT_SOURCE_DIR}/scripts/lsan.supp:print_suppressions=0")
+set(PM_LSAN_PROGRAM_OPTIONS "${PM_LSAN_OPTIONS}:fast_unwind_on_malloc=0:malloc_context_size=16")
 
 # pm_test_sources_lightly_optimised(<target> ...)
 # Compiles the target's sources that lie in a tests/ folder at PM_TEST_OPT:
@@ -170,9 +175,9 @@ function(pm_add_gtest target)
       PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   endif()
   set(env ${A_ENVIRONMENT})
-  set(lsan "suppressions=${PROJECT_SOURCE_DIR}/scripts/lsan.supp:print_suppressions=0")
+  set(lsan "${PM_LSAN_OPTIONS}")
   if(A_GUI OR A_PROGRAM OR "tessaly_test_gui_main" IN_LIST A_LIBS OR "host_gallery_test_support" IN_LIST A_LIBS)
-    string(APPEND lsan ":fast_unwind_on_malloc=0:malloc_context_size=16")
+    set(lsan "${PM_LSAN_PROGRAM_OPTIONS}")
   endif()
   list(APPEND env "LSAN_OPTIONS=${lsan}")
   if(A_GUI)

@@ -183,7 +183,10 @@ export VORLANT_REGISTRY=$work/registry.reg
 
 with_quessa=0
 # The video-over-IP device once its plug-in is built and the emulator plays it.
-if [ -d "$bin/host/Tessaly/PlugIns/Quessa" ] && "$mini_emulator" --help 2>/dev/null | grep -q 'quessa'; then
+# (The help is read whole: a grep that stops at the first match could end
+# the emulator by SIGPIPE, which pipefail takes for "not found".)
+mini_help=$("$mini_emulator" --help 2>/dev/null || true)
+if [ -d "$bin/host/Tessaly/PlugIns/Quessa" ] && [[ $mini_help == *quessa* ]]; then
     with_quessa=1
 fi
 devices=(--device "Edit Bay 2" --txt "name=Vorlant Brisen" --txt "unique id=edit-bay-2"
