@@ -44,8 +44,10 @@
 # The firmware packages are development packages, made here with tools/fwpack
 # and the development keys, in a copy of the program and its plug-in folders
 # that lives in this run's own temporary folder: the build's Resources/
-# folders (which ./run.sh uses) stay untouched. The emulated units and boxes
-# keep reporting their old firmware, so each showing offers the update again.
+# folders (which ./run.sh uses) stay untouched. The emulated devices keep
+# reporting their old firmware: after an update, a network device's card
+# still offers it (its announcement and update emulator keep the old
+# versions), and each showing of a USB unit or box offers it again.
 # The network devices are announced under the names the emulated devices
 # hold, by the avahi-daemon of their namespace (which also answers the
 # add-by-address question there).
