@@ -11,6 +11,7 @@
 #include "DeviceFeatures.h"
 #include "GenlockAudioFeatures.h"
 #include "GeometryFeatures.h"
+#include "Module.h"
 #include "ProcessingFeatures.h"
 #include "TextProtocolClient.h"
 #include "VideoFeatures.h"
@@ -34,7 +35,12 @@ struct ConnectSettings
 void SetConnectSettings(const ConnectSettings &settings);
 ConnectSettings CurrentConnectSettings();
 
-class CVorlantDevice : public IVorlantDevice, public CObservablePropertySet, public VorlantTextProtocolClient
+// Holds the module lock for its whole life: a client that keeps only a device
+// keeps the library loaded.
+class CVorlantDevice : private ModuleReference,
+                       public IVorlantDevice,
+                       public CObservablePropertySet,
+                       public VorlantTextProtocolClient
 {
 public:
     // One reference, the caller's.

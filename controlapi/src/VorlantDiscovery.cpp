@@ -2,7 +2,6 @@
 
 #include "Core.h"
 #include "VorlantDevice.h"
-#include "Module.h"
 
 #include <new>
 
@@ -28,15 +27,9 @@ bool initialise()
 
 } // namespace
 
-CVorlantDiscovery::CVorlantDiscovery()
-{
-    ModuleLock();
-}
+CVorlantDiscovery::CVorlantDiscovery() = default;
 
-CVorlantDiscovery::~CVorlantDiscovery()
-{
-    ModuleUnlock();
-}
+CVorlantDiscovery::~CVorlantDiscovery() = default;
 
 IVorlantDiscovery *CVorlantDiscovery::Instance()
 {

@@ -5,13 +5,14 @@
 // from the first request until its last Release; a later request makes a new
 // one.
 
+#include "Module.h"
 #include "VorlantAPI.h"
 
 #include <atomic>
 
 namespace QZN::VorlantAPI {
 
-class CVorlantDiscovery : public IVorlantDiscovery
+class CVorlantDiscovery : private ModuleReference, public IVorlantDiscovery
 {
 public:
     // The singleton with one added reference for the caller, made when there

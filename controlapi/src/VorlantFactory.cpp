@@ -1,21 +1,14 @@
 #include "VorlantFactory.h"
 
-#include "Module.h"
 #include "VorlantDiscovery.h"
 
 #include <new>
 
 namespace QZN::VorlantAPI {
 
-CVorlantFactory::CVorlantFactory(REFCLSID clsid) : clsid_(clsid)
-{
-    ModuleLock();
-}
+CVorlantFactory::CVorlantFactory(REFCLSID clsid) : clsid_(clsid) {}
 
-CVorlantFactory::~CVorlantFactory()
-{
-    ModuleUnlock();
-}
+CVorlantFactory::~CVorlantFactory() = default;
 
 HRESULT CVorlantFactory::QueryInterface(REFIID riid, void **ppv)
 {

@@ -2,13 +2,14 @@
 
 // The class factory of CVorlantDiscovery, and the module's class-object entry.
 
+#include "Module.h"
 #include "VorlantAPI.h"
 
 #include <atomic>
 
 namespace QZN::VorlantAPI {
 
-class CVorlantFactory : public IClassFactory
+class CVorlantFactory : private ModuleReference, public IClassFactory
 {
 public:
     // Holds one reference for its maker and one module lock for its life.

@@ -15,6 +15,7 @@
 #include <climits>
 #include <condition_variable>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <memory>
 #include <mutex>
 #include <random>
@@ -43,6 +44,19 @@ protected:
         const std::string cmd = "'" REGSVR_PATH "' " + arguments + " >/dev/null 2>&1";
         const int status = std::system(cmd.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    // The library's own answer to DllCanUnloadNow, asked as the COM layer
+    // would ask it: through the registered library, already loaded by the
+    // creation (S_FALSE also when it is not loaded or has no such export).
+    HRESULT canUnloadNow()
+    {
+        void *handle = dlopen(library_.c_str(), RTLD_NOW | RTLD_NOLOAD);
+        if (!handle)
+            return E_FAIL;
+        auto answer = reinterpret_cast<DllCanUnloadNowFunction>(dlsym(handle, "DllCanUnloadNow"));
+        const HRESULT hr = answer ? answer() : E_FAIL;
+        dlclose(handle);
+        return hr;
     }
     std::string value(const std::string &key, const std::string &name)
     {
@@ -104,6 +118,23 @@ TEST_F(Client, RegisterCreateUnregister)
               REGDB_E_CLASSNOTREG);
     // Unregistering again finds nothing to remove, which is no failure.
     EXPECT_EQ(regsvr("-u -s '" + library_ + "'"), 0);
+}
+
+// The library carries its version in its file name (and its shared object
+// name the major number). Registered through the development link, as
+// ./run.sh registers it, the class names the versioned file itself.
+TEST_F(Client, TheRegisteredLibraryIsTheVersionedFile)
+{
+    const std::string suffix = ".so.1.0.0.1";
+    ASSERT_GE(library_.size(), suffix.size());
+    EXPECT_EQ(library_.substr(library_.size() - suffix.size()), suffix) << library_;
+    const std::string folder = library_.substr(0, library_.find_last_of('/') + 1);
+    ASSERT_EQ(regsvr("'" + folder + "libVorlantAPI.so'"), 0);
+    const std::string registered = value(kClassKey + "\\InprocServer32", "");
+    EXPECT_EQ(registered, library_);
+    char resolved[PATH_MAX];
+    EXPECT_NE(realpath(registered.c_str(), resolved), nullptr) << registered << " does not exist";
+    EXPECT_NE(realpath((folder + "libVorlantAPI.so.1").c_str(), resolved), nullptr);
 }
 
 TEST_F(Client, ToolFailuresShowInTheExitStatus)
@@ -304,6 +335,35 @@ TEST_F(Client, ConnectChangeAndObserve)
     discovery.reset();
     SysFreeString(where);
     EXPECT_EQ(connection.refs.load(), 1u);
+}
+
+// A client that lets the discovery object go and keeps only a device: the
+// library must stay loaded while the device (and its connection thread)
+// lives, and may go once the device is released.
+TEST_F(Client, TheLibraryStaysLoadedWhileOnlyADeviceIsHeld)
+{
+    ASSERT_EQ(regsvr("'" + library_ + "'"), 0);
+    std::string address;
+    auto emulator = emulatorOnProtocolPort(&address, "full");
+    ASSERT_TRUE(emulator) << "no loopback address with a free port 9800";
+
+    IVorlantDiscovery *discovery = nullptr;
+    ASSERT_EQ(CoCreateInstance(CLSID_CVorlantDiscovery, nullptr, CLSCTX_ALL, IID_IVorlantDiscovery,
+                               reinterpret_cast<void **>(&discovery)),
+              S_OK);
+    EXPECT_EQ(canUnloadNow(), S_FALSE);
+    BSTR where = bstr(widen(address));
+    IVorlantDevice *device = nullptr;
+    auto reason = static_cast<_VorlantConnectToFailure>(0);
+    ASSERT_EQ(discovery->Connect(where, &device, &reason), S_OK);
+    SysFreeString(where);
+    EXPECT_EQ(discovery->Release(), 0u);
+
+    EXPECT_EQ(canUnloadNow(), S_FALSE) << "unloadable while a connected device lives";
+    uint32_t version = 0;
+    EXPECT_EQ(device->GetSoftwareVersion(&version), S_OK);
+    device->Release(); // the connection thread may still hold the device a moment
+    EXPECT_TRUE(QZN::VorlantAPI::Testing::waitUntil([&] { return canUnloadNow() == S_OK; }));
 }
 
 // A client that drops its only reference to the device inside a callback of
