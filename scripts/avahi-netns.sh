@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Real DNS-SD peers in network namespaces, for tests and for trying things by hand.
 #
-#   avahi-netns.sh up [--owner PID] [DEVICE ...]
+#   avahi-netns.sh up [--owner PID] [--ipv6] [DEVICE ...]
 #       Creates a host namespace and one namespace per device, joined by a
 #       bridge in the host namespace (198.18.0.0/24: host .1, devices .2, .3 ...).
+#       With --ipv6 the daemons also speak mDNS over IPv6 (link-local), so the
+#       host's daemon sees each service once per protocol, as on most LANs.
 #       In the host namespace run a private system bus (dbus-daemon --system)
 #       and an avahi-daemon that serves it; in each device namespace an
 #       avahi-daemon without D-Bus publishes one "_pellomaris._tcp" service.
@@ -14,6 +16,11 @@
 #       test can stop one: a device going away, or the daemon failing).
 #   avahi-netns.sh down ID           stops the daemons, removes the namespaces
 #   avahi-netns.sh env ID            prints the KEY=VALUE lines again
+#   avahi-netns.sh start-host-avahi ID
+#                                    starts the host namespace's avahi-daemon
+#                                    again after a test stopped it (the daemon
+#                                    coming back); prints its new
+#                                    PM_NETNS_HOST_AVAHI_PID line
 #   avahi-netns.sh exec-host ID CMD ...
 #                                    runs CMD in the host namespace with
 #                                    DBUS_SYSTEM_BUS_ADDRESS set to the private bus
@@ -41,6 +48,7 @@ SKIP=77
 SERVICE_TYPE=_pellomaris._tcp
 STATE_ROOT=${TMPDIR:-/tmp}
 WAIT_STEPS=200 # 200 x 0.1 s
+USE_IPV6=no
 
 die() { echo "avahi-netns: $*" >&2; exit 1; }
 skip() { echo "avahi-netns: skipped: $*" >&2; exit $SKIP; }
@@ -78,7 +86,7 @@ avahi_conf() { # file hostname interface dbus(yes|no)
 [server]
 host-name=$2
 use-ipv4=yes
-use-ipv6=no
+use-ipv6=$USE_IPV6
 allow-interfaces=$3
 enable-dbus=$4
 ratelimit-interval-usec=1000000
@@ -110,6 +118,27 @@ start_daemon() { # netns services-dir log env-assignment command...
         </dev/null >"$log" 2>&1 &
     echo $! >>"$dir/pids"
     LAST_PID=$!
+}
+
+# Starts the host namespace's avahi-daemon on the private bus and waits until
+# it runs; its pid in LAST_PID.
+start_host_avahi() { # netns bus-address
+    start_daemon "$1" "$dir/host/services" "$dir/host/avahi.log" "DBUS_SYSTEM_BUS_ADDRESS=$2" \
+        avahi-daemon --no-drop-root --no-chroot --no-rlimits --no-proc-title \
+        -f "$dir/host/avahi-daemon.conf"
+    wait_for grep -q "Server startup complete" "$dir/host/avahi.log" ||
+        die "the host's avahi-daemon did not start ($(cat "$dir/host/avahi.log"))"
+}
+
+cmd_start_host_avahi() {
+    load_state "$1"
+    dir=$(state_dir "$1")
+    local old=$PM_NETNS_HOST_AVAHI_PID
+    # The stopped daemon may still be on its way out.
+    wait_for sh -c "! kill -0 $old" || die "the host's avahi-daemon still runs (pid $old)"
+    start_host_avahi "$PM_NETNS_HOST" "$PM_NETNS_DBUS"
+    sed -i "s/^PM_NETNS_HOST_AVAHI_PID=.*/PM_NETNS_HOST_AVAHI_PID=$LAST_PID/" "$dir/env" "$dir/env.sh"
+    echo "PM_NETNS_HOST_AVAHI_PID=$LAST_PID"
 }
 
 cmd_down() {
@@ -150,6 +179,7 @@ cmd_up() {
     while [ $# -gt 0 ]; do
         case $1 in
             --owner) owner=$2; shift 2 ;;
+            --ipv6) USE_IPV6=yes; shift ;;
             --device) n=$((n + 1)); names[n]=$2; classes[n]=Vorlant; ports[n]=9800; txts[n]=""; unlisted[n]=0; shift 2 ;;
             --unlisted) [ $n -ge 0 ] || die "--unlisted before --device"; unlisted[n]=1; shift ;;
             --class) [ $n -ge 0 ] || die "--class before --device"; classes[n]=$2; shift 2 ;;
@@ -270,13 +300,8 @@ cmd_up() {
         dbus-daemon --system --nofork --nopidfile --nosyslog --address="$bus"
     wait_for test -S "$dir/system_bus_socket" || die "the private system bus did not start ($(cat "$dir/host/dbus.log"))"
     avahi_conf "$dir/host/avahi-daemon.conf" "${id}-host" pmbr yes
-    start_daemon "$hostns" "$dir/host/services" "$dir/host/avahi.log" "DBUS_SYSTEM_BUS_ADDRESS=$bus" \
-        avahi-daemon --no-drop-root --no-chroot --no-rlimits --no-proc-title \
-        -f "$dir/host/avahi-daemon.conf"
+    start_host_avahi "$hostns" "$bus"
     echo "PM_NETNS_HOST_AVAHI_PID=$LAST_PID" >>"$envfile"
-
-    wait_for grep -q "Server startup complete" "$dir/host/avahi.log" ||
-        die "the host's avahi-daemon did not start ($(cat "$dir/host/avahi.log"))"
     for ((i = 0; i <= n; i++)); do
         wait_for grep -q "successfully established" "$dir/dev$i/avahi.log" ||
             die "device $i's avahi-daemon did not publish its service ($(cat "$dir/dev$i/avahi.log"))"
@@ -327,15 +352,16 @@ cmd_run() {
     exit $rc
 }
 
-[ $# -ge 1 ] || { sed -n '2,30p' "$0" | sed 's/^# \{0,1\}//'; exit 2; }
+[ $# -ge 1 ] || { sed -n '2,44p' "$0" | sed 's/^# \{0,1\}//'; exit 2; }
 command=$1
 shift
 case $command in
     up) cmd_up "$@" ;;
     down) [ $# -eq 1 ] || die "down ID"; cmd_down "$1" ;;
     env) [ $# -eq 1 ] || die "env ID"; load_state "$1"; cat "$(state_dir "$1")/env" ;;
+    start-host-avahi) [ $# -eq 1 ] || die "start-host-avahi ID"; cmd_start_host_avahi "$1" ;;
     exec-host) [ $# -ge 2 ] || die "exec-host ID CMD ..."; cmd_exec_host "$@" ;;
     exec-device) [ $# -ge 3 ] || die "exec-device ID N CMD ..."; cmd_exec_device "$@" ;;
     run) cmd_run "$@" ;;
-    *) die "unknown command '$command' (up, down, env, exec-host, exec-device, run)" ;;
+    *) die "unknown command '$command' (up, down, env, start-host-avahi, exec-host, exec-device, run)" ;;
 esac

@@ -28,7 +28,7 @@ bool BonjourBrowser::browse(const std::string &serviceType)
     });
 }
 
-void DNSSD_API BonjourBrowser::browseReply(DNSServiceRef, DNSServiceFlags flags, uint32_t,
+void DNSSD_API BonjourBrowser::browseReply(DNSServiceRef, DNSServiceFlags flags, uint32_t interfaceIndex,
                                            DNSServiceErrorType errorCode, const char *serviceName,
                                            const char *regtype, const char *replyDomain, void *context)
 {
@@ -41,7 +41,11 @@ void DNSSD_API BonjourBrowser::browseReply(DNSServiceRef, DNSServiceFlags flags,
     }
     const BonjourDevice device(copyText(serviceName), copyText(regtype), copyText(replyDomain));
     if (flags & kDNSServiceFlagsAdd)
-        deliver(self, [self, device] { emit static_cast<BonjourBrowser *>(self)->found(device); });
+        deliver(self, [self, device, interfaceIndex] {
+            emit static_cast<BonjourBrowser *>(self)->found(device, interfaceIndex);
+        });
     else
-        deliver(self, [self, device] { emit static_cast<BonjourBrowser *>(self)->lost(device); });
+        deliver(self, [self, device, interfaceIndex] {
+            emit static_cast<BonjourBrowser *>(self)->lost(device, interfaceIndex);
+        });
 }

@@ -16,8 +16,13 @@ public:
     bool browse(const std::string &serviceType);
 
 signals:
-    void found(const BonjourDevice &device);
-    void lost(const BonjourDevice &device);
+    // An instance announced, or withdrawn, on one network interface (the
+    // engine's interface index). The daemon reports an instance once per
+    // interface and protocol it is seen on, so one instance may be found
+    // several times on one interface and is gone only when every report
+    // has been withdrawn.
+    void found(const BonjourDevice &device, uint32_t interfaceIndex);
+    void lost(const BonjourDevice &device, uint32_t interfaceIndex);
     // The engine reported a failure of the browse (for example the daemon
     // went away); the code is the engine's, unchanged.
     void error(DNSServiceErrorType error);

@@ -3,6 +3,8 @@
 #include "discovery/BonjourBrowser.h"
 #include "discovery/BonjourQuery.h"
 
+#include <QPointer>
+
 namespace {
 const char serviceType[] = "_pellomaris._tcp";
 }
@@ -12,11 +14,15 @@ BonjourDiscovery::BonjourDiscovery(QObject *parent) : QObject(parent)
     createBrowser();
     pollTimer.setInterval(pollIntervalMs);
     connect(&pollTimer, &QTimer::timeout, this, &BonjourDiscovery::bonjourQueryPoll);
+    settleTimer.setSingleShot(true);
+    settleTimer.setInterval(browseSettleMs);
+    connect(&settleTimer, &QTimer::timeout, this, &BonjourDiscovery::bonjourBrowseSettled);
 }
 
 BonjourDiscovery::~BonjourDiscovery()
 {
     pollTimer.stop();
+    settleTimer.stop();
     for (Record *record : qAsConst(records)) {
         delete record->query;
         delete record;
@@ -52,6 +58,10 @@ void BonjourDiscovery::browseFailed(DNSServiceErrorType error)
     if (!available)
         return;
     available = false;
+    // A browse that broke off before it settled proves nothing; the next
+    // one starts settling anew.
+    settling = false;
+    settleTimer.stop();
     emit availabilityChanged(false, error);
 }
 
@@ -64,24 +74,64 @@ int BonjourDiscovery::indexOf(const BonjourDevice &device) const
     return -1;
 }
 
-void BonjourDiscovery::bonjourServiceFound(const BonjourDevice &device)
+void BonjourDiscovery::bonjourServiceFound(const BonjourDevice &device, uint32_t interfaceIndex)
 {
-    if (indexOf(device) >= 0)
+    const int index = indexOf(device);
+    if (index >= 0) {
+        Record *record = records[index];
+        ++record->announcements[interfaceIndex];
+        record->found = true;
         return;
-    auto *record = new Record{BonjourInfo(device, QString()), nullptr};
+    }
+    auto *record = new Record{BonjourInfo(device, QString()), nullptr, {{interfaceIndex, 1}}, true};
     records.append(record);
     queryTxt(record);
 }
 
-void BonjourDiscovery::bonjourServiceLost(const BonjourDevice &device)
+void BonjourDiscovery::bonjourServiceLost(const BonjourDevice &device, uint32_t interfaceIndex)
 {
     const int index = indexOf(device);
     if (index < 0)
         return;
+    QMap<uint32_t, int> &announcements = records[index]->announcements;
+    const auto it = announcements.find(interfaceIndex);
+    if (it != announcements.end() && --it.value() == 0)
+        announcements.erase(it);
+    // Still announced on another interface or protocol: still reachable.
+    if (!announcements.isEmpty())
+        return;
+    removeRecord(index);
+}
+
+void BonjourDiscovery::removeRecord(int index)
+{
     Record *record = records.takeAt(index);
     delete record->query;
     emit deviceRemoved(record->info);
     delete record;
+}
+
+void BonjourDiscovery::bonjourBrowseSettled()
+{
+    if (!settling)
+        return;
+    settling = false;
+    settleTimer.stop();
+    QList<Record *> gone;
+    for (Record *record : qAsConst(records))
+        if (!record->found)
+            gone.append(record);
+    // Each removal is told at once; whoever hears it may run an event loop
+    // meanwhile, so each record is looked up again, and nothing is touched
+    // once this object is gone.
+    const QPointer<BonjourDiscovery> alive(this);
+    for (Record *record : qAsConst(gone)) {
+        if (!alive)
+            return;
+        const int index = records.indexOf(record);
+        if (index >= 0 && !records[index]->found)
+            removeRecord(index);
+    }
 }
 
 void BonjourDiscovery::queryTxt(Record *record)
@@ -141,9 +191,17 @@ void BonjourDiscovery::bonjourQueryPoll()
         // so discovery recovers when the daemon comes back.
         delete browser;
         createBrowser();
+        // What the last browse announced is void: the new one must find
+        // every instance again before it has settled.
+        for (Record *record : qAsConst(records)) {
+            record->announcements.clear();
+            record->found = false;
+        }
         if (!browse())
             return;
         available = true;
+        settling = true;
+        settleTimer.start();
         emit availabilityChanged(true, kDNSServiceErr_NoError);
     }
     const QList<Record *> current = records;

@@ -22,6 +22,7 @@ void BonjourObject::registerMetaTypes()
         BonjourDevice::registerMetaType();
         BonjourInfo::registerMetaType();
         qRegisterMetaType<uint16_t>("uint16_t");
+        qRegisterMetaType<uint32_t>("uint32_t");
         qRegisterMetaType<DNSServiceErrorType>("DNSServiceErrorType");
     });
 }

@@ -35,7 +35,7 @@ public:
     DNSServiceErrorType lastError() const { return m_lastError; }
 
     // Registers "BonjourDevice", "uint16_t" and "DNSServiceErrorType" (and
-    // "BonjourInfo") with Qt's meta-type system. Done by every constructor.
+    // "BonjourInfo" and "uint32_t") with Qt's meta-type system. Done by every constructor.
     static void registerMetaTypes();
 
     // Number of live binding objects of this deliverable.

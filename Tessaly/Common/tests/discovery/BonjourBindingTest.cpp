@@ -122,16 +122,18 @@ TEST_F(BonjourBindingTest, BrowseRepliesBecomeFoundLostOrError)
     EXPECT_EQ(engine.operation(0).domain, "(null)"); // no domain: the engine's default
 
     engine.replyBrowse(0, kDNSServiceFlagsAdd | kDNSServiceFlagsMoreComing, 0, "Studio Vorlant",
-                       "_pellomaris._tcp.", "local.");
-    engine.replyBrowse(0, 0, 0, "Studio Vorlant", "_pellomaris._tcp.", "local.");
+                       "_pellomaris._tcp.", "local.", 3);
+    engine.replyBrowse(0, 0, 0, "Studio Vorlant", "_pellomaris._tcp.", "local.", 7);
     // A failing engine reports an error with no names at all.
     engine.replyBrowse(0, 0, kDNSServiceErr_Unknown, nullptr, nullptr, nullptr);
     ASSERT_TRUE(failed.count() > 0 || failed.wait(waitMs));
 
     ASSERT_EQ(found.count(), 1);
     EXPECT_EQ(found.at(0).at(0).value<BonjourDevice>(), studio);
+    EXPECT_EQ(found.at(0).at(1).value<uint32_t>(), 3u); // the interface it was seen on
     ASSERT_EQ(lost.count(), 1);
     EXPECT_EQ(lost.at(0).at(0).value<BonjourDevice>(), studio);
+    EXPECT_EQ(lost.at(0).at(1).value<uint32_t>(), 7u);
     ASSERT_EQ(failed.count(), 1);
     EXPECT_EQ(failed.at(0).at(0).value<DNSServiceErrorType>(), kDNSServiceErr_Unknown);
 }

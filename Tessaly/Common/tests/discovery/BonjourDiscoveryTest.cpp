@@ -74,12 +74,13 @@ protected:
     }
     QList<int> liveQueries() { return operations(FakeBonjourEngine::QueryRecord, true); }
 
-    // Announces an instance and waits until its first TXT query runs;
-    // returns that query's operation index.
-    int find(const char *name)
+    // Announces an instance (through the browse of operation `browse`) and
+    // waits until its first TXT query runs; returns that query's operation
+    // index.
+    int find(const char *name, uint32_t interfaceIndex = 0, int browse = 0)
     {
         const int before = operations(FakeBonjourEngine::QueryRecord, false).size();
-        engine.replyBrowse(0, kDNSServiceFlagsAdd, 0, name, type, domain);
+        engine.replyBrowse(browse, kDNSServiceFlagsAdd, 0, name, type, domain, interfaceIndex);
         EXPECT_TRUE(
             waitFor([&] { return operations(FakeBonjourEngine::QueryRecord, false).size() > before; }));
         return operations(FakeBonjourEngine::QueryRecord, false).last();
@@ -172,6 +173,39 @@ TEST_F(BonjourDiscoveryTest, AnInstanceLostBeforeItsAnswerIsRemovedWithoutArrivi
     EXPECT_TRUE(engine.operation(q).deallocated);
 }
 
+// The daemon reports an instance once per interface and protocol (IPv4 and
+// IPv6 on one interface give two reports with the same index); it is lost
+// only when every report is withdrawn.
+TEST_F(BonjourDiscoveryTest, AnInstanceStillAnnouncedOnAnotherInterfaceOrProtocolStays)
+{
+    discovery->start();
+    const int q = find("Twin", 2);
+    engine.replyBrowse(0, kDNSServiceFlagsAdd, 0, "Twin", type, domain, 2); // the other protocol
+    engine.replyBrowse(0, kDNSServiceFlagsAdd, 0, "Twin", type, domain, 4); // a second link
+    engine.replyRecord(q, kDNSServiceFlagsAdd, 0, 16, txt({"class=Vorlant"}));
+    ASSERT_TRUE(waitFor([&] { return arrived.count() == 1; }));
+
+    struct Step
+    {
+        uint32_t interfaceIndex;
+        bool removed;
+    };
+    // Gone from link 4, then from one protocol of link 2 (and a withdrawal
+    // for a link it was never announced on), then from the last one.
+    const Step steps[] = {{4, false}, {2, false}, {9, false}, {2, true}};
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.interfaceIndex);
+        engine.replyBrowse(0, 0, 0, "Twin", type, domain, step.interfaceIndex);
+        if (step.removed) {
+            ASSERT_TRUE(waitFor([&] { return removed.count() == 1; }));
+        }
+        settle();
+        EXPECT_EQ(removed.count(), step.removed ? 1 : 0);
+        EXPECT_EQ(discovery->recordCount(), step.removed ? 0 : 1);
+    }
+    EXPECT_EQ(arrived.count(), 1);
+}
+
 TEST_F(BonjourDiscoveryTest, NamesDifferingInLetterCaseAreTwoRecords)
 {
     discovery->start();
@@ -248,6 +282,51 @@ TEST_F(BonjourDiscoveryTest, AnUnreachableDaemonIsSignalledAndAPollBrowsesAgainW
     ASSERT_TRUE(waitFor([&] { return availability.count() == 3; }));
     EXPECT_FALSE(availability[2][0].toBool());
     EXPECT_FALSE(discovery->isAvailable());
+}
+
+// After the daemon went away and came back, the new browse must find each
+// device again: the records it has not found once it has settled belong to
+// devices that left meanwhile.
+TEST_F(BonjourDiscoveryTest, ABrowseStartedAgainLosesTheRecordsItDoesNotFindAgain)
+{
+    discovery->start();
+    for (const char *name : {"Stays", "Leaves", "Quiet"}) {
+        const int q = find(name, 1);
+        engine.replyRecord(q, kDNSServiceFlagsAdd, 0, 16, txt({"class=Vorlant"}));
+    }
+    ASSERT_TRUE(waitFor([&] { return arrived.count() == 3; }));
+
+    auto daemonAway = [&] {
+        engine.failRead(operations(FakeBonjourEngine::Browse, true).last(), kDNSServiceErr_Unknown);
+        ASSERT_TRUE(waitFor([&] { return !discovery->isAvailable(); }));
+    };
+    daemonAway();
+    discovery->bonjourQueryPoll(); // the daemon is back: a new browse
+    ASSERT_TRUE(discovery->isAvailable());
+    int browse = operations(FakeBonjourEngine::Browse, true).last();
+    engine.replyBrowse(browse, kDNSServiceFlagsAdd, 0, "Quiet", type, domain, 1);
+    // Gone again before the browse settled: it proves nothing yet.
+    daemonAway();
+    discovery->bonjourBrowseSettled(); // a settle that was stopped does nothing
+    settle();
+    EXPECT_EQ(removed.count(), 0);
+
+    discovery->bonjourQueryPoll();
+    browse = operations(FakeBonjourEngine::Browse, true).last();
+    engine.replyBrowse(browse, kDNSServiceFlagsAdd, 0, "Stays", type, domain, 1);
+    engine.replyBrowse(browse, kDNSServiceFlagsAdd, 0, "Newcomer", type, domain, 1);
+    ASSERT_TRUE(waitFor([&] { return discovery->recordCount() == 4; }));
+    discovery->bonjourBrowseSettled();
+    ASSERT_EQ(removed.count(), 2);
+    EXPECT_EQ(removed[0][0].value<BonjourInfo>().device().name(), "Leaves");
+    EXPECT_EQ(removed[1][0].value<BonjourInfo>().device().name(), "Quiet");
+    EXPECT_EQ(discovery->recordCount(), 2);
+    EXPECT_EQ(arrived.count(), 3); // a device found again does not arrive twice
+
+    // What the old browse announced counts no more: one withdrawal by the
+    // new browse is enough to lose the device.
+    engine.replyBrowse(browse, 0, 0, "Stays", type, domain, 1);
+    ASSERT_TRUE(waitFor([&] { return removed.count() == 3; }));
 }
 
 } // namespace

@@ -139,14 +139,15 @@ void FakeBonjourEngine::queue(int index, std::function<void(DNSServiceRef)> repl
 }
 
 void FakeBonjourEngine::replyBrowse(int index, DNSServiceFlags flags, DNSServiceErrorType error,
-                                    const char *name, const char *type, const char *domain)
+                                    const char *name, const char *type, const char *domain,
+                                    uint32_t interfaceIndex)
 {
     auto copy = [](const char *s) { return s ? std::make_shared<std::string>(s) : nullptr; };
     auto n = copy(name), t = copy(type), d = copy(domain);
     queue(index, [=](DNSServiceRef ref) {
         auto *op = reinterpret_cast<Operation *>(ref);
         auto cb = reinterpret_cast<DNSServiceBrowseReply>(op->callback);
-        cb(ref, flags, 0, error, n ? n->c_str() : nullptr, t ? t->c_str() : nullptr, d ? d->c_str() : nullptr,
+        cb(ref, flags, interfaceIndex, error, n ? n->c_str() : nullptr, t ? t->c_str() : nullptr, d ? d->c_str() : nullptr,
            op->context);
     });
 }

@@ -61,7 +61,7 @@ public:
 
     // Queue one reply for operation index (null texts are passed as null).
     void replyBrowse(int index, DNSServiceFlags flags, DNSServiceErrorType error, const char *name,
-                     const char *type, const char *domain);
+                     const char *type, const char *domain, uint32_t interfaceIndex = 0);
     void replyResolve(int index, DNSServiceErrorType error, const char *host, uint16_t portNetworkOrder);
     // The record bytes live only during the callback: afterwards the buffer
     // is overwritten and freed.

@@ -4,7 +4,8 @@
 // the project's namespace script (its path in PM_AVAHI_NETNS): up() makes a
 // host namespace with its own daemon and system bus and the device namespaces
 // its arguments ask for, and keeps the KEY=value lines the script prints;
-// down(), or the destructor, removes them again. InHostNamespace runs the
+// down(), or the destructor, removes them again; startHostDaemon() brings the
+// host's daemon back after a test stopped it. InHostNamespace runs the
 // calling thread in the host namespace, for sockets that must live there.
 #include <QCoreApplication>
 #include <QMap>
@@ -67,6 +68,25 @@ public:
         script.start(netnsScript(), {QStringLiteral("down"), name});
         script.waitForFinished(30000);
         values.clear();
+    }
+
+    // Starts the host namespace's avahi-daemon again after it was stopped;
+    // empty when it runs (its new pid in values), else why not.
+    QString startHostDaemon()
+    {
+        QProcess script;
+        script.start(netnsScript(), {QStringLiteral("start-host-avahi"), id()});
+        if (!script.waitForFinished(60000)) {
+            script.kill();
+            script.waitForFinished(5000);
+            return QStringLiteral("the namespace script did not finish in time");
+        }
+        const QString out = QString::fromUtf8(script.readAllStandardOutput()).trimmed();
+        const QString key = QStringLiteral("PM_NETNS_HOST_AVAHI_PID=");
+        if (script.exitStatus() != QProcess::NormalExit || script.exitCode() != 0 || !out.startsWith(key))
+            return QString::fromUtf8(script.readAllStandardError()) + out;
+        values.insert(key.chopped(1), out.mid(key.size()));
+        return QString();
     }
 
     // The set-up's name, as the script's other commands take it.
