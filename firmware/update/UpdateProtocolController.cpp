@@ -55,6 +55,8 @@ UpdateProtocolController::UpdateProtocolController(IUpdateProtocolControllerDele
             &UpdateProtocolController::percentageWritten);
     connect(c, &UpdateProtocolNetworkConnection::sendingText, this, &UpdateProtocolController::sendText);
     connect(c, &UpdateProtocolNetworkConnection::receivedText, this, &UpdateProtocolController::receivedText);
+    // Before the image is handed on, so that a request made on receiving it counts.
+    connect(c, &UpdateProtocolNetworkConnection::imageReadyToSave, this, [this] { m_imageRequested = false; });
     connect(c, &UpdateProtocolNetworkConnection::imageReadyToSave, this,
             &UpdateProtocolController::imageReadyToSave);
     connect(c, &UpdateProtocolNetworkConnection::firmwareUpdateProgressSig, this,
@@ -173,11 +175,15 @@ bool UpdateProtocolController::finish()
 
 bool UpdateProtocolController::requestImageData(uint32_t count)
 {
-    return m_connection.requestImageData(count);
+    if (!m_connection.requestImageData(count))
+        return false;
+    m_imageRequested = true;
+    return true;
 }
 
 void UpdateProtocolController::connectionStatus(bool up)
 {
+    m_imageRequested = false;
     if (up) {
         if (m_state != StateWaitingForDeviceInfo)
             setState(StateWaitingForDeviceInfo);
@@ -248,6 +254,11 @@ void UpdateProtocolController::receivedNak(UpdateProtocolErrorCodeId error)
         m_delegate->commitFailed(code);
         break;
     default:
+        // The device refused to hand out the image asked of it.
+        if (m_imageRequested) {
+            m_imageRequested = false;
+            m_delegate->imageFailed(code);
+        }
         break;
     }
 }

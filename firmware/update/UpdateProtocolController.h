@@ -73,6 +73,8 @@ public:
     bool sendImage(const uint8_t *image, uint32_t size, uint32_t chip, uint32_t address);
     bool commit();
     bool finish();
+    // Asks for a still frame; it arrives as imageReadyToSave, a refusal as
+    // imageFailed.
     bool requestImageData(uint32_t count);
 
     int state() const { return m_state; }
@@ -111,4 +113,6 @@ private:
     FirmwareKeys::Key m_constant{};
     int m_state = StateNotConnected;
     bool m_accepted = false;
+    // An image asked of the device whose bytes or refusal have not come yet.
+    bool m_imageRequested = false;
 };

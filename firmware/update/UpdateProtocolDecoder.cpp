@@ -1,5 +1,6 @@
 #include "UpdateProtocolDecoder.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -219,6 +220,22 @@ int UpdateProtocolClientDecoder::classify(const char *text, size_t length, size_
     }
     *rest = 0;
     return -1;
+}
+
+bool UpdateProtocolClientDecoder::mayBeginReply(const char *text, size_t length)
+{
+    size_t b = 0;
+    while (b < length && isSpace(text[b]))
+        ++b;
+    for (const char *keyword : kKeywords) {
+        const size_t n = std::min(length - b, std::strlen(keyword));
+        size_t i = 0;
+        while (i < n && lower(text[b + i]) == lower(keyword[i]))
+            ++i;
+        if (i == n)
+            return true;
+    }
+    return false;
 }
 
 UpdateProtocolErrorCodeId UpdateProtocolClientDecoder::errorCode(const char *text, size_t length)

@@ -50,6 +50,9 @@ public:
     // The reply keyword a line starts with, or -1; *rest points after it and
     // the whitespace that follows.
     static int classify(const char *text, size_t length, size_t *rest);
+    // Whether the start of a line received so far (leading whitespace
+    // skipped) may still become a line that classify knows.
+    static bool mayBeginReply(const char *text, size_t length);
     static UpdateProtocolErrorCodeId errorCode(const char *text, size_t length);
 
 protected:

@@ -3,6 +3,7 @@
 #include <QHostAddress>
 #include <QTcpSocket>
 
+#include <algorithm>
 #include <cstring>
 
 UpdateProtocolNetworkConnection::UpdateProtocolNetworkConnection(
@@ -181,8 +182,7 @@ bool UpdateProtocolNetworkConnection::requestImageData(uint32_t count)
     m_received = 0;
     m_expected = count;
     if (!sendCommand(UpdateProtocolOpImageRequest)) {
-        m_imageMode = false;
-        m_received = m_expected = 0;
+        endImageReceive();
         return false;
     }
     return true;
@@ -284,6 +284,8 @@ void UpdateProtocolNetworkConnection::onError(UpdateProtocolErrorCodeId code)
     if (m_pending == UpdateProtocolOpPing) {
         backToReady();
     } else if (answersCommand(m_pending)) {
+        if (m_pending == UpdateProtocolOpImageRequest)
+            endImageReceive(); // refused: no image follows
         m_timer.stop();
         backToReady();
         emit receivedNak(code);
@@ -333,6 +335,18 @@ void UpdateProtocolNetworkConnection::onNetworkRead()
             readText(socket);
             continue;
         }
+        if (m_received == 0) {
+            // The device may answer with a line of the protocol in front of
+            // the image, or in place of it.
+            qint64 lineLength = 0;
+            const LeadingBytes lead = leadingBytes(socket, &lineLength);
+            if (lead == LeadingBytes::PartOfALine)
+                break; // the rest of the line decides
+            if (lead == LeadingBytes::ReplyLine) {
+                readText(socket, lineLength);
+                continue;
+            }
+        }
         // Image bytes: never more than were asked for, so the reply that follows
         // them is read as text.
         const qint64 n = socket->read(reinterpret_cast<char *>(m_image.data()) + m_received,
@@ -344,18 +358,52 @@ void UpdateProtocolNetworkConnection::onNetworkRead()
         restartTimer();
         if (m_received >= m_expected) {
             const uint32_t count = m_received;
-            m_imageMode = false;
-            m_received = m_expected = 0;
+            endImageReceive();
             emit imageReadyToSave(m_image.data(), count);
         }
     }
 }
 
-void UpdateProtocolNetworkConnection::readText(QTcpSocket *socket)
+void UpdateProtocolNetworkConnection::endImageReceive()
+{
+    m_imageMode = false;
+    m_received = m_expected = 0;
+}
+
+UpdateProtocolNetworkConnection::LeadingBytes UpdateProtocolNetworkConnection::leadingBytes(QTcpSocket *socket,
+                                                                                          qint64 *length) const
+{
+    // A reply line is printable text that fits the text buffer and starts
+    // with one of the reply keywords; 2vuy image bytes hardly ever are.
+    const qint64 room = qint64(m_text.size() - m_textFill);
+    const QByteArray head = socket->peek(room);
+    for (int i = 0; i < head.size(); ++i) {
+        const uchar c = uchar(head[i]);
+        if (c == '\n') {
+            // Classified as the decoder will: leading whitespace trimmed.
+            int b = 0;
+            while (b < i && (head[b] == ' ' || head[b] == '\t' || head[b] == '\r'))
+                ++b;
+            size_t rest = 0;
+            if (UpdateProtocolClientDecoder::classify(head.constData() + b, size_t(i - b), &rest) < 0)
+                return LeadingBytes::Image;
+            *length = i + 1;
+            return LeadingBytes::ReplyLine;
+        }
+        if ((c < 0x20 && c != '\t' && c != '\r') || c > 0x7E)
+            return LeadingBytes::Image;
+    }
+    if (head.size() < room && UpdateProtocolClientDecoder::mayBeginReply(head.constData(), size_t(head.size())))
+        return LeadingBytes::PartOfALine;
+    return LeadingBytes::Image;
+}
+
+void UpdateProtocolNetworkConnection::readText(QTcpSocket *socket, qint64 limit)
 {
     char *buffer = m_text.data();
     const size_t capacity = m_text.size();
-    const qint64 n = socket->read(buffer + m_textFill, qint64(capacity - m_textFill));
+    const qint64 room = qint64(capacity - m_textFill);
+    const qint64 n = socket->read(buffer + m_textFill, limit < 0 ? room : std::min(limit, room));
     if (n <= 0)
         return;
     size_t fresh = size_t(n);
@@ -389,8 +437,7 @@ void UpdateProtocolNetworkConnection::resetTransfers()
     // an image being received, half a line.
     m_queued = UpdateProtocolOpNone;
     m_pending = UpdateProtocolOpNone;
-    m_imageMode = false;
-    m_received = m_expected = 0;
+    endImageReceive();
     m_written = m_total = 0;
     m_lastPercent = 0;
     m_textFill = 0;

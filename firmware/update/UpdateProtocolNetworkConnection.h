@@ -72,7 +72,9 @@ public:
     bool commit();
     bool finish();
     bool uploadImage(const uint8_t *bytes, uint32_t count);
-    // Every byte after the request counts as image data, up to count bytes.
+    // Every byte after the request counts as image data, up to count bytes,
+    // except a reply line in front of the image: the device's refusal (no
+    // image follows) or a line that announces the image.
     bool requestImageData(uint32_t count);
 
     int state() const { return m_state; }
@@ -132,7 +134,15 @@ private:
     void restartTimer();
     void dropSocket();
     void resetTransfers();
-    void readText(QTcpSocket *socket);
+    // Reads received text (at most `limit` bytes when not negative) and hands
+    // its complete lines to the decoder.
+    void readText(QTcpSocket *socket, qint64 limit = -1);
+    // What the bytes waiting in front of a requested image are: image data,
+    // a reply line (its length in *length), or the start of what may still
+    // become one.
+    enum class LeadingBytes { Image, ReplyLine, PartOfALine };
+    LeadingBytes leadingBytes(QTcpSocket *socket, qint64 *length) const;
+    void endImageReceive();
 
     UpdateProtocolConnectionSettings m_settings;
     bool m_localHost = true;

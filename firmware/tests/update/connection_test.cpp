@@ -367,6 +367,61 @@ TEST_F(ControllerTest, StatesOfAnExchange)
     EXPECT_EQ(ctl.state(), UpdateProtocolController::StateNotConnected);
 }
 
+// A still frame asked of the device: a text line of the protocol in front of
+// the image (the device's refusal, or a line announcing the image) is read
+// as a reply, so a refusal reaches the delegate at once; image bytes that
+// merely look like text stay image bytes.
+TEST_F(ControllerTest, AnImageRequestReadsALeadingReplyLineAsTextAndTheRestAsImage)
+{
+    QByteArray frame(3000, '\0');
+    for (int i = 0; i < frame.size(); ++i)
+        frame[i] = char(16 + i % 220);
+    const QByteArray binaryAfterAKeyword = "error: " + QByteArray(1, '\x01') + frame.mid(8);
+    const QByteArray textNoReplyStartsWith = "Picture\n" + frame.mid(8);
+    struct Case
+    {
+        const char *what;
+        std::vector<QByteArray> writes; // the device's, one after the other
+        QByteArray image;               // the image handed on, if any
+        std::vector<std::string> calls; // the delegate's, after "info"
+    };
+    const Case cases[] = {
+        {"refusal", {"error: no resource\r\n"}, {}, {"image failed 4"}},
+        {"refusal in pieces", {"err", "or: invalid size\r\n"}, {}, {"image failed 2"}},
+        {"image announced by a line", {"ok: image=3000\r\n", frame + "ok\r\n"}, frame, {}},
+        {"image starting like a refusal", {binaryAfterAKeyword + "ok\r\n"}, binaryAfterAKeyword, {}},
+        {"image starting with a line of text", {textNoReplyStartsWith + "ok\r\n"}, textNoReplyStartsWith, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingDelegate d;
+        UpdateProtocolController ctl(&d, settings);
+        QByteArray image;
+        QObject::connect(&ctl, &UpdateProtocolController::imageReadyToSave, &ctl,
+                         [&](uint8_t *data, uint32_t n) { image = QByteArray(reinterpret_cast<char *>(data), int(n)); });
+        ASSERT_NO_FATAL_FAILURE(bringUp(ctl));
+        ASSERT_TRUE(ctl.requestImageData(3000));
+        ASSERT_TRUE(peer.expect("imageData 3000\r\n"));
+        for (const QByteArray &bytes : c.writes) {
+            peer.send(bytes);
+            QTest::qWait(30);
+        }
+        // Well within the long reply time-out, which would end the request
+        // as a lost connection.
+        const std::vector<std::string> expected = [&] {
+            std::vector<std::string> all{"info"};
+            all.insert(all.end(), c.calls.begin(), c.calls.end());
+            return all;
+        }();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return d.calls.size() >= expected.size() && (c.image.isEmpty() || !image.isEmpty()); },
+            settings.longReplyTimeoutMs / 2));
+        EXPECT_EQ(d.calls, expected);
+        EXPECT_EQ(image, c.image);
+        EXPECT_EQ(ctl.connection().state(), UpdateProtocolNetworkConnection::StateReady);
+    }
+}
+
 TEST_F(ControllerTest, ProgressIsPassedOnOnlyDuringItsStep)
 {
     struct ProgressDelegate : RecordingDelegate

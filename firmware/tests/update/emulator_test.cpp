@@ -151,7 +151,7 @@ TEST_F(EmulatorTest, EveryInjectedFaultIsReportedAsAFailure)
         {"refuse-prepare", false, UpdateSession::ImageFailed, UpdateProtocolFailureRejected},
         {"refuse-commit", false, UpdateSession::CommitFailed, UpdateProtocolFailureCommitFailed},
         {"close-image", true, UpdateSession::ConnectionLost, 0},
-        {"refuse-image", true, UpdateSession::ConnectionLost, 0},
+        {"refuse-image", true, UpdateSession::ImageFailed, UpdateProtocolFailureNoResource},
     };
     const std::vector<UpdateImage> images = {{QByteArray(100000, 'f'), 1, 0}, {"second", 2, 16}};
     for (const Case &c : cases) {

@@ -268,6 +268,21 @@ TEST_F(NetworkUpdater, StillFrameThatCannotBeWrittenFails)
     EXPECT_TRUE(updater->failureReason().startsWith(QLatin1String("Image failed to save!")));
 }
 
+TEST_F(NetworkUpdater, AStillFrameTheUnitRefusesToGiveFailsAtOnceWithItsRefusal)
+{
+    // A reply time-out far longer than the wait: only the unit's refusal
+    // itself can end the job in time.
+    settings.longReplyTimeoutMs = 60000;
+    ASSERT_TRUE(start({"--fault", "refuse-image"}));
+    const QString file = resources.path("refused.png");
+    updater->saveStillFrameToFile(10, file);
+    ASSERT_EQ(waitForResult(5000), 1) << "no answer before the reply time-out";
+    EXPECT_TRUE(emulator.sessionLog().contains("imageData 4147200"));
+    EXPECT_TRUE(updater->failureReason().contains(QLatin1String("refused the transfer")))
+        << updater->failureReason().toStdString();
+    EXPECT_FALSE(QFile::exists(file));
+}
+
 TEST_F(NetworkUpdater, StartWhileAJobRunsKeepsTheFirstJobsResult)
 {
     ASSERT_TRUE(start({"--fault", "silence-prepare"}));
