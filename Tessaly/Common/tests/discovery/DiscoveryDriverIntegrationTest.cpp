@@ -53,44 +53,30 @@ int seen(const QSignalSpy &spy, const std::string &name)
     return n;
 }
 
-// One set-up per test program, as the system bus address is read once per
-// process; the test that stops the daemons comes last.
+// One set-up per test program (ProcessAvahiNamespaces); the test that stops
+// the daemons comes last.
 class DiscoveryDriverIntegrationTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         app();
-        if (::geteuid() != 0)
-            GTEST_SKIP() << "network namespaces need root; real-daemon discovery test skipped";
-        ASSERT_FALSE(netnsScript().isEmpty()) << "PM_AVAHI_NETNS is not set";
-        if (!s_tried) {
-            s_tried = true;
-            s_namespaces = new AvahiNamespaces;
-            s_failure = s_namespaces->up({"--ipv6", "--device", "Staying Vorlant", "--device", "Leaving Vorlant"},
-                                         &s_skipped);
-            qputenv("DBUS_SYSTEM_BUS_ADDRESS", s_namespaces->values.value("PM_NETNS_DBUS").toUtf8());
-        }
-        if (s_skipped)
-            GTEST_SKIP() << s_failure.trimmed().toStdString();
-        ASSERT_TRUE(s_failure.isEmpty()) << s_failure.toStdString();
+        bool skipped = false;
+        const QString failure = ProcessAvahiNamespaces::up(
+            {"--ipv6", "--device", "Staying Vorlant", "--device", "Leaving Vorlant"}, &skipped);
+        if (skipped)
+            GTEST_SKIP() << failure.toStdString();
+        ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
     }
-    static void TearDownTestSuite()
-    {
-        if (s_namespaces)
-            s_namespaces->down();
-        delete s_namespaces;
-        s_namespaces = nullptr;
-        qunsetenv("DBUS_SYSTEM_BUS_ADDRESS");
-    }
+    static void TearDownTestSuite() { ProcessAvahiNamespaces::down(); }
 
-    static QString value(const char *key) { return s_namespaces->values.value(QLatin1String(key)); }
+    static QString value(const char *key) { return ProcessAvahiNamespaces::value(key); }
 
     // Runs a command in the host namespace; its exit status.
     static int inHost(const QStringList &command)
     {
         QProcess process;
-        process.start(netnsScript(), QStringList{"exec-host", s_namespaces->id()} + command);
+        process.start(netnsScript(), QStringList{"exec-host", ProcessAvahiNamespaces::namespaces().id()} + command);
         if (!process.waitForFinished(30000)) {
             process.kill();
             process.waitForFinished(5000);
@@ -107,11 +93,6 @@ protected:
             return false;
         return waitFor([pid] { return ::kill(pid, 0) != 0; }, 10000);
     }
-
-    static inline AvahiNamespaces *s_namespaces = nullptr;
-    static inline bool s_tried = false;
-    static inline bool s_skipped = false;
-    static inline QString s_failure;
 };
 
 TEST_F(DiscoveryDriverIntegrationTest, AServiceGoneFromOneProtocolButStillAnnouncedStays)
@@ -161,7 +142,7 @@ TEST_F(DiscoveryDriverIntegrationTest, ADeviceThatLeftWhileTheDaemonWasDownIsLos
     ASSERT_TRUE(stop("PM_NETNS_DEVICE1_AVAHI_PID"));
     EXPECT_EQ(removed.count(), 0);
 
-    const QString failure = s_namespaces->startHostDaemon();
+    const QString failure = ProcessAvahiNamespaces::namespaces().startHostDaemon();
     ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
     ASSERT_TRUE(waitFor([&] { return discovery.isAvailable(); })) << "discovery did not browse again";
     EXPECT_TRUE(waitFor([&] { return seen(removed, "Leaving Vorlant") == 1; }))

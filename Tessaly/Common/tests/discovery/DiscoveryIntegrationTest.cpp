@@ -36,44 +36,27 @@ QCoreApplication *app()
     return instance;
 }
 
-// One set-up per test program: the system bus address is read once per
-// process by the D-Bus library, so every test of a process uses the same
-// namespaces. (ctest runs each test in a process of its own.) The tests that
-// stop a daemon come last.
+// One set-up per test program (ProcessAvahiNamespaces); the tests that stop
+// a daemon come last.
 class DiscoveryIntegrationTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         app();
-        if (::geteuid() != 0)
-            GTEST_SKIP() << "network namespaces need root; real-daemon discovery test skipped";
-        ASSERT_FALSE(netnsScript().isEmpty()) << "PM_AVAHI_NETNS is not set";
-        if (!s_tried) {
-            s_tried = true;
-            s_namespaces = new AvahiNamespaces;
-            s_failure = s_namespaces->up({"--device", "Studio Vorlant", "--class", "VorlantMini", "--port",
-                                          "9995", "--txt", "name=Vorlant Tovel", "--txt",
-                                          "internal version=3.1.7", "--txt", "release version=3.1", "--txt",
-                                          "unique id=7f3a-11", "--device", "Leaving Vorlant"},
-                                         &s_skipped);
-            // The binding reaches the host namespace's daemon through its private bus.
-            qputenv("DBUS_SYSTEM_BUS_ADDRESS", s_namespaces->values.value("PM_NETNS_DBUS").toUtf8());
-        }
-        if (s_skipped)
-            GTEST_SKIP() << s_failure.trimmed().toStdString();
-        ASSERT_TRUE(s_failure.isEmpty()) << s_failure.toStdString();
+        bool skipped = false;
+        const QString failure = ProcessAvahiNamespaces::up(
+            {"--device", "Studio Vorlant", "--class", "VorlantMini", "--port", "9995", "--txt", "name=Vorlant Tovel",
+             "--txt", "internal version=3.1.7", "--txt", "release version=3.1", "--txt", "unique id=7f3a-11",
+             "--device", "Leaving Vorlant"},
+            &skipped);
+        if (skipped)
+            GTEST_SKIP() << failure.toStdString();
+        ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
     }
-    static void TearDownTestSuite()
-    {
-        if (s_namespaces)
-            s_namespaces->down();
-        delete s_namespaces;
-        s_namespaces = nullptr;
-        qunsetenv("DBUS_SYSTEM_BUS_ADDRESS");
-    }
+    static void TearDownTestSuite() { ProcessAvahiNamespaces::down(); }
 
-    static QString value(const char *key) { return s_namespaces->values.value(QLatin1String(key)); }
+    static QString value(const char *key) { return ProcessAvahiNamespaces::value(key); }
 
     // Waits (bounded) until the spy holds a device of that instance name.
     static BonjourDevice waitForDevice(QSignalSpy &spy, const std::string &name)
@@ -86,11 +69,6 @@ protected:
                 return BonjourDevice();
         }
     }
-
-    static inline AvahiNamespaces *s_namespaces = nullptr;
-    static inline bool s_tried = false;
-    static inline bool s_skipped = false;
-    static inline QString s_failure;
 };
 
 TEST_F(DiscoveryIntegrationTest, BrowseResolveLookUpAndReadTheTxtRecord)

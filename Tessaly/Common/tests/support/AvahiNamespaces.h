@@ -95,6 +95,46 @@ public:
     QMap<QString, QString> values;
 };
 
+// One set-up per test program for tests that reach the host namespace's
+// daemon through its private system bus: the D-Bus library reads the bus
+// address once per process, so every test of a process shares the set-up
+// made by its first call (ctest runs each test in a process of its own).
+class ProcessAvahiNamespaces
+{
+public:
+    // Empty when the set-up is there; otherwise why not, with *skipped telling
+    // whether that is a reason to skip (not root, no namespaces here).
+    static QString up(const QStringList &deviceArgs, bool *skipped)
+    {
+        *skipped = ::geteuid() != 0;
+        if (*skipped)
+            return QStringLiteral("network namespaces need root; real-daemon test skipped");
+        if (netnsScript().isEmpty())
+            return QStringLiteral("PM_AVAHI_NETNS is not set");
+        if (!s_namespaces) {
+            s_namespaces = new AvahiNamespaces;
+            s_failure = s_namespaces->up(deviceArgs, &s_skipped).trimmed();
+            qputenv("DBUS_SYSTEM_BUS_ADDRESS", s_namespaces->values.value("PM_NETNS_DBUS").toUtf8());
+        }
+        *skipped = s_skipped;
+        return s_failure;
+    }
+    // Removes the set-up (for a test suite's tear-down).
+    static void down()
+    {
+        delete s_namespaces;
+        s_namespaces = nullptr;
+        qunsetenv("DBUS_SYSTEM_BUS_ADDRESS");
+    }
+    static AvahiNamespaces &namespaces() { return *s_namespaces; }
+    static QString value(const char *key) { return s_namespaces->values.value(QLatin1String(key)); }
+
+private:
+    static inline AvahiNamespaces *s_namespaces = nullptr;
+    static inline bool s_skipped = false;
+    static inline QString s_failure;
+};
+
 // Runs the calling thread in the host namespace while it exists, so that the
 // sockets it creates meanwhile belong there.
 class InHostNamespace
