@@ -56,7 +56,8 @@ UpdateProtocolController::UpdateProtocolController(IUpdateProtocolControllerDele
     connect(c, &UpdateProtocolNetworkConnection::sendingText, this, &UpdateProtocolController::sendText);
     connect(c, &UpdateProtocolNetworkConnection::receivedText, this, &UpdateProtocolController::receivedText);
     // Before the image is handed on, so that a request made on receiving it counts.
-    connect(c, &UpdateProtocolNetworkConnection::imageReadyToSave, this, [this] { m_imageRequested = false; });
+    connect(c, &UpdateProtocolNetworkConnection::imageReadyToSave, this,
+            [this] { m_imageRequested = false; });
     connect(c, &UpdateProtocolNetworkConnection::imageReadyToSave, this,
             &UpdateProtocolController::imageReadyToSave);
     connect(c, &UpdateProtocolNetworkConnection::firmwareUpdateProgressSig, this,

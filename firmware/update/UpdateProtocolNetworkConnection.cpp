@@ -370,8 +370,8 @@ void UpdateProtocolNetworkConnection::endImageReceive()
     m_received = m_expected = 0;
 }
 
-UpdateProtocolNetworkConnection::LeadingBytes UpdateProtocolNetworkConnection::leadingBytes(QTcpSocket *socket,
-                                                                                          qint64 *length) const
+UpdateProtocolNetworkConnection::LeadingBytes
+UpdateProtocolNetworkConnection::leadingBytes(QTcpSocket *socket, qint64 *length) const
 {
     // A reply line is printable text that fits the text buffer and starts
     // with one of the reply keywords; 2vuy image bytes hardly ever are.
@@ -393,7 +393,8 @@ UpdateProtocolNetworkConnection::LeadingBytes UpdateProtocolNetworkConnection::l
         if ((c < 0x20 && c != '\t' && c != '\r') || c > 0x7E)
             return LeadingBytes::Image;
     }
-    if (head.size() < room && UpdateProtocolClientDecoder::mayBeginReply(head.constData(), size_t(head.size())))
+    if (head.size() < room &&
+        UpdateProtocolClientDecoder::mayBeginReply(head.constData(), size_t(head.size())))
         return LeadingBytes::PartOfALine;
     return LeadingBytes::Image;
 }

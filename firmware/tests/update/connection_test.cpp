@@ -397,8 +397,9 @@ TEST_F(ControllerTest, AnImageRequestReadsALeadingReplyLineAsTextAndTheRestAsIma
         RecordingDelegate d;
         UpdateProtocolController ctl(&d, settings);
         QByteArray image;
-        QObject::connect(&ctl, &UpdateProtocolController::imageReadyToSave, &ctl,
-                         [&](uint8_t *data, uint32_t n) { image = QByteArray(reinterpret_cast<char *>(data), int(n)); });
+        QObject::connect(
+            &ctl, &UpdateProtocolController::imageReadyToSave, &ctl,
+            [&](uint8_t *data, uint32_t n) { image = QByteArray(reinterpret_cast<char *>(data), int(n)); });
         ASSERT_NO_FATAL_FAILURE(bringUp(ctl));
         ASSERT_TRUE(ctl.requestImageData(3000));
         ASSERT_TRUE(peer.expect("imageData 3000\r\n"));

@@ -76,7 +76,8 @@ protected:
     static int inHost(const QStringList &command)
     {
         QProcess process;
-        process.start(netnsScript(), QStringList{"exec-host", ProcessAvahiNamespaces::namespaces().id()} + command);
+        process.start(netnsScript(),
+                      QStringList{"exec-host", ProcessAvahiNamespaces::namespaces().id()} + command);
         if (!process.waitForFinished(30000)) {
             process.kill();
             process.waitForFinished(5000);
@@ -134,7 +135,8 @@ TEST_F(DiscoveryDriverIntegrationTest, ADeviceThatLeftWhileTheDaemonWasDownIsLos
     QSignalSpy removed(&discovery, &BonjourDiscovery::deviceRemoved);
     QSignalSpy availability(&discovery, &BonjourDiscovery::availabilityChanged);
     discovery.start();
-    ASSERT_TRUE(waitFor([&] { return seen(arrived, "Staying Vorlant") == 1 && seen(arrived, "Leaving Vorlant") == 1; }));
+    ASSERT_TRUE(waitFor(
+        [&] { return seen(arrived, "Staying Vorlant") == 1 && seen(arrived, "Leaving Vorlant") == 1; }));
 
     // The daemon stops; meanwhile the device leaves (its goodbye reaches no one).
     ASSERT_TRUE(stop("PM_NETNS_HOST_AVAHI_PID"));

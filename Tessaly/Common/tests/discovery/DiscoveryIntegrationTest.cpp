@@ -46,9 +46,9 @@ protected:
         app();
         bool skipped = false;
         const QString failure = ProcessAvahiNamespaces::up(
-            {"--device", "Studio Vorlant", "--class", "VorlantMini", "--port", "9995", "--txt", "name=Vorlant Tovel",
-             "--txt", "internal version=3.1.7", "--txt", "release version=3.1", "--txt", "unique id=7f3a-11",
-             "--device", "Leaving Vorlant"},
+            {"--device", "Studio Vorlant", "--class", "VorlantMini", "--port", "9995", "--txt",
+             "name=Vorlant Tovel", "--txt", "internal version=3.1.7", "--txt", "release version=3.1", "--txt",
+             "unique id=7f3a-11", "--device", "Leaving Vorlant"},
             &skipped);
         if (skipped)
             GTEST_SKIP() << failure.toStdString();

@@ -147,8 +147,8 @@ void FakeBonjourEngine::replyBrowse(int index, DNSServiceFlags flags, DNSService
     queue(index, [=](DNSServiceRef ref) {
         auto *op = reinterpret_cast<Operation *>(ref);
         auto cb = reinterpret_cast<DNSServiceBrowseReply>(op->callback);
-        cb(ref, flags, interfaceIndex, error, n ? n->c_str() : nullptr, t ? t->c_str() : nullptr, d ? d->c_str() : nullptr,
-           op->context);
+        cb(ref, flags, interfaceIndex, error, n ? n->c_str() : nullptr, t ? t->c_str() : nullptr,
+           d ? d->c_str() : nullptr, op->context);
     });
 }
 
