@@ -94,7 +94,10 @@ TEST_F(MiniClientTest, AReportKeepsEveryRouteAndTheBypassOfEachSource)
 
 TEST_F(MiniClientTest, OneBlockPerAcknowledgementWithTheNewestValues)
 {
-    MiniEmulator emulator({"--model", "2", "--ack-delay-ms", "200"}, "127.0.0.31");
+    // The device answers each block 600 ms late, long enough that a loaded
+    // machine still looks at the log before the first answer could have
+    // let a second block go.
+    MiniEmulator emulator({"--model", "2", "--ack-delay-ms", "600"}, "127.0.0.31");
     auto c = connectionTo(emulator);
     open(*c);
 
