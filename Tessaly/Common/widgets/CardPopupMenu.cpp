@@ -5,12 +5,10 @@
 #include <QPainterPath>
 #include <QRegion>
 #include <QResizeEvent>
-#include <QSignalMapper>
 
-CardPopupMenu::CardPopupMenu(QWidget *parent) : QMenu(parent), m_mapper(new QSignalMapper(this))
+CardPopupMenu::CardPopupMenu(QWidget *parent) : QMenu(parent)
 {
     setFont(scaledFont(3));
-    connect(m_mapper, &QSignalMapper::mappedInt, this, &CardPopupMenu::menuOptionPressed);
     setStyleSheet(QStringLiteral("QMenu {\tbackground-color: white;\tborder: 1px solid %1; border-radius: "
                                  "8px;\tpadding-top: 6px; padding-bottom: 6px;}")
                       .arg(colourName(paletteGrey181)) +
@@ -24,8 +22,9 @@ CardPopupMenu::CardPopupMenu(QWidget *parent) : QMenu(parent), m_mapper(new QSig
 QAction *CardPopupMenu::addOption(const QString &text, int tag, bool checkable)
 {
     QAction *action = addAction(text);
-    connect(action, &QAction::triggered, m_mapper, qOverload<>(&QSignalMapper::map));
-    m_mapper->setMapping(action, tag);
+    // Straight from the action: a signal mapper would go on reading its own
+    // tables after the signal, when the receiver may have deleted the menu.
+    connect(action, &QAction::triggered, this, [this, tag] { emit menuOptionPressed(tag); });
     action->setCheckable(checkable);
     return action;
 }

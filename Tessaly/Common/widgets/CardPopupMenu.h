@@ -3,10 +3,10 @@
 #include <QMenu>
 #include <QPoint>
 
-class QSignalMapper;
-
 // The popup menu of cards (the settings page's footer menu, bookmark lists):
 // each entry is mapped to an integer tag that menuOptionPressed carries.
+// The receiver of menuOptionPressed may run a modal dialog in which the menu
+// goes with its page: nothing of the menu is used after the signal.
 class CardPopupMenu : public QMenu
 {
     Q_OBJECT
@@ -28,5 +28,4 @@ protected:
 
 private:
     static constexpr int cornerRadius = 8;
-    QSignalMapper *m_mapper;
 };

@@ -473,7 +473,11 @@ QString VorlantProductCard::firmwareText(int modelIndex)
 void VorlantProductCard::onShowProductEasterEgg()
 {
     VisibleVorlant *entry = device();
-    QMessageBox box(this);
-    box.setText(QStringLiteral("Device firmware\n\n") + firmwareText(entry ? entry->modelIndex() : 4));
-    box.exec();
+    // The card may close while the box's modal loop runs: the box is held by
+    // a guarded pointer, never on the stack as a child of the card.
+    QPointer<QMessageBox> box = new QMessageBox(this);
+    box->setText(QStringLiteral("Device firmware\n\n") + firmwareText(entry ? entry->modelIndex() : 4));
+    box->exec();
+    if (box)
+        box->deleteLater();
 }

@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QPointer>
 
 namespace {
 
@@ -679,9 +680,13 @@ void SetupSettings::onStillFrameSaveClicked()
     if (!has(VorlantRow::StillFrame))
         return;
     _VorlantAPIVideoMode mode = vorlantAPIVideoModeNTSC;
+    // The page asks for the file in a modal dialog, during which the device
+    // may leave and this tab go with its page.
+    const QPointer<SetupSettings> alive(this);
     if (connection()->getOutputVideoMode(&mode))
         emit stillFrameSaveRequested(mode);
-    refreshAll();
+    if (alive)
+        refreshAll();
 }
 
 void SetupSettings::onStillFrameLoadClicked()
@@ -689,9 +694,11 @@ void SetupSettings::onStillFrameLoadClicked()
     if (!has(VorlantRow::StillFrame))
         return;
     _VorlantAPIVideoMode mode = vorlantAPIVideoModeNTSC;
+    const QPointer<SetupSettings> alive(this); // as for Save
     if (connection()->getOutputVideoMode(&mode))
         emit stillFrameUpdateRequested(mode);
-    refreshAll();
+    if (alive)
+        refreshAll();
 }
 
 void SetupSettings::onStillFrameOptionsClicked(int id)

@@ -14,16 +14,25 @@
 #include "card/VorlantSettingsPage.h"
 #include "com/SharedVorlantDiscovery.h"
 #include "family/VorlantFamily.h"
+#include "tabs/SetupSettings.h"
+#include "widgets/CardPopupMenu.h"
 #include "widgets/CardPushButton.h"
 #include "widgets/FileDialogs.h"
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QMessageBox>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <random>
 
@@ -34,6 +43,26 @@ using namespace VorlantTesting;
 bool waitFor(const std::function<bool()> &done, int ms = deviceWaitMs)
 {
     return QTest::qWaitFor(done, ms);
+}
+
+// A small picture file to load as a still.
+bool savePicture(const QString &path)
+{
+    QImage image(16, 9, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    return image.save(path);
+}
+
+// Chooses the menu entry with the text, as a user would.
+void choose(QMenu *menu, const QString &text)
+{
+    ASSERT_TRUE(menu);
+    for (QAction *action : menu->actions())
+        if (action->text() == text) {
+            action->trigger();
+            return;
+        }
+    FAIL() << "no entry " << text.toStdString();
 }
 
 // An address on the loopback network where nothing listens.
@@ -98,6 +127,9 @@ protected:
         CardFixture::TearDown();
         EXPECT_EQ(SharedVorlantDiscovery::users(), 0);
     }
+    void leaveWhileTheDialogIsOpen(const QString &answer, bool write,
+                                   const std::function<void(VorlantSettingsPage *)> &open);
+
     PrivateRegistry registry{VORLANTAPI_PATH};
 };
 
@@ -261,9 +293,7 @@ TEST_F(Card, StillFramesGoThroughTheUpdateControllerAndTheNameFollowsOnlyOnSucce
 {
     QTemporaryDir folder;
     const QString picture = folder.filePath("Sunrise.png");
-    QImage image(16, 9, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    ASSERT_TRUE(image.save(picture));
+    ASSERT_TRUE(savePicture(picture));
 
     EmulatedVorlant device;
     ASSERT_TRUE(device.valid());
@@ -286,6 +316,99 @@ TEST_F(Card, StillFramesGoThroughTheUpdateControllerAndTheNameFollowsOnlyOnSucce
     page->onStillFrameUpdateRequested(15);
     emit offers.last()->firmwareUpdated(true);
     EXPECT_EQ(page->stillFrameName(), "Sunrise.png");
+}
+
+// Runs the event loop, as a modal dialog does, until done or the time is up.
+bool runModalLoopUntil(const std::function<bool()> &done, int ms = deviceWaitMs)
+{
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    poll.start(20);
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+    return done();
+}
+
+// The device leaves the network (its emulator stopped, its DNS-SD entry
+// gone) while a file dialog of its card is open, for each file dialog the
+// card's page and tabs open: the card deletes the page from the dialog's
+// loop, and neither the page nor its tabs do anything once it returns. The
+// dialog gives back `answer`; `write`: the dialog asks for a file to write.
+void Card::leaveWhileTheDialogIsOpen(const QString &answer, bool write,
+                                     const std::function<void(VorlantSettingsPage *)> &open)
+{
+    auto device = std::make_unique<EmulatedVorlant>();
+    ASSERT_TRUE(device->valid());
+    const BonjourInfo info = device->info();
+    QPointer<VorlantProductCard> card = show(info);
+    ASSERT_TRUE(waitFor([&] { return showsSettings(card) && offers.last(); }));
+    emit offers.last()->updateDeclined(); // the optional offer
+    QPointer<VorlantSettingsPage> page = card->settingsPage();
+    ASSERT_TRUE(page->setupTab());
+    if (!write) {
+        ASSERT_TRUE(QFile::exists(answer) || card->connection()->saveSettingsFile(answer));
+    }
+    const int offersBefore = offers.made.size();
+    int asked = 0;
+    {
+        FileDialogs::ScopedAnswerer answerer([&](const FileDialogs::Request &) {
+            ++asked;
+            device.reset();
+            EXPECT_TRUE(family.bonjourDeviceRemoved(info));
+            EXPECT_TRUE(runModalLoopUntil([&] { return page.isNull(); }));
+            return answer;
+        });
+        open(page);
+    }
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(page.isNull());
+    ASSERT_TRUE(card);
+    EXPECT_EQ(lostHeading(card), "Connection Lost.");
+    EXPECT_EQ(offers.made.size(), offersBefore) << "a transfer was started after the page went";
+    if (write) {
+        EXPECT_FALSE(QFile::exists(answer)) << "a file was written after the page went";
+    }
+    ASSERT_TRUE(card->lostDialog());
+    card->lostDialog()->closeButton()->click();
+    EXPECT_TRUE(waitFor([&] { return card.isNull(); }));
+}
+
+TEST_F(Card, TheDeviceLeavingWhileTheStillSaveDialogIsOpenEndsInTheLostDialog)
+{
+    QTemporaryDir folder;
+    leaveWhileTheDialogIsOpen(folder.filePath("saved.png"), true,
+                              [](VorlantSettingsPage *page) { page->setupTab()->saveButton()->click(); });
+}
+
+TEST_F(Card, TheDeviceLeavingWhileTheStillLoadDialogIsOpenEndsInTheLostDialog)
+{
+    QTemporaryDir folder;
+    const QString picture = folder.filePath("Left.png");
+    ASSERT_TRUE(savePicture(picture));
+    leaveWhileTheDialogIsOpen(picture, false, [](VorlantSettingsPage *page) {
+        page->setupTab()->stillFrameOptionsGroup()->button(0)->click();
+        page->setupTab()->loadButton()->click();
+    });
+}
+
+TEST_F(Card, TheDeviceLeavingWhileTheSettingsSaveDialogIsOpenEndsInTheLostDialog)
+{
+    QTemporaryDir folder;
+    leaveWhileTheDialogIsOpen(folder.filePath("saved.vrl"), true, [](VorlantSettingsPage *page) {
+        choose(page->saveMenu(), "Save Current Settings");
+    });
+}
+
+TEST_F(Card, TheDeviceLeavingWhileTheSettingsRecallDialogIsOpenEndsInTheLostDialog)
+{
+    QTemporaryDir folder;
+    leaveWhileTheDialogIsOpen(folder.filePath("kept.vrl"), false, [](VorlantSettingsPage *page) {
+        choose(page->recallMenu(), "Recall Current Settings");
+    });
 }
 
 TEST(CardText, TheSecretClickListsTheFirmwareOfTheModel)
@@ -328,6 +451,27 @@ TEST_F(CardWithStandIn, AnUnknownErrorOffersRetryWhichConnectsAgain)
     FakeVorlant::lastDevice()->reportConnected();
     ASSERT_TRUE(waitFor([&] { return showsSettings(card); }));
     EXPECT_FALSE(card->lostDialog());
+}
+
+// The card may close while the box of the secret click is open (its modal
+// loop runs on): the box goes with the card, and nothing is freed twice.
+TEST_F(CardWithStandIn, TheCardClosingWhileTheSecretBoxIsOpenFreesItOnce)
+{
+    QPointer<VorlantProductCard> card = show(networkInfo("Bay", "bay-1", "Vorlant Odrin", "Vorlant", "10.0.0.9"));
+    ASSERT_TRUE(card);
+    QPointer<QMessageBox> box;
+    QTimer::singleShot(50, card, [&] {
+        box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        card->deleteLater();
+    });
+    // Bounded: a box still open after this is closed.
+    QTimer::singleShot(5000, &window, [] {
+        if (QWidget *open = QApplication::activeModalWidget())
+            open->close();
+    });
+    card->onShowProductEasterEgg();
+    EXPECT_TRUE(card.isNull());
+    EXPECT_TRUE(box.isNull());
 }
 
 } // namespace

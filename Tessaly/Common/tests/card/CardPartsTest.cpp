@@ -13,11 +13,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QLabel>
+#include <QPointer>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+
+#include <cstring>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -150,6 +156,36 @@ TEST_F(CardParts, FooterMenuEntriesCarryTheirTags)
     footer.popupMenu()->actions().at(0)->trigger();
     ASSERT_EQ(footerSpy.count(), 3);
     EXPECT_EQ(footerSpy.at(2).at(0).toInt(), 3);
+}
+
+// The receiver of an entry may run a modal dialog in which the menu goes with
+// its page. Whatever memory the menu held is reused at once (filled with
+// other bytes) before the receiver returns: the menu reads nothing of it
+// afterwards.
+TEST_F(CardParts, AnEntrysReceiverMayDeleteTheMenu)
+{
+    auto *menu = new CardPopupMenu;
+    for (int tag = 0; tag < 8; ++tag)
+        menu->addOption(QStringLiteral("Entry %1").arg(tag), tag);
+    QPointer<CardPopupMenu> watched = menu;
+    QList<int> pressed;
+    std::vector<std::unique_ptr<unsigned char[]>> reuse;
+    QObject::connect(menu, &CardPopupMenu::menuOptionPressed, [&](int tag) {
+        pressed.append(tag);
+        delete watched.data();
+        // Sizes of the small objects that went, many of each, so that the
+        // allocator hands the freed blocks out again.
+        for (size_t size = 16; size <= 512; size += 8)
+            for (int i = 0; i < 24; ++i) {
+                reuse.emplace_back(new unsigned char[size]);
+                std::memset(reuse.back().get(), 0xA5, size);
+            }
+    });
+    QPointer<QAction> action = menu->actions().at(5);
+    action->trigger();
+    EXPECT_TRUE(watched.isNull());
+    EXPECT_TRUE(action.isNull());
+    EXPECT_EQ(pressed, QList<int>{5});
 }
 
 TEST_F(CardParts, FooterMenuOpensAboveTheMenuButton)
