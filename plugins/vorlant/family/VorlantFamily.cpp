@@ -156,7 +156,10 @@ void VorlantFamily::showDevice(VisibleDevice *device, QWidget *parent)
     // replaces or deletes the first one's.
     auto *controller = new FirmwareUpdateController(parent, entry);
     m_shown.append({controller, entry->handle()});
+    // Either end of the flow (Close on the required offer declines) lets the
+    // controller go, so that the unit can be shown again.
     connect(controller, &FirmwareUpdateController::firmwareUpdated, this, &VorlantFamily::onFirmwareUpdated);
+    connect(controller, &FirmwareUpdateController::updateDeclined, this, &VorlantFamily::onUpdateDeclined);
     controller->showUpdate(false, true, false);
 }
 
@@ -172,14 +175,23 @@ QList<FirmwareUpdateController *> VorlantFamily::updateControllers() const
 
 void VorlantFamily::onFirmwareUpdated(bool)
 {
-    auto *controller = qobject_cast<FirmwareUpdateController *>(sender());
+    endUnitFlow(qobject_cast<FirmwareUpdateController *>(sender()));
+}
+
+void VorlantFamily::onUpdateDeclined()
+{
+    endUnitFlow(qobject_cast<FirmwareUpdateController *>(sender()));
+}
+
+void VorlantFamily::endUnitFlow(FirmwareUpdateController *controller)
+{
     for (int i = m_shown.size() - 1; i >= 0; --i) {
         if (!m_shown[i].controller || m_shown[i].controller == controller)
             m_shown.removeAt(i);
     }
     if (!controller)
         return;
-    disconnect(controller, &FirmwareUpdateController::firmwareUpdated, this, &VorlantFamily::onFirmwareUpdated);
+    disconnect(controller, nullptr, this, nullptr);
     controller->deleteLater();
 }
 

@@ -71,8 +71,10 @@ public:
     QList<FirmwareUpdateController *> updateControllers() const;
 
 public slots:
-    // The end of a USB unit's update flow: that unit's controller goes.
+    // The end of a USB unit's update flow (its result, or the offer
+    // declined): that unit's controller goes.
     void onFirmwareUpdated(bool succeeded);
+    void onUpdateDeclined();
 
     // Empty while the control library can be used (or before start); else
     // the cause and the fix.
@@ -81,6 +83,7 @@ public slots:
 private:
     void startUsb();
     void stopUsb(bool reportRemovals);
+    void endUnitFlow(FirmwareUpdateController *controller);
 
     GalleryEntries<VisibleVorlant, VisibleBonjourVorlant> m_entries{this};
     QString m_libraryProblem;

@@ -159,6 +159,29 @@ TEST_F(FamilyUsb, EachShownUnitHasAControllerOfItsOwn)
     EXPECT_EQ(bytesAt(second->chipData(1), 0, 4096), pattern(4096, 1));
 }
 
+// "Close" on the required offer declines it: the unit's controller goes, and
+// the unit opens again on the next click.
+TEST_F(FamilyUsb, ClosingTheRequiredOfferLetsTheUnitBeShownAgain)
+{
+    ASSERT_TRUE(resources.writePackage(0xBD8A, {{pattern(4096, 1), 1, 1, 0, 1, 0, false}}));
+    auto unit = plugKelmar(false);
+    family->start();
+    ASSERT_EQ(family->entries().size(), 1);
+    VisibleVorlant *entry = family->entries().at(0);
+    for (int shown = 0; shown < 2; ++shown) {
+        SCOPED_TRACE(shown);
+        family->showDevice(entry, &window);
+        ASSERT_EQ(family->updateControllers().size(), 1);
+        QPointer<FirmwareUpdateController> controller = family->updateControllers().at(0);
+        ASSERT_TRUE(pumpUntil([&] { return controller->dialog()->state() == FirmwareUpdateDialog::RequiredUpdate; }));
+        ASSERT_EQ(controller->dialog()->noButton()->text(), QStringLiteral("Close"));
+        controller->dialog()->noButton()->click();
+        pump();
+        EXPECT_TRUE(controller.isNull());
+        EXPECT_TRUE(family->updateControllers().isEmpty());
+    }
+}
+
 TEST_F(FamilyUsb, UnitUnpluggedWhileItsDialogIsOpenEndsItInAFailure)
 {
     auto tovel = plugTovel(); // no package for it: the dialog names the file
