@@ -9,7 +9,10 @@
 #include "family/VorlantModels.h"
 #include "window/TessalyWindow.h"
 
+#include <QEvent>
 #include <QMessageBox>
+
+#include <iterator>
 
 namespace {
 
@@ -34,6 +37,8 @@ int lostDialogKind(VorlantConnectionError error)
         return -1;
     case VorlantConnectionErrorRemoteLock:
         return 4;
+    case VorlantConnectionErrorAddressNotFound:
+        return 5;
     default:
         return 2;
     }
@@ -48,34 +53,32 @@ ConnectionLostDialog::ConnectionLostDialog(QWidget *parent) : CommonDialog(paren
     setObjectName(QStringLiteral("connectionLostDialog"));
 }
 
-void ConnectionLostDialog::setKind(int kind)
+void ConnectionLostDialog::setKind(int kind, const QString &detail)
 {
-    switch (kind) {
-    case 0:
-        setMessage(tr("Unknown Connection Error."), tr("Would you like to attempt a reconnect to Vorlant device?"));
-        showChoiceButtons(tr("Cancel"), tr("Retry"));
-        break;
-    case 1:
-        setMessage(tr("Connection Lost."), tr("Attempting to reconnect to Vorlant device"));
-        showCloseButton(tr("Close"));
-        break;
-    case 2:
-        setMessage(tr("Connection Lost."),
-                   tr("Ethernet cable disconnected or the Vorlant device is in an invalid state"));
-        showCloseButton(tr("Close"));
-        break;
-    case 3:
-        setMessage(tr("Your Vorlant needs a software update."),
-                   tr("Connect using USB to update to the latest software."));
-        showCloseButton(tr("Close"));
-        break;
-    case 4:
-        setMessage(tr("Connection Refused."), tr("The remote lock is set on the Vorlant device."));
-        showCloseButton(tr("Close"));
-        break;
-    default:
+    // Heading and text of each kind.
+    static const char *const texts[][2] = {
+        {QT_TR_NOOP("Unknown Connection Error."),
+         QT_TR_NOOP("Would you like to attempt a reconnect to Vorlant device?")},
+        {QT_TR_NOOP("Connection Lost."), QT_TR_NOOP("Attempting to reconnect to Vorlant device")},
+        {QT_TR_NOOP("Connection Lost."),
+         QT_TR_NOOP("Ethernet cable disconnected or the Vorlant device is in an invalid state")},
+        {QT_TR_NOOP("Your Vorlant needs a software update."),
+         QT_TR_NOOP("Connect using USB to update to the latest software.")},
+        {QT_TR_NOOP("Connection Refused."), QT_TR_NOOP("The remote lock is set on the Vorlant device.")},
+        {QT_TR_NOOP("Vorlant Not Found."),
+         QT_TR_NOOP("The network address of the Vorlant device could not be found.")},
+    };
+    if (kind < 0 || kind >= int(std::size(texts)))
         return;
-    }
+    // The update dialog's titles: an update for kind 3, a connection error
+    // for the others.
+    setTitle(kind == 3 ? tr("Software Update") : tr("Connection Error"));
+    const QString text = tr(texts[kind][1]);
+    setMessage(tr(texts[kind][0]), detail.isEmpty() ? text : text + QLatin1Char('\n') + detail);
+    if (kind == 0)
+        showChoiceButtons(tr("Cancel"), tr("Retry"));
+    else
+        showCloseButton(tr("Close"));
     m_kind = kind;
 }
 
@@ -102,6 +105,15 @@ VorlantProductCard::VorlantProductCard(VisibleVorlant *device, VorlantFamily *fa
         bindConnection(device);
     else
         onConnectionChanged(false);
+}
+
+bool VorlantProductCard::event(QEvent *event)
+{
+    // A lost dialog shown while the card was made (a connection that failed
+    // at once) stays above the card when the card is raised after it.
+    if (event->type() == QEvent::ZOrderChange && m_lostDialog && m_lostDialog->isVisible())
+        m_lostDialog->raise();
+    return ProductCard::event(event);
 }
 
 VorlantProductCard::~VorlantProductCard()
@@ -141,8 +153,12 @@ void VorlantProductCard::bindConnection(VisibleVorlant *device)
     }
     connect(m_connection, &VorlantConnection::connectionChangedSignal, this, &VorlantProductCard::onConnectionChanged);
     connect(m_connection, &VorlantConnection::propertyChanged, this, &VorlantProductCard::onPropertyChanged);
+    // The connection starts at once and may have failed before the card
+    // listened: neither connecting nor connected is that failure.
     if (m_connection->isConnected())
         onConnectionChanged(true);
+    else if (!m_connection->isConnecting())
+        onConnectionChanged(false);
 }
 
 void VorlantProductCard::releaseConnection()
@@ -171,7 +187,7 @@ void VorlantProductCard::closeLostDialog()
     m_lostDialog = nullptr;
 }
 
-ConnectionLostDialog *VorlantProductCard::showLostDialog(int kind)
+ConnectionLostDialog *VorlantProductCard::showLostDialog(int kind, const QString &detail)
 {
     auto *dialog = new ConnectionLostDialog(m_window ? m_window.data() : parentWidget());
     m_lostDialog = dialog;
@@ -179,7 +195,7 @@ ConnectionLostDialog *VorlantProductCard::showLostDialog(int kind)
     connect(dialog, &CommonDialog::closeClicked, this, &VorlantProductCard::onDisconnectClose);
     connect(dialog, &CommonDialog::yesClicked, this, &VorlantProductCard::onDisconnectRetry);
     if (kind >= 0) {
-        dialog->setKind(kind);
+        dialog->setKind(kind, detail);
         dialog->fitToWindow();
         dialog->show();
         dialog->raise();
@@ -218,12 +234,16 @@ void VorlantProductCard::onConnectionChanged(bool connected)
 
     if (m_updateRunning && m_updateController && m_updateController->lastProgress() == 100)
         return;
+    // "Attempting to reconnect" waits for the device's return; a connection
+    // to the returned device that fails says why instead.
+    if (m_lostDialog && m_lostDialog->kind() == 1 && m_connection)
+        closeLostDialog();
     if (m_lostDialog)
         return;
     const VorlantConnectionError error =
         m_connection ? m_connection->connectionError() : VorlantConnectionErrorNoResponse;
     const int kind = lostDialogKind(error);
-    showLostDialog(kind);
+    showLostDialog(kind, m_connection ? m_connection->connectionErrorDetail() : QString());
     if (kind < 0)
         offerRequiredUpdate();
 }

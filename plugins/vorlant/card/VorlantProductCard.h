@@ -21,7 +21,8 @@ class VorlantUpdateOffer;
 // The message shown when a connection is lost or refused. Kinds: 0 unknown
 // error (Cancel, Retry), 1 the device is expected back after a change of its
 // name or address, 2 cable or device state, 3 the device needs a software
-// update over USB, 4 the remote lock (each with Close).
+// update over USB, 4 the remote lock, 5 the device's network address was not
+// found (each with Close).
 class ConnectionLostDialog : public CommonDialog
 {
     Q_OBJECT
@@ -29,7 +30,9 @@ class ConnectionLostDialog : public CommonDialog
 public:
     explicit ConnectionLostDialog(QWidget *parent);
 
-    void setKind(int kind);
+    // The detail (what the connection knows of the cause) follows the kind's
+    // own text.
+    void setKind(int kind, const QString &detail = QString());
     int kind() const { return m_kind; }
 
 private:
@@ -65,6 +68,9 @@ public:
     // carries for it.
     static QString firmwareText(int modelIndex);
 
+protected:
+    bool event(QEvent *event) override;
+
 public slots:
     virtual void onDeviceArrived(VisibleDevice *device);
     virtual void onDeviceRemoved(VisibleDevice *device);
@@ -92,7 +98,7 @@ private:
     void bindConnection(VisibleVorlant *device);
     void releaseConnection();
     void closeLostDialog();
-    ConnectionLostDialog *showLostDialog(int kind);
+    ConnectionLostDialog *showLostDialog(int kind, const QString &detail = QString());
     void offerOptionalUpdate();
     void offerRequiredUpdate();
     VorlantUpdateOffer *makeUpdateController();

@@ -3,9 +3,11 @@
 // for each reason a device gives, the required and optional update offers,
 // the card following its device to a new address by unique id, the remote
 // lock, and still-frame transfers through the update controller. Retry after
-// an unknown error runs against the stand-in library, which can report any
-// reason.
+// an unknown error, and connections that fail while they are made, run
+// against the stand-in library (which can report any reason) and the
+// framework's fake DNS-SD engine.
 #include "EmulatedVorlant.h"
+#include "FakeBonjourEngine.h"
 #include "FakeUpdateOffer.h"
 #include "FakeVorlantLibrary.h"
 
@@ -170,16 +172,17 @@ TEST_F(Card, ALostOrRefusedConnectionIsExplainedByItsReason)
         bool dropAfterConnect;
         const char *heading;
         const char *text;
+        const char *title;
     };
     const Row rows[] = {
         {"nothing answers", {}, false, "Connection Lost.",
-         "Ethernet cable disconnected or the Vorlant device is in an invalid state"},
+         "Ethernet cable disconnected or the Vorlant device is in an invalid state", "Connection Error"},
         {"the link drops", {"--mode", "echo"}, true, "Connection Lost.",
-         "Ethernet cable disconnected or the Vorlant device is in an invalid state"},
+         "Ethernet cable disconnected or the Vorlant device is in an invalid state", "Connection Error"},
         {"incompatible firmware", {"--version", "5.21"}, false, "Your Vorlant needs a software update.",
-         "Connect using USB to update to the latest software."},
+         "Connect using USB to update to the latest software.", "Software Update"},
         {"remote lock", {"--remote-lock"}, false, "Connection Refused.",
-         "The remote lock is set on the Vorlant device."},
+         "The remote lock is set on the Vorlant device.", "Connection Error"},
     };
     for (const Row &row : rows) {
         std::unique_ptr<EmulatedVorlant> device;
@@ -198,6 +201,9 @@ TEST_F(Card, ALostOrRefusedConnectionIsExplainedByItsReason)
         ASSERT_TRUE(waitFor([&] { return !lostHeading(card).isEmpty(); })) << row.what;
         EXPECT_EQ(lostHeading(card), row.heading) << row.what;
         EXPECT_EQ(card->lostDialog()->textLabel()->text(), row.text) << row.what;
+        // Titled as the update dialog's states are.
+        EXPECT_EQ(card->lostDialog()->titleLabel()->text().toStdString(), row.title) << row.what;
+        EXPECT_TRUE(card->lostDialog()->titleLabel()->isVisible()) << row.what;
         EXPECT_TRUE(card->lostDialog()->closeButton()->isVisible()) << row.what;
         EXPECT_FALSE(card->lostDialog()->yesButton()->isVisible()) << row.what;
         // Close closes the card.
@@ -451,6 +457,126 @@ TEST_F(CardWithStandIn, AnUnknownErrorOffersRetryWhichConnectsAgain)
     FakeVorlant::lastDevice()->reportConnected();
     ASSERT_TRUE(waitFor([&] { return showsSettings(card); }));
     EXPECT_FALSE(card->lostDialog());
+}
+
+// Connections that fail while they are made, before the card listens: each
+// is shown at once with its reason, in a dialog titled as the update
+// dialog's connection error.
+class CardFailingAtOnce : public CardFixture
+{
+protected:
+    void SetUp() override
+    {
+        FakeVorlant::setOptions(FakeVorlant::Options());
+        CardFixture::SetUp();
+    }
+    void TearDown() override
+    {
+        CardFixture::TearDown();
+        FakeVorlant::setOptions(FakeVorlant::Options());
+    }
+    static void refuseConnects(bool refuse)
+    {
+        FakeVorlant::Options options;
+        options.connectResult = refuse ? E_FAIL : S_OK;
+        FakeVorlant::setOptions(options);
+    }
+    static QString lostText(VorlantProductCard *card)
+    {
+        return card && card->lostDialog() ? card->lostDialog()->textLabel()->text() : QString();
+    }
+
+    FakeBonjourEngine engine; // outlives the cards' resolvers
+    std::unique_ptr<PrivateRegistry> registry = std::make_unique<PrivateRegistry>(FAKE_VORLANT_API_PATH);
+};
+
+const char cableText[] = "Ethernet cable disconnected or the Vorlant device is in an invalid state";
+
+TEST_F(CardFailingAtOnce, EachReasonIsShownWithoutWaiting)
+{
+    const struct Row {
+        const char *what;
+        bool libraryRegistered;
+        bool refuseConnect;
+        DNSServiceErrorType resolveError;
+        QString address;
+        const char *heading;
+        const char *text;
+        const char *detail; // in the text after it
+    } rows[] = {
+        {"control library not registered", false, false, kDNSServiceErr_NoError, "10.0.0.9", "Connection Lost.",
+         cableText, "run.sh"},
+        {"DNS-SD resolve cannot start", true, false, kDNSServiceErr_Refused, QString(), "Vorlant Not Found.",
+         "The network address of the Vorlant device could not be found.", "(error -65553)"},
+        {"connect refused", true, true, kDNSServiceErr_NoError, "10.0.0.9", "Connection Lost.", cableText, ""},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        registry.reset(); // it puts the variable back: the old one goes first
+        registry = std::make_unique<PrivateRegistry>(row.libraryRegistered ? FAKE_VORLANT_API_PATH : "");
+        refuseConnects(row.refuseConnect);
+        engine.refuseWith = row.resolveError;
+        testing::internal::CaptureStderr(); // the library's own message
+        QPointer<VorlantProductCard> card =
+            show(networkInfo("Bay", "bay-1", "Vorlant Brisen", "Vorlant", row.address));
+        testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(card);
+        EXPECT_EQ(lostHeading(card).toStdString(), row.heading);
+        EXPECT_TRUE(lostText(card).startsWith(row.text)) << lostText(card).toStdString();
+        EXPECT_TRUE(lostText(card).contains(row.detail)) << lostText(card).toStdString();
+        ASSERT_TRUE(card->lostDialog());
+        // Over the card, which the family raised after the dialog was shown.
+        QFrame *panel = card->lostDialog()->panel();
+        QWidget *top = window.childAt(panel->mapTo(&window, panel->rect().center()));
+        EXPECT_TRUE(top && (top == card->lostDialog() || card->lostDialog()->isAncestorOf(top)));
+        EXPECT_EQ(card->lostDialog()->titleLabel()->text(), "Connection Error");
+        EXPECT_TRUE(card->lostDialog()->titleLabel()->isVisible());
+        EXPECT_TRUE(card->lostDialog()->closeButton()->isVisible());
+        card->lostDialog()->closeButton()->click();
+        EXPECT_TRUE(waitFor([&] { return card.isNull(); }));
+    }
+}
+
+// Retry after an unknown error, and the device's return after a change of
+// its name, make a new connection: one that fails at once is shown too, in
+// place of "Attempting to reconnect", and so is one that fails later.
+TEST_F(CardFailingAtOnce, RetryAndTheDevicesReturnShowTheirFailure)
+{
+    const BonjourInfo info = networkInfo("Bay", "bay-1", "Vorlant Brisen", "Vorlant", "10.0.0.9");
+    QPointer<VorlantProductCard> card = show(info);
+    ASSERT_TRUE(card && FakeVorlant::lastDevice());
+    FakeVorlant::lastDevice()->reportDisconnected(_VorlantConnectToFailure(0));
+    ASSERT_TRUE(waitFor([&] { return lostHeading(card) == "Unknown Connection Error."; }));
+    refuseConnects(true);
+    card->lostDialog()->yesButton()->click();
+    EXPECT_EQ(lostHeading(card), "Connection Lost.");
+    EXPECT_EQ(lostText(card), cableText);
+    ASSERT_TRUE(card->lostDialog());
+    card->lostDialog()->closeButton()->click();
+    ASSERT_TRUE(waitFor([&] { return card.isNull(); }));
+
+    for (const bool atOnce : {true, false}) {
+        SCOPED_TRACE(atOnce ? "at once" : "later");
+        refuseConnects(false);
+        ASSERT_TRUE(family.bonjourDeviceRemoved(info) || family.entries().isEmpty());
+        card = show(info);
+        ASSERT_TRUE(card && FakeVorlant::lastDevice());
+        FakeVorlant::lastDevice()->reportConnected();
+        ASSERT_TRUE(waitFor([&] { return showsSettings(card); }));
+        emit card->settingsPage()->deviceInfoChanged(card->device());
+        ASSERT_TRUE(family.bonjourDeviceRemoved(info));
+        EXPECT_EQ(lostText(card), "Attempting to reconnect to Vorlant device");
+        refuseConnects(atOnce);
+        ASSERT_TRUE(family.bonjourDeviceAdded(info));
+        ASSERT_TRUE(card->device());
+        if (!atOnce)
+            FakeVorlant::lastDevice()->reportDisconnected(vorlantConnectToFailureNoResponse);
+        EXPECT_TRUE(waitFor([&] { return lostText(card) == cableText; })) << lostText(card).toStdString();
+        EXPECT_EQ(lostHeading(card), "Connection Lost.");
+        ASSERT_TRUE(card->lostDialog());
+        card->lostDialog()->closeButton()->click();
+        ASSERT_TRUE(waitFor([&] { return card.isNull(); }));
+    }
 }
 
 // The card may close while the box of the secret click is open (its modal
