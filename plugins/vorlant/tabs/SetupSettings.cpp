@@ -718,7 +718,13 @@ void SetupSettings::setStillFrameName(const QString &name)
 {
     if (!m_stillName || !m_stillName->isEnabled())
         return;
-    m_stillName->setText(name);
+    // A file's name may be longer than the device keeps, or end in a space:
+    // it is cut to a name the device takes, so that the field never shows a
+    // name that was not written.
+    const QString fitted = fitName(name);
+    if (fitted.isEmpty())
+        return;
+    m_stillName->setText(fitted);
     onStillFrameNameChanged();
 }
 
@@ -727,6 +733,12 @@ void SetupSettings::onStillFrameNameChanged()
     if (!m_stillName || !m_stillName->hasAcceptableInput())
         return;
     const QString name = m_stillName->text();
-    if (writtenNow(connection()->setStillFrameName(name), m_stillName))
+    if (writtenNow(connection()->setStillFrameName(name), m_stillName)) {
         emit stillFrameNameChanged(name);
+        return;
+    }
+    // Not taken (told to the user): the field shows the device's own name.
+    QString held;
+    if (m_stillName->isEnabled() && connection()->getStillFrameName(&held))
+        m_stillName->setText(held);
 }

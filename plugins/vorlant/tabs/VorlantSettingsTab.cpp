@@ -238,8 +238,28 @@ void VorlantSettingsTab::showOnSlider(SettingsSliderWithEditableValue *slider, d
     slider->setValue(value);
 }
 
+namespace {
+
+// The bytes of UTF-8 a name the device keeps may have.
+constexpr int maximumNameBytes = 49;
+
+} // namespace
+
 QValidator *VorlantSettingsTab::nameValidator()
 {
-    static MaxUtf8LengthValidator *validator = new MaxUtf8LengthValidator(50, 0);
+    static MaxUtf8LengthValidator *validator = new MaxUtf8LengthValidator(maximumNameBytes + 1, 0);
     return validator;
+}
+
+QString VorlantSettingsTab::fitName(const QString &text)
+{
+    QString name = text.trimmed();
+    while (name.toUtf8().size() > maximumNameBytes) {
+        // A character outside the basic plane goes as its two halves.
+        const int size = name.size();
+        name.chop(size >= 2 && name.at(size - 1).isLowSurrogate() && name.at(size - 2).isHighSurrogate() ? 2 : 1);
+    }
+    name = name.trimmed();
+    int position = 0;
+    return nameValidator()->validate(name, position) == QValidator::Acceptable ? name : QString();
 }

@@ -61,6 +61,10 @@ public:
     // still-frame names): at most 49 bytes of UTF-8, not empty, no space at
     // either end. One object for the whole process.
     static QValidator *nameValidator();
+    // The text made a name the validator accepts: spaces at either end go,
+    // and a longer text is cut after its last whole character within the
+    // 49 bytes; empty when nothing is left.
+    static QString fitName(const QString &text);
 
     VorlantConnection *connection() const { return m_connection; }
     // The model of the connection's device when the tab was made (4 unknown).

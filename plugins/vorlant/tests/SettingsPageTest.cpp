@@ -402,6 +402,66 @@ TEST_F(SettingsPage, APageThatGoesWhileItsFileDialogIsOpenDoesNothingMore)
         << "settings were sent after the page went";
 }
 
+// After a still was loaded the setup tab names it after the file: the field
+// shows what the device took (the name cut to what it keeps), never a name
+// that was not written; a name the device does not take is told, and the
+// field shows the device's own name again.
+TEST_F(SettingsPage, ALoadedStillIsNamedAsTheDeviceKeepsIt)
+{
+    QTemporaryDir folder;
+    EmulatedVorlant device; // Vorlant Odrin, a still stored
+    ASSERT_TRUE(device.valid());
+    VorlantConnection *connection = device.connect();
+    ASSERT_TRUE(connection);
+    ASSERT_TRUE(waitAllReported(connection));
+    auto opened = page(connection);
+    SetupSettings *setup = opened->setupTab();
+    ASSERT_TRUE(setup && setup->stillFrameNameEdit());
+    ASSERT_TRUE(setup->stillFrameNameEdit()->isEnabled());
+    const struct Row {
+        QString file;
+        QString named; // empty: refused
+    } rows[] = {
+        {"Studio.png", "Studio.png"},
+        // Cut after 49 bytes, then the space before the cut goes.
+        {"Sunrise over the harbour, taken from the pier at dawn.png",
+         "Sunrise over the harbour, taken from the pier at"},
+        {"Studio still from the second camera on the set  take two.png",
+         "Studio still from the second camera on the set  t"},
+        // A two-byte character that would end past the 49th byte is left out.
+        {QString(48, 'a') + QString::fromUtf8("\xC3\xA9.png"), QString(48, 'a')},
+        {" Leading.png", "Leading.png"},
+        // A line break is no part of a name the device keeps.
+        {"Line\nbreak.png", QString()},
+    };
+    QString answer;
+    FileDialogs::ScopedAnswerer answerer([&](const FileDialogs::Request &) { return answer; });
+    QString held = setup->stillFrameNameEdit()->text();
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.file.toStdString());
+        answer = folder.filePath(row.file);
+        QImage picture(8, 8, QImage::Format_RGB32);
+        picture.fill(Qt::blue);
+        ASSERT_TRUE(picture.save(answer, "PNG"));
+        const size_t logged = device.emulator().log().size();
+        opened->onStillFrameUpdateRequested(11);
+        opened->stillFrameTransferEnded(true);
+        if (row.named.isEmpty()) {
+            EXPECT_EQ(setup->stillFrameNameEdit()->text().toStdString(), held.toStdString());
+            EXPECT_TRUE(failureText(*opened).startsWith("Not changed: Still frame|"))
+                << failureText(*opened).toStdString();
+            QTest::qWait(200);
+            EXPECT_EQ(device.emulator().log().find("Still frame name:", logged), std::string::npos);
+            continue;
+        }
+        EXPECT_EQ(setup->stillFrameNameEdit()->text().toStdString(), row.named.toStdString());
+        EXPECT_TRUE(device.emulator().waitForLog("Still frame name: " + row.named.toStdString() + "\n"));
+        EXPECT_EQ(opened->stillFrameName().toStdString(), row.named.toStdString());
+        EXPECT_EQ(failureText(*opened), QString());
+        held = row.named;
+    }
+}
+
 TEST_F(SettingsPage, StillFrameFilesAreCheckedBeforeTheyGoToTheCard)
 {
     QTemporaryDir folder;
