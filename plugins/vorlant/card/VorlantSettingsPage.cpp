@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QPointer>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -155,18 +156,33 @@ QString VorlantSettingsPage::presetName(int preset) const
     return preset >= 1 && preset <= int(m_presetNames.size()) ? m_presetNames[size_t(preset - 1)] : QString();
 }
 
+QString VorlantSettingsPage::presetMenuName(int preset) const
+{
+    // A preset without a name (beyond the six the page keeps, or unnamed) is
+    // called as the device calls its unnamed presets.
+    const QString name = presetName(preset);
+    return name.isEmpty() ? QStringLiteral("Preset %1").arg(preset) : name;
+}
+
 bool VorlantSettingsPage::readPresetRange(int32_t *minimum, int32_t *maximum) const
 {
     int32_t min = 0;
     int32_t max = 0;
-    if (!m_connection || !m_connection->getPresetRange(&min, &max))
-        return false;
-    if (min < 1 || min > max || max > std::numeric_limits<int32_t>::max() - 2 ||
-        int64_t(max) - int64_t(min) >= maximumListedPresets)
+    if (!m_connection || !m_connection->getPresetRange(&min, &max) || min > max)
         return false;
     *minimum = min;
     *maximum = max;
     return true;
+}
+
+int32_t VorlantSettingsPage::backupSlotAbove(int32_t maximum)
+{
+    return maximum <= std::numeric_limits<int32_t>::max() - 1 ? maximum + 1 : -1;
+}
+
+int32_t VorlantSettingsPage::factorySlotAbove(int32_t maximum)
+{
+    return maximum <= std::numeric_limits<int32_t>::max() - 2 ? maximum + 2 : -1;
 }
 
 // ------------------------------------------------------ Save and Cancel
@@ -204,7 +220,8 @@ void VorlantSettingsPage::saveCurrentSettings()
         return;
     int32_t min = 0;
     int32_t max = 0;
-    if (!readPresetRange(&min, &max)) {
+    const int32_t slot = readPresetRange(&min, &max) ? backupSlotAbove(max) : -1;
+    if (slot < 0) {
         reportFailure(tr("Cancel cannot undo changes."),
                       tr("The Vorlant device reports no preset range with room for a copy of its settings, so "
                          "changes made here cannot be undone with Cancel."));
@@ -212,28 +229,29 @@ void VorlantSettingsPage::saveCurrentSettings()
     }
     m_lastPresetWrite = tr("Keeping a copy of the settings for Cancel");
     m_lastPresetWriteWasBackup = true;
-    if (!m_connection->savePreset(max + 1)) {
+    if (!m_connection->savePreset(slot)) {
         reportFailure(tr("Cancel cannot undo changes."),
                       tr("The Vorlant device did not take a copy of its settings, so changes made here cannot "
                          "be undone with Cancel."));
         return;
     }
-    m_backupSlot = max + 1;
+    m_backupSlot = slot;
 }
 
 void VorlantSettingsPage::recallFactorySettings()
 {
     int32_t min = 0;
     int32_t max = 0;
-    if (!readPresetRange(&min, &max)) {
+    const int32_t slot = readPresetRange(&min, &max) ? factorySlotAbove(max) : -1;
+    if (slot < 0) {
         reportFailure(tr("Factory settings were not recalled."),
-                      tr("The Vorlant device reports no preset range, so the slot of its factory settings is "
-                         "not known."));
+                      tr("The Vorlant device reports no preset range with room for its factory settings, so "
+                         "their slot is not known."));
         return;
     }
     m_lastPresetWrite = tr("Recall Factory Settings");
     m_lastPresetWriteWasBackup = false;
-    if (!m_connection->recallPreset(max + 2))
+    if (!m_connection->recallPreset(slot))
         reportFailure(tr("Factory settings were not recalled."),
                       tr("The Vorlant device did not take the recall of its factory settings."));
 }
@@ -284,7 +302,7 @@ void VorlantSettingsPage::readPresetNames()
     if (!readPresetRange(&min, &max))
         return;
     // The page keeps the names of presets 1 to 6; the range may be larger.
-    for (int32_t preset = min; preset <= max && preset <= int32_t(m_presetNames.size()); ++preset) {
+    for (int32_t preset = std::max(min, 1); preset <= max && preset <= int32_t(m_presetNames.size()); ++preset) {
         QString name;
         if (m_connection->getPresetName(preset - 1, &name))
             m_presetNames[size_t(preset - 1)] = name;
@@ -300,6 +318,9 @@ void VorlantSettingsPage::rebuildMenu()
     int32_t max = 0;
     if (!readPresetRange(&min, &max))
         return;
+    // The panel lock and the settings files do not depend on the presets;
+    // only the presets' own entries are limited to what the menu can show.
+    const int32_t last = int32_t(std::min<int64_t>(max, int64_t(min) + maximumListedPresets - 1));
     addMenuOption(m_panelLock ? QStringLiteral("Panel Unlock") : QStringLiteral("Panel Lock"), PanelLockTag);
     addMenuSeparator();
 
@@ -310,8 +331,8 @@ void VorlantSettingsPage::rebuildMenu()
     m_saveMenu = new CardPopupMenu(this);
     m_saveMenu->setTitle(QStringLiteral("Save Preset"));
     connect(m_saveMenu, &CardPopupMenu::menuOptionPressed, this, &VorlantSettingsPage::onSaveOptionPressed);
-    for (int32_t preset = min; preset <= max; ++preset)
-        m_saveMenu->addOption(QStringLiteral("Save %1").arg(presetName(preset)), preset);
+    for (int32_t preset = min; preset <= last; ++preset)
+        m_saveMenu->addOption(QStringLiteral("Save %1").arg(presetMenuName(preset)), preset);
     m_saveMenu->addSeparator();
     m_saveMenu->addOption(QStringLiteral("Save Current Settings"), SaveSettingsFileTag);
     addSubMenu(m_saveMenu);
@@ -323,8 +344,8 @@ void VorlantSettingsPage::rebuildMenu()
     m_recallMenu = new CardPopupMenu(this);
     m_recallMenu->setTitle(QStringLiteral("Recall Preset"));
     connect(m_recallMenu, &CardPopupMenu::menuOptionPressed, this, &VorlantSettingsPage::onRecallOptionPressed);
-    for (int32_t preset = min; preset <= max; ++preset)
-        m_recallMenu->addOption(QStringLiteral("Recall %1").arg(presetName(preset)), preset);
+    for (int32_t preset = min; preset <= last; ++preset)
+        m_recallMenu->addOption(QStringLiteral("Recall %1").arg(presetMenuName(preset)), preset);
     m_recallMenu->addSeparator();
     m_recallMenu->addOption(QStringLiteral("Recall Current Settings"), RecallSettingsFileTag);
     addSubMenu(m_recallMenu);

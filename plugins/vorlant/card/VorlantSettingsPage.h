@@ -42,8 +42,8 @@ public:
     enum PresetAction { RecallPreset = 0, SavePreset = 1, RecallFactory = 2 };
     // Footer menu tags besides the preset numbers.
     enum MenuTag { PanelLockTag = 0, SaveSettingsFileTag = 100, RecallSettingsFileTag = 101 };
-    // The most user presets the menus list; a device range with more is not
-    // used.
+    // The most user presets the menus list; of a larger range they list the
+    // first ones.
     static constexpr int maximumListedPresets = 64;
 
     VorlantSettingsPage(VorlantConnection *connection, QWidget *parent = nullptr);
@@ -64,10 +64,13 @@ public:
     static QString &settingsFileFolder();
     static QString &stillFrameFolder();
 
-    // Reads the device's preset range; true only for a range the page can
-    // use: 1 <= minimum <= maximum, at most maximumListedPresets presets, and
-    // both spare slots above the maximum representable.
+    // Reads the device's preset range; true for a range that holds a
+    // preset (minimum <= maximum).
     bool readPresetRange(int32_t *minimum, int32_t *maximum) const;
+    // The spare slots above a range's maximum: the backup slot one above it,
+    // the factory slot two above; -1 where the number would overflow.
+    static int32_t backupSlotAbove(int32_t maximum);
+    static int32_t factorySlotAbove(int32_t maximum);
 
     const QList<VorlantSettingsTab *> &tabs() const { return m_tabs; }
     SetupSettings *setupTab() const { return m_setupTab; }
@@ -111,6 +114,8 @@ public slots:
 
 private:
     void rebuildMenu();
+    // The preset's name for the menus.
+    QString presetMenuName(int preset) const;
     void showPresetConfirmation();
     void readPresetNames();
     // Tells the user that something was not done; while the dialog is open

@@ -208,26 +208,72 @@ TEST_F(SettingsPage, UserPresetsAreConfirmedThenSavedAndRecalledAndTheFactorySlo
     EXPECT_EQ(failureText(*opened), QString());
 }
 
-TEST_F(SettingsPage, APresetRangeWithoutRoomForTheSpareSlotsNeverTouchesAPreset)
+// The panel lock and the settings files stay in the menu whatever the
+// preset range; the menus list at most the range's first 64 presets; the
+// spare slots are used where the range leaves room above it, and never a
+// user preset in their place.
+TEST_F(SettingsPage, AnUnusualPresetRangeKeepsTheMenuAndUsesOnlySlotsAboveIt)
 {
-    for (const char *range : {"1 2147483647", "0 4", "1 100"}) {
+    const struct Row {
+        const char *range;
+        QString firstPreset; // the first entry of the save menu
+        int listed;          // presets the menus list
+        const char *backup;  // the slot saved when the page opens and recalled by Cancel; null: none
+        const char *factory; // the slot the factory reset recalls; null: none
+    } rows[] = {
+        {"0 4", "Save Preset 0", 5, "5", "6"},
+        {"1 100", "Save Studio", 64, "101", "102"},
+        {"1 2147483646", "Save Studio", 64, "2147483647", nullptr},
+        {"1 2147483647", "Save Studio", 64, nullptr, nullptr},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.range);
         EmulatedVorlant device;
         ASSERT_TRUE(device.valid());
         // Changed on the device before anyone connects.
-        ASSERT_TRUE(device.deviceChanges(std::string("PRESET AVAILABILITY:\nPreset range: ") + range));
+        ASSERT_TRUE(device.deviceChanges(std::string("PRESET AVAILABILITY:\nPreset range: ") + row.range));
         VorlantConnection *connection = device.connect();
-        ASSERT_TRUE(connection) << range;
+        ASSERT_TRUE(connection);
         auto opened = page(connection);
-        EXPECT_EQ(opened->backupSlot(), -1) << range;
-        EXPECT_TRUE(failureText(*opened).startsWith("Cancel cannot undo changes.")) << range;
-        // Neither the menus nor Cancel nor the factory reset reach a preset.
-        EXPECT_TRUE(opened->footer()->popupMenu()->actions().isEmpty()) << range;
+        const QStringList menu = actionTexts(opened->footer()->popupMenu());
+        ASSERT_EQ(menu.size(), 4);
+        EXPECT_EQ(menu.first(), "Panel Lock");
+        const QStringList saves = actionTexts(opened->saveMenu());
+        const QStringList recalls = actionTexts(opened->recallMenu());
+        ASSERT_EQ(saves.size(), row.listed + 2);
+        EXPECT_EQ(saves.first(), row.firstPreset);
+        EXPECT_EQ(saves.last(), "Save Current Settings");
+        EXPECT_EQ(recalls.size(), row.listed + 2);
+        EXPECT_EQ(recalls.last(), "Recall Current Settings");
+        // The panel lock works as with any range.
+        ASSERT_TRUE(choose(opened->footer()->popupMenu(), "Panel Lock"));
+        EXPECT_TRUE(device.emulator().waitForLog("VORLANT DEVICE:\nPanel lock: true\n\n"));
+
+        if (row.backup) {
+            EXPECT_EQ(opened->backupSlot(), QString(row.backup).toInt());
+            EXPECT_TRUE(device.emulator().waitForLog(std::string("PRESET:\nSave: ") + row.backup + "\n\n"));
+        } else {
+            EXPECT_EQ(opened->backupSlot(), -1);
+            EXPECT_TRUE(failureText(*opened).startsWith("Cancel cannot undo changes."))
+                << failureText(*opened).toStdString();
+        }
+        if (opened->failureDialog() && opened->failureDialog()->isVisible())
+            opened->failureDialog()->closeButton()->click();
         opened->recallFactorySettings();
+        if (row.factory) {
+            EXPECT_TRUE(device.emulator().waitForLog(std::string("PRESET:\nRecall: ") + row.factory + "\n\n"));
+        } else {
+            EXPECT_TRUE(failureText(*opened).startsWith("Factory settings were not recalled."));
+        }
         opened->footer()->cancelButton()->click();
+        if (row.backup) {
+            EXPECT_TRUE(device.emulator().waitForLog(std::string("PRESET:\nRecall: ") + row.backup + "\n\n"));
+        }
         QTest::qWait(200);
+        // Nothing else reached a preset slot.
         const std::string log = device.emulator().log();
-        EXPECT_EQ(log.find("Save:"), std::string::npos) << range;
-        EXPECT_EQ(log.find("Recall:"), std::string::npos) << range;
+        EXPECT_EQ(occurrences(log, "Save:"), row.backup ? 1 : 0);
+        EXPECT_EQ(occurrences(log, "Recall:"), (row.backup ? 1 : 0) + (row.factory ? 1 : 0));
     }
 }
 
