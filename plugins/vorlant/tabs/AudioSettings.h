@@ -39,6 +39,11 @@ public:
     const QList<SettingsComboBox *> &inputCombos() const { return m_inputs; }
     bool delayInMilliseconds() const { return m_milliseconds; }
     float frameFactor() const { return m_frameFactor; }
+    // The sections' reset buttons; null where the model has no such section.
+    FlatImageButton *resetGainDelayButton() const { return m_resetGainDelay; }
+    FlatImageButton *resetMappingButton() const { return m_resetMapping; }
+    FlatImageButton *resetInputMappingButton() const { return m_resetInputMapping; }
+    FlatImageButton *resetMeterButton() const { return m_resetMeter; }
 
 public slots:
     void onPropertyChanged(uint32_t propertySetId) override;

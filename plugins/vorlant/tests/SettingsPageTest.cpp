@@ -208,6 +208,39 @@ TEST_F(SettingsPage, UserPresetsAreConfirmedThenSavedAndRecalledAndTheFactorySlo
     EXPECT_EQ(failureText(*opened), QString());
 }
 
+// The first, a middle and the highest preset of the range are each saved and
+// recalled as themselves.
+TEST_F(SettingsPage, EveryPresetOfTheRangeIsSavedAndRecalledAsItself)
+{
+    EmulatedVorlant device; // user presets 1 to 4
+    ASSERT_TRUE(device.valid());
+    VorlantConnection *connection = device.connect();
+    ASSERT_TRUE(connection);
+    auto opened = page(connection);
+    const struct {
+        int preset;
+        const char *name;
+    } rows[] = {{1, "Studio"}, {2, "Field"}, {4, "Preset 4"}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.preset);
+        for (const char *action : {"Save", "Recall"}) {
+            const bool save = std::string(action) == "Save";
+            const size_t logged = device.emulator().log().size();
+            ASSERT_TRUE(choose(save ? opened->saveMenu() : opened->recallMenu(),
+                               QString("%1 %2").arg(action, row.name)));
+            PresetConfirmDialog *confirm = opened->presetConfirmDialog();
+            ASSERT_TRUE(confirm && confirm->isVisible());
+            EXPECT_EQ(confirm->messageLabel()->text(),
+                      QString("Would you like to %1 Preset %2?").arg(QString(action).toLower()).arg(row.preset));
+            confirm->acceptButton()->click();
+            const std::string block = std::string("PRESET:\n") + action + ": " + std::to_string(row.preset) + "\n\n";
+            EXPECT_TRUE(waitFor([&] { return device.emulator().log().find(block, logged) != std::string::npos; }))
+                << block;
+        }
+    }
+    EXPECT_EQ(failureText(*opened), QString());
+}
+
 // The panel lock and the settings files stay in the menu whatever the
 // preset range; the menus list at most the range's first 64 presets; the
 // spare slots are used where the range leaves room above it, and never a

@@ -213,6 +213,28 @@ TEST_F(Tabs, ConfigurationOffersNoUpdateWithoutItsPackage)
         << configure->softwareLabel()->toolTip().toStdString();
 }
 
+// A device on the firmware this plug-in carries: its release version, and
+// no update offered.
+TEST_F(Tabs, ConfigurationShowsTheSoftwareVersionOfACurrentDevice)
+{
+    EmulatedVorlant device; // Vorlant Odrin
+    VorlantConnection *connection = open(device);
+    ASSERT_TRUE(connection);
+    ASSERT_TRUE(device.deviceChanges("VORLANT DEVICE:\nSoftware Version: 0x93e4b826"));
+    ASSERT_TRUE(waitFor([&] {
+        uint32_t version = 0;
+        return connection->getSoftwareVersion(&version) && version == 0x93e4b826u;
+    }));
+    auto configure = tab<ConfigurationSettings>(connection);
+    EXPECT_EQ(configure->updateButton(), nullptr);
+    ASSERT_TRUE(configure->softwareLabel());
+    EXPECT_EQ(configure->softwareLabel()->text(), "2.4"); // the release the device announces
+    bool captioned = false;
+    for (QLabel *label : configure->findChildren<QLabel *>())
+        captioned = captioned || label->text() == "Software version:";
+    EXPECT_TRUE(captioned);
+}
+
 TEST_F(Tabs, ConfigurationWritesAddressesInTheModelsByteOrder)
 {
     // The subnet 0xFFFFFF00 of the emulated device.
@@ -451,6 +473,44 @@ TEST_F(Tabs, AspectRatiosApplyOnlyToStandardDefinitionAndSmartLocksTheSize)
     sliders[5]->slider()->setSliderDown(false);
     ASSERT_TRUE(device.deviceChanges("VARIABLE ASPECT RATIO:\nVariable Aspect Ratio zoom/crop: false"));
     EXPECT_TRUE(waitFor([&] { return sliders[2]->value() == 20; }));
+}
+
+// Every slider of the aspect tab writes its own value to its own field: the
+// device's ranges are widened so that each slider can take a value of its
+// own.
+TEST_F(Tabs, EachAspectSliderWritesItsOwnField)
+{
+    EmulatedVorlant device("Vorlant Brisen");
+    VorlantConnection *connection = open(device);
+    ASSERT_TRUE(connection);
+    ASSERT_TRUE(device.deviceChanges("VARIABLE ASPECT RATIO AVAILABILITY:\n"
+                                     "Variable Aspect Ratio size X range: 0.000000 100.000000\n"
+                                     "Variable Aspect Ratio size Y range: 0.000000 100.000000\n"
+                                     "Variable Aspect Ratio pos X range: -100.000000 100.000000\n"
+                                     "Variable Aspect Ratio pos Y range: -100.000000 100.000000"));
+    ASSERT_TRUE(waitFor([&] {
+        double low = 0, high = 0;
+        return connection->getVariableAspectPositionYRange(&low, &high) && high == 100.0;
+    }));
+    auto aspect = tab<AspectSettings>(connection);
+    ASSERT_FALSE(aspect->sizeLink()->isLinked());
+    auto transform = [](int slider, double value) {
+        return [slider, value](AspectSettings &t) { move(t.transformSliders()[slider], value); };
+    };
+    auto fill = [](int slider, double value) {
+        return [slider, value](AspectSettings &t) { move(t.fillSliders()[slider], value); };
+    };
+    expectWrites<AspectSettings>(
+        device, *aspect,
+        {{"horizontal size", transform(0, 11), "Variable Aspect Ratio size X left: 11.000000\n"},
+         {"vertical size", transform(1, 12), "Variable Aspect Ratio size Y left: 12.000000\n"},
+         {"horizontal trim", transform(2, 13), "Variable Aspect Ratio trim X left: 13\n"},
+         {"vertical trim", transform(3, 14), "Variable Aspect Ratio trim Y left: 14\n"},
+         {"horizontal position", transform(4, -15), "Variable Aspect Ratio pos X left: -15.000000\n"},
+         {"vertical position", transform(5, -16), "Variable Aspect Ratio pos Y left: -16.000000\n"},
+         {"fill luma", fill(0, 100), "Aspect fill luma: 100\n"},
+         {"fill Cb", fill(1, 300), "Aspect fill Cb: 300\n"},
+         {"fill Cr", fill(2, 400), "Aspect fill Cr: 400\n"}});
 }
 
 TEST_F(Tabs, AspectWithoutSmartOnKelmarAndEverythingDisabledInPlayback)
@@ -870,6 +930,66 @@ TEST_F(Tabs, EachTabOpensOnWhatTheDeviceHolds)
     auto brisenSetup = tab<SetupSettings>(second);
     ASSERT_NE(brisenSetup->audioOutputGroup(), nullptr);
     EXPECT_EQ(brisenSetup->audioOutputGroup()->checkedId(), 1);
+}
+
+// -------------------------------------------------------------------- resets
+
+// Each reset button sends its own group's mask in its own block, and nothing
+// else (the masks are the constants shared with the library's blocks).
+TEST_F(Tabs, EachResetButtonSendsItsMaskInItsBlock)
+{
+    struct Row
+    {
+        const char *what;
+        std::function<QAbstractButton *()> button;
+        const char *received; // the block the device receives
+    };
+    for (const char *model : {"Vorlant Odrin", "Vorlant Tovel"}) {
+        SCOPED_TRACE(model);
+        EmulatedVorlant device(model);
+        VorlantConnection *connection = open(device);
+        ASSERT_TRUE(connection);
+        auto processing = tab<ProcessingSettings>(connection);
+        auto aspect = tab<AspectSettings>(connection);
+        auto data = tab<DataSettings>(connection);
+        auto audio = tab<AudioSettings>(connection);
+        const std::vector<Row> rows = {
+            {"proc amp", [&] { return processing->resetButtons().value(0); }, "VIDEO PROC AMP:\nResetValues: 127\n\n"},
+            {"colour correction", [&] { return processing->resetButtons().value(1); },
+             "VIDEO ADJUST:\nResetValues: 7\n\n"},
+            {"clip", [&] { return processing->resetButtons().value(2); }, "VIDEO ADJUST:\nResetValues: 120\n\n"},
+            {"variable aspect", [&] { return aspect->resetButtons().value(0); },
+             "VARIABLE ASPECT RATIO:\nResetValues: 63\n\n"},
+            {"aspect fill", [&] { return aspect->resetButtons().value(1); }, "VIDEO ADJUST:\nResetValues: 896\n\n"},
+            {"timecode", [&] { return data->resetButtons().value(0); }, "ANCILLARY DATA:\nResetValues: 32704\n\n"},
+            {"closed captions", [&] { return data->resetButtons().value(1); },
+             "ANCILLARY DATA:\nResetValues: 63\n\n"},
+            {"AFD", [&] { return data->resetButtons().value(2); }, "ANCILLARY DATA:\nResetValues: 229376\n\n"},
+            {"audio gain and delay", [&] { return audio->resetGainDelayButton(); }, "AUDIO:\nResetValues: 6\n\n"},
+            {"audio output mapping", [&] { return audio->resetMappingButton(); }, "AUDIO:\nResetValues: 1\n\n"},
+            // Vorlant Tovel only.
+            {"audio input mapping", [&] { return audio->resetInputMappingButton(); }, "AUDIO:\nResetValues: 8\n\n"},
+            // Vorlant Odrin only.
+            {"audio meter channels", [&] { return audio->resetMeterButton(); }, "AUDIO:\nResetValues: 16\n\n"},
+        };
+        int pressed = 0;
+        for (const Row &row : rows) {
+            QAbstractButton *button = row.button();
+            if (!button)
+                continue;
+            ++pressed;
+            const size_t logged = device.emulator().log().size();
+            button->click();
+            EXPECT_TRUE(waitFor([&] { return device.emulator().log().size() > logged; })) << row.what;
+            QTest::qWait(100);
+            // The blocks that reached the device since the press: this one.
+            std::string sent = device.emulator().log().substr(logged);
+            for (size_t at = sent.find("PING\n\n"); at != std::string::npos; at = sent.find("PING\n\n"))
+                sent.erase(at, 6);
+            EXPECT_EQ(sent, row.received) << row.what;
+        }
+        EXPECT_EQ(pressed, 11) << "a reset button of the model was not built";
+    }
 }
 
 // ----------------------------------------------------------------- pictures
