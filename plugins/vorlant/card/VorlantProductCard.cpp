@@ -250,11 +250,27 @@ void VorlantProductCard::onConnectionChanged(bool connected)
 
 // ------------------------------------------------------------- updates
 
-VorlantUpdateOffer *VorlantProductCard::makeUpdateController()
+VorlantUpdateOffer *VorlantProductCard::makeUpdateController(void (VorlantProductCard::*onEnded)(bool),
+                                                            void (VorlantProductCard::*onDeclined)())
 {
     VorlantUpdateOffer *controller = makeVorlantUpdateOffer(m_window ? m_window.data() : parentWidget(), device());
     m_updateController = controller;
+    if (controller) {
+        connect(controller, &VorlantUpdateOffer::firmwareUpdated, this, onEnded);
+        connect(controller, &VorlantUpdateOffer::updateDeclined, this, onDeclined);
+    }
     return controller;
+}
+
+bool VorlantProductCard::offerUpdate(bool updateNow, bool required, bool networkUpdateImpossible,
+                                     void (VorlantProductCard::*onDeclined)())
+{
+    VorlantUpdateOffer *controller = makeUpdateController(&VorlantProductCard::onFirmwareUpdateSuccess, onDeclined);
+    if (!controller)
+        return false;
+    m_updateRunning = true;
+    controller->showUpdate(updateNow, required, networkUpdateImpossible);
+    return true;
 }
 
 void VorlantProductCard::endUpdateController()
@@ -283,49 +299,27 @@ void VorlantProductCard::offerOptionalUpdate()
         return;
     if (version == model->expectedChecksum || m_updateController)
         return;
-    const bool supported = readNetworkUpdateSupported();
-    VorlantUpdateOffer *controller = makeUpdateController();
-    if (!controller)
-        return;
-    connect(controller, &VorlantUpdateOffer::firmwareUpdated, this, &VorlantProductCard::onFirmwareUpdateSuccess);
-    connect(controller, &VorlantUpdateOffer::updateDeclined, this, &VorlantProductCard::onOptionalUpdateClosed);
-    m_updateRunning = true;
-    controller->showUpdate(false, false, !supported);
+    offerUpdate(false, false, !readNetworkUpdateSupported(), &VorlantProductCard::onOptionalUpdateClosed);
 }
 
 void VorlantProductCard::offerRequiredUpdate()
 {
-    if (m_updateController)
+    if (m_updateController || offerUpdate(false, true, false, &VorlantProductCard::onRequiredUpdateClosed))
         return;
-    VorlantUpdateOffer *controller = makeUpdateController();
-    if (!controller) {
-        // Nothing can update it here: say what it needs.
-        if (m_lostDialog) {
-            m_lostDialog->setKind(3);
-            m_lostDialog->fitToWindow();
-            m_lostDialog->show();
-            m_lostDialog->raise();
-        }
-        return;
+    // Nothing can update it here: say what it needs.
+    if (m_lostDialog) {
+        m_lostDialog->setKind(3);
+        m_lostDialog->fitToWindow();
+        m_lostDialog->show();
+        m_lostDialog->raise();
     }
-    connect(controller, &VorlantUpdateOffer::firmwareUpdated, this, &VorlantProductCard::onFirmwareUpdateSuccess);
-    connect(controller, &VorlantUpdateOffer::updateDeclined, this, &VorlantProductCard::onRequiredUpdateClosed);
-    m_updateRunning = true;
-    controller->showUpdate(false, true, false);
 }
 
 void VorlantProductCard::onFirmwareUpdateRequested()
 {
     if (m_updateController)
         return;
-    const bool supported = readNetworkUpdateSupported();
-    VorlantUpdateOffer *controller = makeUpdateController();
-    if (!controller)
-        return;
-    connect(controller, &VorlantUpdateOffer::firmwareUpdated, this, &VorlantProductCard::onFirmwareUpdateSuccess);
-    connect(controller, &VorlantUpdateOffer::updateDeclined, this, &VorlantProductCard::onOptionalUpdateClosed);
-    m_updateRunning = true;
-    controller->showUpdate(true, false, !supported);
+    offerUpdate(true, false, !readNetworkUpdateSupported(), &VorlantProductCard::onOptionalUpdateClosed);
 }
 
 void VorlantProductCard::onFirmwareUpdateSuccess(bool succeeded)
@@ -360,14 +354,13 @@ void VorlantProductCard::startStillFrameTransfer(bool load, VideoMode mode, cons
 {
     if (m_updateController)
         return;
-    VorlantUpdateOffer *controller = makeUpdateController();
+    VorlantUpdateOffer *controller = makeUpdateController(&VorlantProductCard::onStillFrameUpdateSuccess,
+                                                          &VorlantProductCard::onOptionalUpdateClosed);
     if (!controller) {
         if (m_settingsPage)
             m_settingsPage->stillFrameTransferEnded(false);
         return;
     }
-    connect(controller, &VorlantUpdateOffer::firmwareUpdated, this, &VorlantProductCard::onStillFrameUpdateSuccess);
-    connect(controller, &VorlantUpdateOffer::updateDeclined, this, &VorlantProductCard::onOptionalUpdateClosed);
     if (load)
         controller->showStillFrameLoad(mode, file);
     else

@@ -101,7 +101,14 @@ private:
     ConnectionLostDialog *showLostDialog(int kind, const QString &detail = QString());
     void offerOptionalUpdate();
     void offerRequiredUpdate();
-    VorlantUpdateOffer *makeUpdateController();
+    // Makes the update controller with its two ends connected to the slots
+    // (null when none could be made).
+    VorlantUpdateOffer *makeUpdateController(void (VorlantProductCard::*onEnded)(bool),
+                                             void (VorlantProductCard::*onDeclined)());
+    // Makes the controller of a firmware update, marks an update running and
+    // shows the offer; false when no controller could be made.
+    bool offerUpdate(bool updateNow, bool required, bool networkUpdateImpossible,
+                     void (VorlantProductCard::*onDeclined)());
     void endUpdateController();
     bool readNetworkUpdateSupported();
     void closeCard();

@@ -9,6 +9,9 @@
 #include <QButtonGroup>
 #include <QPointer>
 
+#include <functional>
+#include <utility>
+
 namespace {
 
 // The output formats, in the order the list shows them.
@@ -16,6 +19,13 @@ constexpr int outputFormatOrder[] = {0,  2,  1,  4,  3,  5,  7,  6,  8,  13, 12,
                                      17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 33, 32, 31};
 static_assert(sizeof(outputFormatOrder) / sizeof(outputFormatOrder[0]) == videoModeCount);
 
+// Writes a combo's value (its entry's item data) through one setter.
+using ComboWrite = std::function<bool(VorlantConnection *, int)>;
+
+template <typename Value> ComboWrite comboWrite(bool (VorlantConnection::*setter)(Value))
+{
+    return [setter](VorlantConnection *device, int value) { return (device->*setter)(Value(value)); };
+}
 
 } // namespace
 
@@ -40,6 +50,17 @@ bool SetupSettings::has(VorlantRow row) const
     return vorlantModelHas(modelIndex(), row);
 }
 
+template <typename List, typename... Columns>
+ChoiceGroup SetupSettings::addChoiceRow(List &list, const QString &caption, void (SetupSettings::*onClicked)(int),
+                                        Columns... columns)
+{
+    QButtonGroup *group = list.addToTab(this, caption, columns...);
+    rememberCaption(group, caption);
+    if (group)
+        connect(group, &QButtonGroup::idClicked, this, onClicked);
+    return group;
+}
+
 // ------------------------------------------------------------------ rows
 
 void SetupSettings::buildInput()
@@ -60,10 +81,7 @@ void SetupSettings::buildInput()
         inputs.add(QPixmap(QStringLiteral(":/Component")), 2, tr("Component"));
         inputs.add(QPixmap(QStringLiteral(":/Composite")), 3, tr("Composite"));
     }
-    m_videoInput = inputs.addToTab(this, tr("Video input:"));
-    rememberCaption(m_videoInput.group(), tr("Video input:"));
-    if (m_videoInput.group())
-        connect(m_videoInput.group(), &QButtonGroup::idClicked, this, &SetupSettings::onInputChanged);
+    m_videoInput = addChoiceRow(inputs, tr("Video input:"), &SetupSettings::onInputChanged);
 
     m_audioInput = addComboBox(tr("Audio input:"), 240);
 
@@ -71,10 +89,7 @@ void SetupSettings::buildInput()
         RadioChoiceList outputs;
         outputs.add(tr("AES"), 1);
         outputs.add(tr("Analog"), 0);
-        m_audioOutput = outputs.addToTab(this, tr("Audio output:"), 1);
-        rememberCaption(m_audioOutput.group(), tr("Audio output:"));
-        if (m_audioOutput.group())
-            connect(m_audioOutput.group(), &QButtonGroup::idClicked, this, &SetupSettings::onAudioOutputClicked);
+        m_audioOutput = addChoiceRow(outputs, tr("Audio output:"), &SetupSettings::onAudioOutputClicked, 1);
     }
 
     m_inputFormat = addLabel(tr("Input format:"), QString());
@@ -95,14 +110,11 @@ void SetupSettings::buildOutput()
         options.add(QPixmap(QStringLiteral(":/Freeze")), vorlantAPIOutputOptionFreeze, tr("Freeze"));
         options.add(QPixmap(QStringLiteral(":/Black")), vorlantAPIOutputOptionBlack, tr("Black"));
         options.add(QPixmap(QStringLiteral(":/Still")), vorlantAPIOutputOptionStill, tr("Still"));
-        m_outputDisplay = options.addToTab(this, tr("Output display:"));
-        rememberCaption(m_outputDisplay.group(), tr("Output display:"));
-        if (QButtonGroup *group = m_outputDisplay.group()) {
-            connect(group, &QButtonGroup::idClicked, this, &SetupSettings::onOutputOptionClicked);
-            if (QAbstractButton *still = group->button(vorlantAPIOutputOptionStill))
-                still->setStyleSheet(
-                    QStringLiteral("QToolTip {\tbackground: black;\tcolor: white;\tborder: 0px;\tpadding: 2px;}"));
-        }
+        m_outputDisplay = addChoiceRow(options, tr("Output display:"), &SetupSettings::onOutputOptionClicked);
+        QButtonGroup *group = m_outputDisplay.group();
+        if (QAbstractButton *still = group ? group->button(vorlantAPIOutputOptionStill) : nullptr)
+            still->setStyleSheet(
+                QStringLiteral("QToolTip {\tbackground: black;\tcolor: white;\tborder: 0px;\tpadding: 2px;}"));
     }
     if (has(VorlantRow::TransitionSettings))
         m_transition = addEditableSlider(tr("Transition settings:"), 0.0, 50.0, 1, tr("Sec"), false, 0.0);
@@ -118,10 +130,7 @@ void SetupSettings::buildVideoSetup()
         RadioChoiceList modes;
         modes.add(tr("Lowest latency"), vorlantAPIProcModeSimple);
         modes.add(tr("Highest quality"), vorlantAPIProcModeNormal);
-        m_processing = modes.addToTab(this, tr("Processing:"), 1);
-        rememberCaption(m_processing.group(), tr("Processing:"));
-        if (m_processing.group())
-            connect(m_processing.group(), &QButtonGroup::idClicked, this, &SetupSettings::onProcModeClicked);
+        m_processing = addChoiceRow(modes, tr("Processing:"), &SetupSettings::onProcModeClicked, 1);
     }
     if (has(VorlantRow::SdiOutput)) {
         m_sdiOutput = addComboBox(tr("SDI output:"), 240);
@@ -174,9 +183,8 @@ void SetupSettings::buildStillFrame()
     RadioChoiceList options;
     options.add(tr("Capture from current input"), 1);
     options.add(tr("Load from an external file"), 0);
-    m_stillOptions = options.addToTab(this, tr("Still frame options:"), 1);
-    if (m_stillOptions.group())
-        connect(m_stillOptions.group(), &QButtonGroup::idClicked, this, &SetupSettings::onStillFrameOptionsClicked);
+    m_stillOptions =
+        addChoiceRow(options, tr("Still frame options:"), &SetupSettings::onStillFrameOptionsClicked, 1);
     m_stillOptions.setChecked(1);
 
     QWidget *row = addRow(QString(), 31);
@@ -233,10 +241,7 @@ void SetupSettings::buildReference()
     if (has(VorlantRow::InternalReference))
         types.add(tr("Internal"), vorlantAPIVideoReferenceTypeInternal);
     types.add(tr("External"), vorlantAPIVideoReferenceTypeExternal);
-    m_reference = types.addToTab(this, tr("Video reference:"), 1);
-    rememberCaption(m_reference.group(), tr("Video reference:"));
-    if (m_reference.group())
-        connect(m_reference.group(), &QButtonGroup::idClicked, this, &SetupSettings::onReferenceTypeClicked);
+    m_reference = addChoiceRow(types, tr("Video reference:"), &SetupSettings::onReferenceTypeClicked, 1);
 
     m_lineOffset = addEditableSlider(tr("Line offset:"), 0, 100, 0, tr("ln"), false, 0);
     m_pixelOffset = addEditableSlider(tr("Pixel offset:"), 0, 100, 0, tr("px"), false, 0);
@@ -245,10 +250,7 @@ void SetupSettings::buildReference()
         RadioChoiceList generate;
         generate.add(tr("Blackburst reference sync"), vorlantAPIGenReferenceBlackburst);
         generate.add(tr("TriLevel reference sync"), vorlantAPIGenReferenceTriLevel);
-        m_generate = generate.addToTab(this, tr("Generate:"), 1);
-        rememberCaption(m_generate.group(), tr("Generate:"));
-        if (m_generate.group())
-            connect(m_generate.group(), &QButtonGroup::idClicked, this, &SetupSettings::onGenReferenceClicked);
+        m_generate = addChoiceRow(generate, tr("Generate:"), &SetupSettings::onGenReferenceClicked, 1);
     }
 }
 
@@ -547,23 +549,21 @@ void SetupSettings::applyChangedValues()
 {
     VorlantConnection *device = connection();
     auto pendingCombo = [this](SettingsComboBox *box) { return box && isPending(box) && selectedValue(box) >= 0; };
-    if (pendingCombo(m_audioInput))
-        written(device->setInputAudioSource(_VorlantAPIAudioSource(selectedValue(m_audioInput))), m_audioInput);
-    if (pendingCombo(m_outputFormat))
-        written(device->setOutputVideoMode(_VorlantAPIVideoMode(selectedValue(m_outputFormat))), m_outputFormat);
-    if (pendingCombo(m_sdiOutput))
-        written(device->setOutputDualLinkEnabled(_VorlantAPIDemuxMode(selectedValue(m_sdiOutput))), m_sdiOutput);
-    if (pendingCombo(m_videoSampling))
-        written(device->setOutputPixelFormat(_VorlantAPIPixelFormat(selectedValue(m_videoSampling))),
-                m_videoSampling);
-    if (pendingCombo(m_sdiMode))
-        written(device->setOutputSDIMode(_VorlantAPISDIMode(selectedValue(m_sdiMode))), m_sdiMode);
-    if (pendingCombo(m_quadSdi))
-        written(device->setQuadSDIOutput(_VorlantAPIQuadSDIOutput(selectedValue(m_quadSdi))), m_quadSdi);
-    if (pendingCombo(m_analogOutput))
-        written(device->setAnalogOutputMode(_VorlantAPIVideoSource(selectedValue(m_analogOutput))), m_analogOutput);
-    if (pendingCombo(m_hdmiOutput))
-        written(device->setHDMIOutput(_VorlantAPIPixelFormat(selectedValue(m_hdmiOutput))), m_hdmiOutput);
+    // The combos written first, in this order, each with its setter.
+    const std::pair<SettingsComboBox *, ComboWrite> combos[] = {
+        {m_audioInput, comboWrite(&VorlantConnection::setInputAudioSource)},
+        {m_outputFormat, comboWrite(&VorlantConnection::setOutputVideoMode)},
+        {m_sdiOutput, comboWrite(&VorlantConnection::setOutputDualLinkEnabled)},
+        {m_videoSampling, comboWrite(&VorlantConnection::setOutputPixelFormat)},
+        {m_sdiMode, comboWrite(&VorlantConnection::setOutputSDIMode)},
+        {m_quadSdi, comboWrite(&VorlantConnection::setQuadSDIOutput)},
+        {m_analogOutput, comboWrite(&VorlantConnection::setAnalogOutputMode)},
+        {m_hdmiOutput, comboWrite(&VorlantConnection::setHDMIOutput)},
+    };
+    for (const auto &[box, write] : combos) {
+        if (pendingCombo(box))
+            written(write(device, selectedValue(box)), box);
+    }
     if (pendingCombo(m_testPattern)) {
         const int pattern = selectedValue(m_testPattern);
         written(device->setTestPatternOutput(_VorlantAPITestPattern(pattern)), m_testPattern);

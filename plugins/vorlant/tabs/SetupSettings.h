@@ -105,6 +105,12 @@ private:
     void setOffsetRanges(int outputMode);
     void showStillFrameConfirmation(int action);
     bool has(VorlantRow row) const;
+    // Adds the list of choices as a row (columns: the radio lists' column
+    // count): its clicks go to the slot, and a failed write names it by the
+    // caption.
+    template <typename List, typename... Columns>
+    ChoiceGroup addChoiceRow(List &list, const QString &caption, void (SetupSettings::*onClicked)(int),
+                             Columns... columns);
 
     ChoiceGroup m_videoInput;
     SettingsComboBox *m_audioInput = nullptr;

@@ -87,8 +87,7 @@ void FirmwareUpdateController::showUpdate(bool updateNow, bool required, bool ne
     if (updater()->isBusy()) {
         if (!required)
             closeDeclines();
-        m_dialog->setDetail(tr("An update or transfer of this Vorlant is already running."));
-        m_dialog->setState(FirmwareUpdateDialog::UpdateFailed);
+        showAlreadyRunning(FirmwareUpdateDialog::UpdateFailed);
         setPhase(Ended);
         return;
     }
@@ -96,6 +95,12 @@ void FirmwareUpdateController::showUpdate(bool updateNow, bool required, bool ne
     // thread (the framework's own check from the event loop) while the dialog
     // shows that it is checking.
     startCheck(updateNow);
+}
+
+void FirmwareUpdateController::showAlreadyRunning(int failedState)
+{
+    m_dialog->setDetail(tr("An update or transfer of this Vorlant is already running."));
+    m_dialog->setState(failedState);
 }
 
 void FirmwareUpdateController::closeDeclines()
@@ -120,8 +125,7 @@ bool FirmwareUpdateController::beforeUpdate()
 {
     if (updaterBusy()) {
         // Another job of this unit runs: it keeps its own result.
-        m_dialog->setDetail(tr("An update or transfer of this Vorlant is already running."));
-        m_dialog->setState(FirmwareUpdateDialog::UpdateFailed);
+        showAlreadyRunning(FirmwareUpdateDialog::UpdateFailed);
         return false;
     }
     return true;
@@ -191,8 +195,7 @@ void FirmwareUpdateController::startStillFrame(Flow flow, int videoMode, const Q
         return;
     }
     if (updaterBusy()) {
-        m_dialog->setDetail(tr("An update or transfer of this Vorlant is already running."));
-        m_dialog->setState(load ? FirmwareUpdateDialog::StillLoadFailed : FirmwareUpdateDialog::StillSaveFailed);
+        showAlreadyRunning(load ? FirmwareUpdateDialog::StillLoadFailed : FirmwareUpdateDialog::StillSaveFailed);
         setPhase(Ended);
         return;
     }

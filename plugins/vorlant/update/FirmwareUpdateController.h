@@ -58,6 +58,9 @@ private:
     QString updaterFailureReason() const;
     void closeDialog();
     void closeDeclines();
+    // Another job of the unit runs: the dialog shows the failed state with
+    // that reason.
+    void showAlreadyRunning(int failedState);
 
     QPointer<FirmwareUpdateDialog> m_dialog;
     bool m_succeeded = false;
