@@ -10,6 +10,7 @@
 #include "FakeBonjourEngine.h"
 #include "FakeUpdateOffer.h"
 #include "FakeVorlantLibrary.h"
+#include "ModalLoop.h"
 
 #include "card/StatusPages.h"
 #include "card/VorlantProductCard.h"
@@ -27,7 +28,6 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -324,21 +324,6 @@ TEST_F(Card, StillFramesGoThroughTheUpdateControllerAndTheNameFollowsOnlyOnSucce
     EXPECT_EQ(page->stillFrameName(), "Sunrise.png");
 }
 
-// Runs the event loop, as a modal dialog does, until done or the time is up.
-bool runModalLoopUntil(const std::function<bool()> &done, int ms = deviceWaitMs)
-{
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    poll.start(20);
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-    return done();
-}
-
 // The device leaves the network (its emulator stopped, its DNS-SD entry
 // gone) while a file dialog of its card is open, for each file dialog the
 // card's page and tabs open: the card deletes the page from the dialog's
@@ -365,7 +350,7 @@ void Card::leaveWhileTheDialogIsOpen(const QString &answer, bool write,
             ++asked;
             device.reset();
             EXPECT_TRUE(family.bonjourDeviceRemoved(info));
-            EXPECT_TRUE(runModalLoopUntil([&] { return page.isNull(); }));
+            EXPECT_TRUE(runModalLoopUntil([&] { return page.isNull(); }, deviceWaitMs));
             return answer;
         });
         open(page);

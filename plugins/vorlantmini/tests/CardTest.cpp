@@ -5,6 +5,7 @@
 #include "FakeMiniConnection.h"
 #include "FakeVisibleMini.h"
 #include "MiniTabTesting.h"
+#include "ModalLoop.h"
 
 #include "AboutSettingsTab.h"
 #include "ConnectionLostDialog.h"
@@ -20,6 +21,7 @@
 #include "settings/SettingsControls.h"
 #include "widgets/CardPushButton.h"
 #include "widgets/ElidedLabel.h"
+#include "widgets/FileDialogs.h"
 #include "widgets/FlatImageButton.h"
 #include "widgets/TabButton.h"
 
@@ -275,6 +277,43 @@ TEST_F(MiniCard, TheAboutTabOffersNoUpdateWithoutItsPackage)
     EXPECT_EQ(about->versionLabel()->text(), QStringLiteral("Version 6.1: its firmware package is missing"));
     EXPECT_TRUE(about->versionLabel()->toolTip().contains("data-bdae.bin"));
     delete card;
+}
+
+// The device leaves (its emulator stopped, the family's removal) while the
+// LUT file dialog is open: the card deletes the page from the dialog's
+// loop, the file chosen is neither read into the gone tab nor sent, and the
+// card tells of the loss.
+TEST_F(MiniCard, TheDeviceLeavingWhileTheLutDialogIsOpenEndsInTheLostDialog)
+{
+    auto device = std::make_unique<EmulatedMini>(2);
+    auto entry = std::make_unique<FakeVisibleMini>("7c2e90a1b302", QStringLiteral("Edit Bay"), 2, toEmulator(*device));
+    QPointer<VorlantMiniProductCard> card = cardFor(*entry);
+    ASSERT_TRUE(waitForPage(card));
+    QPointer<VorlantMiniSettingsPage> page = card->settingsPage();
+    auto *video = qobject_cast<VideoOutputSettingsTab *>(page->tabs().first());
+    ASSERT_NE(video, nullptr);
+    ASSERT_TRUE(waitFor([&] { return video->loadButton(0) && video->loadButton(0)->isEnabled(); }));
+    QPointer<VideoOutputSettingsTab> tab = video;
+    int asked = 0;
+    {
+        FileDialogs::ScopedAnswerer answerer([&](const FileDialogs::Request &) {
+            ++asked;
+            device.reset();
+            emit family.deviceRemoved(entry.get());
+            entry.reset(); // the family deletes the entry after the announcement
+            EXPECT_TRUE(runModalLoopUntil([&] { return tab.isNull(); }));
+            return QStringLiteral(LUT_FIXTURES "/ramp-2.cube");
+        });
+        video->loadButton(0)->click();
+    }
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(page.isNull());
+    ASSERT_FALSE(card.isNull());
+    EXPECT_EQ(card->settingsPage(), nullptr);
+    ASSERT_NE(card->lostDialog(), nullptr);
+    EXPECT_EQ(card->lostDialog()->state(), ConnectionLostDialog::Disconnected);
+    card->lostDialog()->closeButton()->click();
+    EXPECT_TRUE(waitFor([&] { return card.isNull(); }));
 }
 
 TEST_F(MiniCard, SaveClosesOnlyOnceTheDeviceConfirmedEverything)
