@@ -8,6 +8,7 @@
 #include "contract/VisibleDevice.h"
 #include "window/TessalyWindow.h"
 
+#include <QEvent>
 #include <QMessageBox>
 #include <QStackedWidget>
 
@@ -27,6 +28,15 @@ BlockProductCard::BlockProductCard(VisibleDevice *device, const std::string &uni
     m_connectingPage = new ConnectingStatusPage;
     connect(m_connectingPage, &ConnectingStatusPage::connectionCancelled, this, &QWidget::close);
     addPage(m_connectingPage);
+}
+
+bool BlockProductCard::event(QEvent *event)
+{
+    // A lost dialog shown while the card was made (a connection lost at
+    // once) stays above the card when the family raises the card after it.
+    if (event->type() == QEvent::ZOrderChange && m_lostDialog && m_lostDialog->isVisible())
+        m_lostDialog->raise();
+    return ProductCard::event(event);
 }
 
 BlockProductCard::~BlockProductCard()
@@ -65,6 +75,8 @@ void BlockProductCard::openConnection()
     // once here.
     if (m_connection->isOpen())
         onConnectionOpened();
+    else if (m_connection->isLost())
+        onConnectionLost();
 }
 
 void BlockProductCard::onConnectionOpened()

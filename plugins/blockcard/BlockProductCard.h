@@ -55,6 +55,8 @@ public slots:
     void onFirmwareUpdateRequested();
 
 protected:
+    bool event(QEvent *event) override;
+
     // family: the sender of deviceArrived and deviceRemoved (and, when the
     // card follows them, deviceInfoChanged); window: the host's main window.
     BlockProductCard(VisibleDevice *device, const std::string &uniqueId, QObject *family, QWidget *window,

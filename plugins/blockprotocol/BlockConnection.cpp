@@ -4,6 +4,9 @@ BlockConnection::BlockConnection(QObject *parent) : QObject(parent)
 {
     // changesRefused carries it, also through queued connections.
     qRegisterMetaType<uint32_t>("uint32_t");
+    // Made first, so these run before any receiver a derived class adds.
+    connect(this, &BlockConnection::connectionLost, this, [this] { m_lost = true; });
+    connect(this, &BlockConnection::connectionOpened, this, [this] { m_lost = false; });
 }
 
 BlockConnection::~BlockConnection() = default;

@@ -22,6 +22,10 @@ public:
     ~BlockConnection() override;
 
     virtual bool isOpen() const { return m_open; }
+    // connectionLost was emitted and connectionOpened has not followed: a
+    // connection whose first reads failed as it was made is lost before its
+    // owner listens, which reads this once after binding.
+    bool isLost() const { return m_lost; }
     // Transport: close the link and emit connectionClosed.
     virtual void close() = 0;
     // Asks the device to identify itself.
@@ -59,4 +63,7 @@ signals:
 
 protected:
     bool m_open = false;
+
+private:
+    bool m_lost = false;
 };

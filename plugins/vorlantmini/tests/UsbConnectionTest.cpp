@@ -3,9 +3,16 @@
 // that it holds its own reference to the box.
 #include "MiniUsbTesting.h"
 
+#include "ConnectionLostDialog.h"
+#include "VorlantMiniEmulation.h"
+#include "VorlantMiniProductCard.h"
+#include "card/StatusPages.h"
 #include "connection/VorlantMiniUSBConnection.h"
 #include "family/VisibleVorlantMini.h"
-#include "VorlantMiniEmulation.h"
+
+#include <QFrame>
+#include <QPointer>
+#include <QStackedWidget>
 
 #include <QSignalSpy>
 #include <QTest>
@@ -90,8 +97,36 @@ TEST_F(UsbConnection, AFailedFirstReadIsLostBeforeTheConstructorReturns)
     EXPECT_FALSE(connection->isOpen());
     EXPECT_FALSE(connection->isPolling());
     // Told inside the constructor, before anyone listened: the spy made
-    // after it saw nothing, and isOpen is how a card learns it.
+    // after it saw nothing; isOpen and isLost are how a card learns it.
     EXPECT_EQ(lost->size(), 0);
+    EXPECT_TRUE(connection->isLost());
+}
+
+// The card binds to a connection that was lost as it was made: it tells of
+// the loss at once instead of showing "Connecting..." for good.
+TEST_F(UsbConnection, ACardOverAConnectionLostAsItWasMadeShowsTheLoss)
+{
+    attach(0xBDAD);
+    bus.injectFailure(
+        [](const PlatformUsb::TransferRecord &r) { return r.setup.request == 0x53 && r.setup.value == 135; },
+        PlatformUsb::kTimeout, 1);
+    QWidget window;
+    window.resize(780, 900);
+    window.show();
+    // As the plug-in opens a card.
+    QPointer<VorlantMiniProductCard> card = new VorlantMiniProductCard(entry.get(), nullptr, &window);
+    card->show();
+    card->raise();
+    ASSERT_NE(card->connection(), nullptr);
+    EXPECT_FALSE(card->connection()->isOpen());
+    EXPECT_EQ(card->pageStack()->currentWidget(), card->connectingPage());
+    ASSERT_NE(card->lostDialog(), nullptr);
+    EXPECT_EQ(card->lostDialog()->state(), ConnectionLostDialog::Disconnected);
+    // Over the card, which was raised after the dialog was shown.
+    QFrame *panel = card->lostDialog()->panel();
+    QWidget *top = window.childAt(panel->mapTo(&window, panel->rect().center()));
+    EXPECT_TRUE(top && (top == card->lostDialog() || card->lostDialog()->isAncestorOf(top)));
+    delete card;
 }
 
 TEST_F(UsbConnection, AChangeSetStopsAtTheFirstFailedWriteAndIsNotReportedAsSaved)
