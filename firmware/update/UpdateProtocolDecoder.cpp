@@ -222,6 +222,15 @@ int UpdateProtocolClientDecoder::classify(const char *text, size_t length, size_
     return -1;
 }
 
+bool UpdateProtocolClientDecoder::isReplyLine(const char *text, size_t length)
+{
+    size_t b = 0;
+    while (b < length && isSpace(text[b]))
+        ++b;
+    size_t rest = 0;
+    return classify(text + b, length - b, &rest) >= 0;
+}
+
 bool UpdateProtocolClientDecoder::mayBeginReply(const char *text, size_t length)
 {
     size_t b = 0;

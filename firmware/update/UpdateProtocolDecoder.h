@@ -53,6 +53,9 @@ public:
     // Whether the start of a line received so far (leading whitespace
     // skipped) may still become a line that classify knows.
     static bool mayBeginReply(const char *text, size_t length);
+    // Whether a whole line (without its LF) is one classify knows, leading
+    // whitespace skipped as the decoder skips it.
+    static bool isReplyLine(const char *text, size_t length);
     static UpdateProtocolErrorCodeId errorCode(const char *text, size_t length);
 
 protected:

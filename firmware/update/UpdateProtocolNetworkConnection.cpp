@@ -380,12 +380,7 @@ UpdateProtocolNetworkConnection::leadingBytes(QTcpSocket *socket, qint64 *length
     for (int i = 0; i < head.size(); ++i) {
         const uchar c = uchar(head[i]);
         if (c == '\n') {
-            // Classified as the decoder will: leading whitespace trimmed.
-            int b = 0;
-            while (b < i && (head[b] == ' ' || head[b] == '\t' || head[b] == '\r'))
-                ++b;
-            size_t rest = 0;
-            if (UpdateProtocolClientDecoder::classify(head.constData() + b, size_t(i - b), &rest) < 0)
+            if (!UpdateProtocolClientDecoder::isReplyLine(head.constData(), size_t(i)))
                 return LeadingBytes::Image;
             *length = i + 1;
             return LeadingBytes::ReplyLine;
