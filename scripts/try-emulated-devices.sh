@@ -214,6 +214,18 @@ start() {
     "$@" </dev/null >"$work/$log" 2>&1 &
     pids+=($!)
 }
+# ready LOG LINE: waits (at most 60 s) until the emulator writing LOG says LINE,
+# its ready line: every socket it serves is bound. The program starts only
+# then, so that it never finds a device that does not listen yet.
+ready() {
+    local log=$1 line=$2 i
+    for ((i = 0; i < 600; i++)); do
+        grep -q "^$line" "$work/$log" 2>/dev/null && return 0
+        sleep 0.1
+    done
+    say "an emulator did not get ready ($log): $(cat "$work/$log")"
+    exit 1
+}
 in_device=(scripts/avahi-netns.sh exec-device "$netns_id")
 
 start vorlant.log "${in_device[@]}" 0 "$vorlant_emulator" --address "$(address 0)" --port 9800 --no-dns-sd
@@ -227,6 +239,15 @@ if [ $with_quessa -eq 1 ]; then
         --model 2 --no-dns-sd
     start quessa-update.log "${in_device[@]}" 2 "$update_emulator" --bind "$(address 2)" --family compact \
         --product-id 0000BDD6 --internal-versions "$box_versions" --release-version 6.0 --store "$work/quessa-update"
+fi
+
+ready vorlant.log "listening on "
+ready vorlant-update.log "update-emulator listening on port "
+ready mini.log "listening on "
+ready mini-update.log "update-emulator listening on port "
+if [ $with_quessa -eq 1 ]; then
+    ready quessa.log "listening on "
+    ready quessa-update.log "update-emulator listening on port "
 fi
 
 run_env=(env VORLANT_REGISTRY="$VORLANT_REGISTRY" VORLANT_MINI_EMULATED_USB="bdb4,0a1b2c3d4e5f,Bench Mini"

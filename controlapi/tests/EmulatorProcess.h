@@ -3,7 +3,8 @@
 // Starts a device emulator on a free loopback port for one test and stops
 // it afterwards. The emulator writes every block it receives to a log file.
 // Any emulator in tools/ that takes --address, --port, --log and prints
-// "listening on ADDRESS:PORT" can be started (the large family's by default).
+// "listening on ADDRESS:PORT" once it is ready can be started (the large
+// family's by default); the constructor returns when it is ready or gone.
 
 #include <chrono>
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <fstream>
 #include <poll.h>
+#include <sched.h>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -36,8 +38,21 @@ public:
     {
     }
 #endif
+    // How the emulator is run.
+    enum class Priority
+    {
+        Normal,
+        // At the lowest priority (SCHED_IDLE), on the CPUs the calling thread
+        // may use: a caller pinned to one CPU (OnOneCpu) keeps the emulator
+        // from running while the caller runs, as a machine loaded to the full
+        // does. Whatever the caller does between the ready line and its next
+        // wait happens before the emulator takes another step.
+        Starved,
+    };
+
     // Later arguments win over the defaults (for example another --address).
-    EmulatorProcess(const std::string &program, std::vector<std::string> arguments)
+    EmulatorProcess(const std::string &program, std::vector<std::string> arguments,
+                    Priority priority = Priority::Normal)
     {
         static int serial = 0;
         logPath_ = "/tmp/" + program.substr(program.rfind('/') + 1) + "-" + std::to_string(getpid()) + "-" +
@@ -56,6 +71,11 @@ public:
         }
         pid_ = fork();
         if (pid_ == 0) {
+            if (priority == Priority::Starved) {
+                const sched_param lowest{};
+                if (sched_setscheduler(0, SCHED_IDLE, &lowest) != 0)
+                    _exit(126);
+            }
             dup2(out[1], STDOUT_FILENO);
             dup2(in[0], STDIN_FILENO);
             close(out[0]);
@@ -72,15 +92,21 @@ public:
         close(out[1]);
         close(in[0]);
         stdin_ = in[1];
-        // The first line names the port.
-        std::string line;
-        char c;
-        while (line.size() < 200 && read(out[0], &c, 1) == 1 && c != '\n')
-            line += c;
         stdout_ = out[0];
-        const size_t colon = line.rfind(':');
-        if (line.rfind("listening on ", 0) == 0 && colon != std::string::npos)
-            port_ = static_cast<unsigned>(std::stoul(line.substr(colon + 1)));
+        // The emulator is ready, every socket it serves bound, once it says
+        // "listening on ADDRESS:PORT"; lines before it say what else it does.
+        for (int lines = 0; lines < 16 && port_ == 0; ++lines) {
+            std::string line;
+            char c;
+            bool ended = false;
+            while (line.size() < 200 && !(ended = read(stdout_, &c, 1) != 1) && c != '\n')
+                line += c;
+            const size_t colon = line.rfind(':');
+            if (line.rfind("listening on ", 0) == 0 && colon != std::string::npos)
+                port_ = static_cast<unsigned>(std::stoul(line.substr(colon + 1)));
+            if (ended)
+                break;
+        }
     }
     ~EmulatorProcess()
     {
@@ -180,6 +206,37 @@ private:
     int stdin_ = -1;
     unsigned port_ = 0;
     std::string logPath_;
+};
+
+// Pins the calling thread to the one CPU it runs on, for the object's life
+// (an emulator started Starved meanwhile shares that CPU with it).
+class OnOneCpu
+{
+public:
+    OnOneCpu()
+    {
+        CPU_ZERO(&before_);
+        pinned_ = sched_getaffinity(0, sizeof(before_), &before_) == 0;
+        const int cpu = sched_getcpu();
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        if (cpu >= 0)
+            CPU_SET(cpu, &one);
+        pinned_ = pinned_ && cpu >= 0 && sched_setaffinity(0, sizeof(one), &one) == 0;
+    }
+    ~OnOneCpu()
+    {
+        if (pinned_)
+            sched_setaffinity(0, sizeof(before_), &before_);
+    }
+    OnOneCpu(const OnOneCpu &) = delete;
+    OnOneCpu &operator=(const OnOneCpu &) = delete;
+
+    bool pinned() const { return pinned_; }
+
+private:
+    cpu_set_t before_;
+    bool pinned_ = false;
 };
 
 // Waits until `done()` holds (bounded).

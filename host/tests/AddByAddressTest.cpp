@@ -14,7 +14,13 @@
 
 #include <QCoreApplication>
 
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
 #include <memory>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -74,6 +80,16 @@ const Family families[] = {
       "wait-gone quessaSettingsPage"}},
 };
 
+// The question as the program writes it, its name's letters in any case.
+QByteArray question(int id, int flags, const char *service, int type, int klass, int questions = 1,
+                    int additional = 0)
+{
+    DnsWire w;
+    w.u16(id).u16(flags).u16(questions).u16(0).u16(0).u16(additional);
+    w.label(service).label("_tcp").label("local").u8(0).u16(type).u16(klass);
+    return w.bytes;
+}
+
 class AddByAddress : public ::testing::Test
 {
 protected:
@@ -103,14 +119,6 @@ TEST_F(AddByAddress, EachEmulatorAnswersTheQuestionOnItsAddressAsADevice)
     const QHostAddress device(ownAddress(20));
     DnsResponder asker; // a socket of the test's own, for its questions
 
-    // The question as the program writes it, its name's letters in any case.
-    const auto question = [](int id, int flags, const char *service, int type, int klass, int questions = 1,
-                             int additional = 0) {
-        DnsWire w;
-        w.u16(id).u16(flags).u16(questions).u16(0).u16(0).u16(additional);
-        w.label(service).label("_tcp").label("local").u8(0).u16(type).u16(klass);
-        return w.bytes;
-    };
     const auto ask = [&](const QByteArray &datagram) {
         asker.socket.writeDatagram(datagram, device, 5353);
         QByteArray answer;
@@ -182,6 +190,60 @@ TEST_F(AddByAddress, EachEmulatorAnswersTheQuestionOnItsAddressAsADevice)
     const QByteArray last = ask(question(0x7777, 0x0100, "_pellomaris", 12, 1));
     ASSERT_GE(last.size(), 2);
     EXPECT_EQ(DnsResponder::idOf(last), 0x7777) << "a reply to one of the questions it leaves unanswered";
+}
+
+// An emulator that says it is ready ("listening on ...") has bound every
+// socket it serves: on a machine so loaded that the emulator takes no further
+// step after that line until the test waits, a connection to its port is
+// accepted and the DNS-SD question sent at once is answered. The emulator runs
+// at the lowest priority on the test's one CPU, so that the test's steps
+// between the line and its wait come first; a question to a UDP port that is
+// not bound yet is refused at once on loopback (port unreachable), which the
+// test's socket reports.
+TEST_F(AddByAddress, EachEmulatorHearsTheQuestionAsSoonAsItSaysItIsReady)
+{
+    int n = 30;
+    for (const Family &family : families) {
+        SCOPED_TRACE(family.plugin);
+        QZN::VorlantAPI::Testing::OnOneCpu oneCpu;
+        ASSERT_TRUE(oneCpu.pinned()) << "cannot pin the test to one CPU";
+        const QString address = ownAddress(n++);
+        std::vector<std::string> arguments = family.arguments;
+        arguments.insert(arguments.end(), {"--address", address.toStdString(), "--port", "0"});
+        EmulatorProcess emulator(family.emulator, arguments, EmulatorProcess::Priority::Starved);
+        ASSERT_NE(emulator.port(), 0u) << "no ready line";
+
+        // Nothing below waits until poll(): the emulator is still where it
+        // printed the line.
+        sockaddr_in device{};
+        device.sin_family = AF_INET;
+        device.sin_addr.s_addr = htonl(QHostAddress(address).toIPv4Address());
+        const int tcp = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const int udp = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        ASSERT_GE(tcp, 0);
+        ASSERT_GE(udp, 0);
+        device.sin_port = htons(uint16_t(emulator.port()));
+        const int connected = ::connect(tcp, reinterpret_cast<sockaddr *>(&device), sizeof device);
+        const int connectError = errno;
+        device.sin_port = htons(5353);
+        ASSERT_EQ(::connect(udp, reinterpret_cast<sockaddr *>(&device), sizeof device), 0);
+        const QByteArray asked = question(0x5A17, 0x0100, "_pellomaris", 12, 1);
+        const ssize_t sent = ::send(udp, asked.constData(), size_t(asked.size()), 0);
+        const int sendError = errno;
+
+        EXPECT_EQ(connected, 0) << "the connection was refused: " << std::strerror(connectError);
+        ASSERT_EQ(sent, asked.size()) << std::strerror(sendError);
+        pollfd answered{udp, POLLIN, 0};
+        ASSERT_EQ(::poll(&answered, 1, 30000), 1) << "no answer within 30 s";
+        char reply[1500];
+        const ssize_t got = ::recv(udp, reply, sizeof reply, 0);
+        const int recvError = errno;
+        ASSERT_GE(got, 2) << "the question was refused (" << std::strerror(recvError)
+                          << "): UDP 5353 was not bound when the emulator said it was ready";
+        EXPECT_EQ(DnsResponder::idOf(QByteArray(reply, int(got))), 0x5A17);
+        ::close(tcp);
+        ::close(udp);
+    }
 }
 
 // A user adds each family's device by its address in the program's dialog:

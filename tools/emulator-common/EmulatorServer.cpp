@@ -142,7 +142,7 @@ Taken takeServerOption(Arguments &arguments, ServerOptions &options)
     return Taken::Yes;
 }
 
-int listenAndAnnounce(const std::string &address, int port)
+int listenOn(const std::string &address, int port)
 {
     const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (listener < 0) {
@@ -165,11 +165,21 @@ int listenAndAnnounce(const std::string &address, int port)
         ::close(listener);
         return -1;
     }
-    socklen_t length = sizeof(where);
-    ::getsockname(listener, reinterpret_cast<sockaddr *>(&where), &length);
-    std::printf("listening on %s:%d\n", address.c_str(), ntohs(where.sin_port));
-    std::fflush(stdout);
     return listener;
+}
+
+void sayReady(const std::string &address, int listener)
+{
+    std::printf("listening on %s:%d\n", address.c_str(), listeningPort(listener));
+    std::fflush(stdout);
+}
+
+const char *readyHelp()
+{
+    return "Prints \"listening on ADDRESS:PORT\" last, once every socket it serves is\n"
+           "bound: the TCP listener and, unless --no-dns-sd, UDP 5353 for the DNS-SD\n"
+           "question. Lines before it (such as \"answering DNS-SD ...\") do not mean that\n"
+           "it is ready; a question sent once that line is read is heard.\n";
 }
 
 int listeningPort(int listener)

@@ -59,9 +59,17 @@ enum class Taken { No, Yes, Bad };
 // saying what is wrong with its value.
 Taken takeServerOption(Arguments &arguments, ServerOptions &options);
 
-// Listens on the address and port and prints "listening on ADDRESS:PORT"
-// (the port the system chose, for port 0); -1 after saying why not.
-int listenAndAnnounce(const std::string &address, int port);
+// Listens on the address and port (the system chooses one for port 0); -1
+// after saying why not. Prints nothing on standard output: the emulator says
+// that it is ready (sayReady) once every socket it serves is bound.
+int listenOn(const std::string &address, int port);
+// Prints "listening on ADDRESS:PORT" (the port the listener has), the line
+// whoever started the emulator waits for before it speaks to it. Called last,
+// when the listener and every other socket it serves (the DNS-SD answers on
+// UDP 5353) are bound: a question sent as soon as the line is read is heard.
+void sayReady(const std::string &address, int listener);
+// The --help paragraph on that line.
+const char *readyHelp();
 // The port a listener listens on.
 int listeningPort(int listener);
 

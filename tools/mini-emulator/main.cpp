@@ -87,9 +87,10 @@ void usage(FILE *out, const DeviceProtocol *protocol)
                  "  --dump FILE          write the whole state to FILE after every applied block\n"
                  "%s"
                  "  --help               this text\n\n"
-                 "Prints \"listening on ADDRESS:PORT\" once it accepts connections. Connections\n"
-                 "are served one at a time; the state lives as long as the program.\n\n",
-                 EmulatorServer::serverOptionsHelp(23, "the protocol's: 9995 for mini, 9996 for quessa").c_str());
+                 "Connections are served one at a time; the state lives as long as the program.\n"
+                 "%s\n",
+                 EmulatorServer::serverOptionsHelp(23, "the protocol's: 9995 for mini, 9996 for quessa").c_str(),
+                 EmulatorServer::readyHelp());
     std::fprintf(out,
                  "%s\n"
                  "The instance name is the device block's Label, the host name its Hostname, the\n"
@@ -311,7 +312,7 @@ int main(int argc, char **argv)
                                   [&](const std::string &text, std::string *error) { return protocol->load(text, error); }))
         return 1;
 
-    const int listener = EmulatorServer::listenAndAnnounce(o.address, o.port >= 0 ? o.port : protocol->defaultPort());
+    const int listener = EmulatorServer::listenOn(o.address, o.port >= 0 ? o.port : protocol->defaultPort());
     if (listener < 0)
         return 1;
     // Answers the add-by-address question as the device: the fields of its
@@ -337,6 +338,7 @@ int main(int argc, char **argv)
                    {"smart panel", device["Smart Panel"] == "true" ? "yes" : "no"},
                    {"release version", "6.0"}};
     const std::unique_ptr<DnsSd::Responder> responder = DnsSd::startFor(o.address, service, o.dnsSd);
+    EmulatorServer::sayReady(o.address, listener);
     Counters counters;
     return EmulatorServer::serveLinks(listener, o.once, {},
                                       [&](int fd) { Connection(fd, o, *protocol, counters).run(); });

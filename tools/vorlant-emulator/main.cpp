@@ -102,8 +102,8 @@ void usage(FILE *out)
                       "emulator started with). A slot never saved recalls nothing. Any other\n"
                       "slot, or a device without a range, is refused with NACK and changes\n"
                       "nothing.\n\n"
-                      "Prints \"listening on ADDRESS:PORT\" once it accepts connections.\n",
-                 EmulatorServer::serverOptionsHelp(21, "9800").c_str());
+                      "%s",
+                 EmulatorServer::serverOptionsHelp(21, "9800").c_str(), EmulatorServer::readyHelp());
     std::fprintf(out,
                  "\n%s\n"
                  "The instance name is the device's friendly name (NETWORK CONFIG), the host\n"
@@ -521,7 +521,7 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    const int listener = EmulatorServer::listenAndAnnounce(options.address, options.port);
+    const int listener = EmulatorServer::listenOn(options.address, options.port);
     if (listener < 0)
         return 1;
     // Answers the add-by-address question as the device: its friendly name.
@@ -541,6 +541,7 @@ int main(int argc, char **argv)
                    {"release version", "6.0"}};
     const std::unique_ptr<DnsSd::Responder> responder =
         DnsSd::startFor(options.address, service, options.dnsSd);
+    EmulatorServer::sayReady(options.address, listener);
     CommandInput commands(options.commands);
     // Between links the device-side changes still change the state.
     const EmulatorServer::Watch betweenLinks{[&commands] { return commands.fd(); },

@@ -7,6 +7,7 @@
 // target.
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -21,7 +22,9 @@ public:
     ~UpdateEmulatorProcess() { stop(); }
 
     // Starts the emulator with these further arguments (a running one is
-    // stopped first); false when it did not come up within about ten seconds.
+    // stopped first) and waits for its ready line; false when it ended or
+    // did not say it listens within 30 s (a Qt program under the sanitizers
+    // on two busy cores can take several seconds to start).
     bool start(const QStringList &extra = {})
     {
         stop();
@@ -30,8 +33,9 @@ public:
         m_process->start(QStringLiteral(UPDATE_EMULATOR_PATH),
                          QStringList{"--port", "0", "--store", storeDir()} + extra);
         QByteArray out;
-        for (int i = 0; i < 100 && !out.contains('\n'); ++i) {
-            m_process->waitForReadyRead(100);
+        QDeadlineTimer deadline(30000);
+        while (!out.contains('\n') && !deadline.hasExpired() && m_process->state() != QProcess::NotRunning) {
+            m_process->waitForReadyRead(int(qMin<qint64>(deadline.remainingTime(), 1000)));
             out += m_process->readAllStandardOutput();
         }
         const QByteArray prefix = "update-emulator listening on port ";

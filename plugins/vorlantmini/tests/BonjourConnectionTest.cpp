@@ -5,6 +5,7 @@
 #include "FakeBonjourEngine.h"
 #include "MiniEmulatorTesting.h"
 
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QSignalSpy>
 
@@ -122,7 +123,15 @@ TEST_F(BonjourConnectionTest, RealDaemonsFindTheDeviceAndTheConnectionOpens)
     QProcess device;
     device.start(netnsScript(), {"exec-device", namespaces.id(), "0", MINI_EMULATOR_PATH, "--model", "3",
                                  "--address", deviceAddress, "--port", "9000"});
-    ASSERT_TRUE(device.waitForReadyRead(10000)) << "the emulator did not start in the device namespace";
+    // It is ready, listening on its port, once it says so.
+    QByteArray said;
+    QDeadlineTimer deadline(30000);
+    while (!said.contains("listening on ") && !deadline.hasExpired() && device.state() != QProcess::NotRunning) {
+        device.waitForReadyRead(1000);
+        said += device.readAllStandardOutput();
+    }
+    ASSERT_TRUE(said.contains("listening on ")) << "the emulator did not start in the device namespace: "
+                                                << said.toStdString();
 
     {
         InHostNamespace inHost(namespaces.values.value("PM_NETNS_HOST"));
