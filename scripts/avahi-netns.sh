@@ -296,9 +296,12 @@ cmd_up() {
     # The host side: a private system bus and an avahi-daemon that serves it.
     mkdir -p "$dir/host/services"
     local bus="unix:path=$dir/system_bus_socket"
+    # The bus prints its address once it accepts connections (its socket file
+    # exists a moment earlier, before it listens).
     start_daemon "$hostns" "$dir/host/services" "$dir/host/dbus.log" PM_NETNS=1 \
-        dbus-daemon --system --nofork --nopidfile --nosyslog --address="$bus"
-    wait_for test -S "$dir/system_bus_socket" || die "the private system bus did not start ($(cat "$dir/host/dbus.log"))"
+        dbus-daemon --system --nofork --nopidfile --nosyslog --address="$bus" --print-address
+    wait_for grep -q "^unix:path=$dir/system_bus_socket" "$dir/host/dbus.log" ||
+        die "the private system bus did not start ($(cat "$dir/host/dbus.log"))"
     avahi_conf "$dir/host/avahi-daemon.conf" "${id}-host" pmbr yes
     start_host_avahi "$hostns" "$bus"
     echo "PM_NETNS_HOST_AVAHI_PID=$LAST_PID" >>"$envfile"

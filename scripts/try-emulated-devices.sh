@@ -272,12 +272,14 @@ for ((n = 90; n < 190; n++)); do
 done
 [ -n "$display" ] || { say "no free X display number"; exit 1; }
 mkdir -p "$work/fb"
-start xvfb.log "${in_host[@]}" Xvfb ":$display" -screen 0 1280x1024x24 -fbdir "$work/fb" -nolisten tcp
-for ((i = 0; i < 100; i++)); do
-    [ -S "/tmp/.X11-unix/X$display" ] && break
+# Xvfb writes the display's number on its standard output (-displayfd) once it
+# accepts clients; its socket file exists a moment before that.
+start xvfb.log "${in_host[@]}" Xvfb ":$display" -screen 0 1280x1024x24 -fbdir "$work/fb" -nolisten tcp -displayfd 1
+for ((i = 0; i < 300; i++)); do
+    grep -qx "$display" "$work/xvfb.log" && break
     sleep 0.1
 done
-[ -S "/tmp/.X11-unix/X$display" ] || { say "Xvfb did not start: $(cat "$work/xvfb.log")"; exit 1; }
+grep -qx "$display" "$work/xvfb.log" || { say "Xvfb did not start: $(cat "$work/xvfb.log")"; exit 1; }
 start program.log "${in_host[@]}" "${run_env[@]}" DISPLAY=":$display" QT_QPA_PLATFORM=xcb "$program"
 program_pid=${pids[-1]}
 if [ $until_exit -eq 1 ]; then
