@@ -10,3 +10,11 @@ BlockConnection::BlockConnection(QObject *parent) : QObject(parent)
 }
 
 BlockConnection::~BlockConnection() = default;
+
+void BlockConnection::reportFlush(bool writeFailed)
+{
+    if (writeFailed)
+        emit flushFailed(tr("The device did not take every change: the latest changes were not saved."));
+    else
+        emit settingsFlushed();
+}

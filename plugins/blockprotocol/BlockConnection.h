@@ -62,6 +62,10 @@ signals:
     void flushFailed(const QString &reason);
 
 protected:
+    // The end of a flush whose writes have all been made: settingsFlushed,
+    // or flushFailed when one of them failed since the last flush.
+    void reportFlush(bool writeFailed);
+
     bool m_open = false;
 
 private:

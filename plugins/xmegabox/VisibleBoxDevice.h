@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -105,6 +106,26 @@ public:
         const QString name = boundedDeviceText(label, boxLabelBytes);
         if (!name.isEmpty())
             this->m_displayName = name;
+    }
+    // refreshFromDevice for a connection's flush: the label is read on the
+    // worker, behind every box operation posted there before (the
+    // connection's writes, a new label among them), and becomes the display
+    // name of the entry on this thread, unless the entry is gone by then (a
+    // connection may outlive it). `done` follows, unless `context` is gone.
+    static void refreshFromDeviceAfterWrites(BoxWorker &worker, QObject *context, const Reference<Box> &box,
+                                             const std::weak_ptr<Entry *> &entry, std::function<void()> done)
+    {
+        auto label = std::make_shared<std::string>();
+        auto labelRead = std::make_shared<bool>(false);
+        worker.post(
+            context, [box, label, labelRead] { *labelRead = box && box->getLabel(label.get()); },
+            [entry, label, labelRead, done = std::move(done)] {
+                const std::shared_ptr<Entry *> alive = entry.lock();
+                auto *usbEntry = alive ? dynamic_cast<VisibleBoxDevice *>(*alive) : nullptr;
+                if (usbEntry && *labelRead)
+                    usbEntry->applyLabel(*label);
+                done();
+            });
     }
 
     Box *box() const { return m_box.get(); }

@@ -2,6 +2,9 @@
 
 #include "BoxWorker.h"
 #include "contract/VisibleDevice.h"
+#include "family/VisibleQuessa.h"
+
+#include <utility>
 
 using namespace Quessa;
 using XmegaBox::BoxWorker;
@@ -20,6 +23,8 @@ QuessaUSBConnection::QuessaUSBConnection(VisibleDevice *device, IQuessa *box, st
     updateModel(modelIndexFromProductId(m_productId));
     if (device)
         m_settings.label = device->displayName().toStdString();
+    if (auto *entry = dynamic_cast<VisibleQuessa *>(device))
+        m_entry = entry->liveness();
     open();
 }
 
@@ -75,14 +80,10 @@ void QuessaUSBConnection::close()
 
 void QuessaUSBConnection::flush()
 {
-    // Queued behind every write handed over so far.
-    m_worker->post(this, [] {}, [this] {
-        if (m_writeFailedSinceFlush) {
-            m_writeFailedSinceFlush = false;
-            emit flushFailed(tr("The device did not take every change: the latest changes were not saved."));
-            return;
-        }
-        emit settingsFlushed();
+    // Queued behind every write handed over so far; the entry's name is read
+    // again on the way, so that a renamed box shows its new name.
+    VisibleUSBQuessa::refreshFromDeviceAfterWrites(*m_worker, this, m_box, m_entry, [this] {
+        reportFlush(std::exchange(m_writeFailedSinceFlush, false));
     });
 }
 

@@ -17,6 +17,8 @@
 
 #include <memory>
 
+class VisibleQuessa;
+
 namespace XmegaBox {
 class BoxWorker;
 }
@@ -38,7 +40,8 @@ public:
 
     void close() override;
     // Reports settingsFlushed once every write made so far has reached the
-    // box; when a write failed since the last flush, flushFailed instead.
+    // box (the entry's name is read again on the way); when a write failed
+    // since the last flush, flushFailed instead.
     void flush() override;
     bool isUSB() const override { return true; }
     bool isNetwork() const override { return false; }
@@ -61,6 +64,7 @@ private:
     uint16_t m_productId = 0;
     QTimer m_pollTimer;
     std::shared_ptr<XmegaBox::BoxWorker> m_worker;
+    std::weak_ptr<VisibleQuessa *> m_entry;
     // Counts the writes handed to the worker; a poll that started before
     // the latest one is dropped, so that it never undoes an edit.
     uint64_t m_writeSerial = 0;

@@ -533,6 +533,21 @@ TEST_F(QuessaUsbConnectionTest, AFailedWriteSkipsTheRestAndIsToldOnce)
     EXPECT_EQ(flushed.count(), 1);
 }
 
+// A flush reads the label back once the writes before it are done: the
+// gallery entry is named as the box is now.
+TEST_F(QuessaUsbConnectionTest, FlushRenamesTheEntryFromTheBox)
+{
+    box->setReady(true);
+    VisibleUSBQuessa entry(box);
+    ASSERT_TRUE(entry.checkReady());
+    std::unique_ptr<QuessaConnection> usb(entry.createConnection());
+    usb->setName("On the shelf");
+    QSignalSpy flushed(usb.get(), &QuessaConnection::settingsFlushed);
+    usb->flush();
+    EXPECT_EQ(flushed.count(), 1);
+    EXPECT_EQ(entry.displayName().toStdString(), "On the shelf");
+}
+
 TEST_F(QuessaUsbConnectionTest, IdentifyStoresNothing)
 {
     connect();

@@ -3,6 +3,8 @@
 #include "BoxWorker.h"
 #include "family/VisibleVorlantMini.h"
 
+#include <utility>
+
 using namespace VorlantMini;
 using XmegaBox::BoxWorker;
 
@@ -114,24 +116,11 @@ void VorlantMiniUSBConnection::close()
 
 void VorlantMiniUSBConnection::flush()
 {
-    auto label = std::make_shared<std::string>();
-    auto labelRead = std::make_shared<bool>(false);
-    BoxReference box = m_box;
-    // Queued behind every write handed over so far.
-    m_worker->post(
-        this, [box, label, labelRead] { *labelRead = box && box->getLabel(label.get()); },
-        [this, label, labelRead] {
-            if (*labelRead) {
-                if (auto entry = m_device.lock())
-                    static_cast<VisibleUSBVorlantMini *>(*entry)->applyLabel(*label);
-            }
-            if (m_writeFailedSinceFlush) {
-                m_writeFailedSinceFlush = false;
-                emit flushFailed(tr("The device did not take every change: the latest changes were not saved."));
-                return;
-            }
-            emit settingsFlushed();
-        });
+    // Queued behind every write handed over so far; the entry's name is read
+    // again on the way.
+    VisibleUSBVorlantMini::refreshFromDeviceAfterWrites(*m_worker, this, m_box, m_device, [this] {
+        reportFlush(std::exchange(m_writeFailedSinceFlush, false));
+    });
 }
 
 void VorlantMiniUSBConnection::write(Changes changes)
