@@ -41,8 +41,15 @@ bool QuessaFamily::claimsModelName(const std::string &name)
 
 void QuessaFamily::onSettingsSaved(VisibleQuessa *device)
 {
-    if (device && isListed(device) && device->pollReady())
-        emit deviceInfoChanged(device);
+    if (!device || !isListed(device))
+        return;
+    // A USB box's label is read on its worker after the name's write there,
+    // which may still be under way.
+    device->pollReadyLater(this, [this, entry = device->liveness()](bool ready) {
+        const std::shared_ptr<VisibleQuessa *> alive = entry.lock();
+        if (ready && alive)
+            announceDeviceInfoChanged(*alive);
+    });
 }
 
 QString QuessaFamily::versionReport()

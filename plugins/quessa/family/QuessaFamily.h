@@ -51,8 +51,9 @@ public:
 
 public slots:
     void onFirmwareUpdated(bool ok) { QuessaFamilyBase::onFirmwareUpdated(ok); }
-    // A name was saved on a card: a USB box's label is read again and the
-    // entry announced as changed; a network entry announces nothing.
+    // A name was saved on a card: a USB box's label is read again once the
+    // name has been written (on the box's worker) and the entry announced as
+    // changed; a network entry announces nothing.
     void onSettingsSaved(VisibleQuessa *device);
 
 private:

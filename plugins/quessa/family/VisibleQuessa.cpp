@@ -27,6 +27,11 @@ void VisibleQuessa::checkReadyLater(QObject *, std::function<void(bool)> done)
     done(checkReady());
 }
 
+void VisibleQuessa::pollReadyLater(QObject *, std::function<void(bool)> done)
+{
+    done(pollReady());
+}
+
 void VisibleQuessa::setModel(int modelIndex)
 {
     m_modelIndex = modelIndex;
@@ -75,10 +80,14 @@ bool VisibleUSBQuessa::pollReady()
 
 void VisibleUSBQuessa::checkReadyLater(QObject *context, std::function<void(bool)> done)
 {
-    if (m_ready) {
+    if (m_ready)
         done(true);
-        return;
-    }
+    else
+        pollReadyLater(context, std::move(done));
+}
+
+void VisibleUSBQuessa::pollReadyLater(QObject *context, std::function<void(bool)> done)
+{
     // The task holds the box: it may run after this entry is gone.
     auto readiness = std::make_shared<Readiness>();
     m_worker->post(

@@ -56,6 +56,8 @@ public:
     // checkReady without waiting for the box: `done` gets the answer on
     // this thread, unless `context` is gone by then.
     virtual void checkReadyLater(QObject *context, std::function<void(bool ready)> done);
+    // pollReady without waiting for the box, in the same way.
+    virtual void pollReadyLater(QObject *context, std::function<void(bool ready)> done);
 
     void setModel(int modelIndex);
 };
@@ -87,8 +89,11 @@ public:
     bool pollReady() override;
     void resetReady() override { m_ready = false; }
     bool checkReady() override { return m_ready || pollReady(); }
-    // The box is asked on the worker.
+    // The box is asked on the worker, behind every box operation posted
+    // there before (a connection's writes): a label just saved is the one
+    // read.
     void checkReadyLater(QObject *context, std::function<void(bool ready)> done) override;
+    void pollReadyLater(QObject *context, std::function<void(bool ready)> done) override;
 
     using Readiness = XmegaBox::BoxIdentity;
     static Readiness readReadiness(Quessa::IQuessa *box);

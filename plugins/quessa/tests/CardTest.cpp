@@ -10,6 +10,7 @@
 #include "QuessaSettingsPage.h"
 #include "QuessaUSBConnection.h"
 #include "RoutingSettingsTab.h"
+#include "family/QuessaFamily.h"
 #include "family/VisibleQuessa.h"
 
 #include "card/CardFooter.h"
@@ -26,6 +27,10 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 using namespace Quessa;
 
@@ -375,4 +380,77 @@ TEST_F(QuessaCardTest, TheRoutingTabFollowsStreamReportsOnly)
     EXPECT_EQ(routing->sourcePortField()->text(), "20000");
     EXPECT_FALSE(routing->sourcePortField()->isEnabled());
     EXPECT_FALSE(routing->destinationAddressField()->isEnabled());
+}
+
+namespace {
+
+// A box whose label write takes its time: it holds until the test lets it
+// go (at most ten seconds), as a box busy on its USB link does.
+class SlowLabelBox : public QuessaEmulation
+{
+public:
+    SlowLabelBox() : QuessaEmulation(0xBDD6, "00aa11bb22cc") { setReady(true); }
+    bool setLabel(const std::string &label) override
+    {
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_released.wait_for(lock, std::chrono::seconds(10), [this] { return m_writeMayEnd; });
+        }
+        return QuessaEmulation::setLabel(label);
+    }
+    void endLabelWrite()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_writeMayEnd = true;
+        }
+        m_released.notify_all();
+    }
+
+private:
+    ~SlowLabelBox() override = default;
+    std::mutex m_mutex;
+    std::condition_variable m_released;
+    bool m_writeMayEnd = false;
+};
+
+} // namespace
+
+// The box's transfers run on its worker thread, and its label write is slow:
+// the name saved on the About tab is what the family announces and what the
+// gallery entry shows once the card has closed, never the old one read
+// before the write was done.
+TEST(QuessaCardRename, TheGalleryShowsTheNewNameOfABoxWhoseLabelWriteIsSlow)
+{
+    auto *box = new SlowLabelBox;
+    box->QuessaEmulation::setLabel("Stage Left");
+    {
+        QuessaFamily family;
+        auto *entry = new VisibleUSBQuessa(
+            box, std::make_shared<XmegaBox::BoxWorker>(XmegaBox::BoxWorker::Mode::Thread));
+        ASSERT_TRUE(entry->checkReady());
+        family.addDevice(entry);
+        ASSERT_EQ(entry->displayName(), "Stage Left");
+        QStringList announced;
+        QObject::connect(&family, &QuessaFamily::deviceInfoChanged,
+                         [&](VisibleDevice *device) { announced << device->displayName(); });
+
+        QWidget window;
+        QPointer<QuessaProductCard> card = new QuessaProductCard(entry, &family, &window);
+        QObject::connect(card, &QuessaProductCard::settingsSaved, &family, &QuessaFamily::onSettingsSaved);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return card->settingsPage() != nullptr; }, 10000))
+            << "never opened";
+        QuessaSettingsPage *page = card->settingsPage();
+        page->findChild<AboutSettingsTab *>()->nameField()->setText(QStringLiteral("Stage Right"));
+        page->footer()->saveButton()->click();
+        box->endLabelWrite();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return card.isNull(); }, 10000))
+            << "the card did not close after Save";
+
+        EXPECT_EQ(announced.join(QLatin1Char('|')).toStdString(), "Stage Right");
+        EXPECT_EQ(entry->displayName().toStdString(), "Stage Right");
+    }
+    // The entry's firmware updater, which holds the box too, goes later.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    box->Release();
 }
