@@ -60,8 +60,8 @@ const Family families[] = {
      "Vorlant Brisen",
      // No firmware package here: the update it offers says so at once.
      {"open", "wait vorlantSettingsPage", "wait-text The Vorlant software is missing.", "click Close",
-      "wait-gone vorlantFirmwareUpdateDialog", "shot card-Vorlant = vorlantProductCard",
-      "click cardCancelButton", "wait-gone vorlantProductCard"}},
+      "wait-gone vorlantFirmwareUpdateDialog", "shot card-Vorlant = VorlantProductCard",
+      "click cardCancelButton", "wait-gone VorlantProductCard"}},
     {"VorlantMini",
      PM_MINI_EMULATOR,
      {"--model", "2"},

@@ -235,7 +235,7 @@ TEST_F(FamiliesEndToEnd, TheLargeFamilyCardOpensOnItsSettings)
                               // update it needs names the package missing from the
                               // plug-in's Resources folder.
                               "wait-text /Tessaly/PlugIns/Vorlant/Resources",
-                              "shot card-Vorlant = vorlantProductCard"});
+                              "shot card-Vorlant = VorlantProductCard"});
     ASSERT_EQ(report.value("result"), "ok") << program.log.toStdString();
     EXPECT_EQ(program.exitCode, 0) << program.log.toStdString();
     expectShowsCard(report, "card-Vorlant");
@@ -258,17 +258,17 @@ TEST_F(FamiliesEndToEnd, TheLargeFamilyCardChangesASettingAndKeepsItInAFile)
         {"show Studio Vorlant", "open", "wait vorlantSettingsPage",
          QStringLiteral("read-beside %1 = opened.noSignal").arg(noSignalCaption),
          QStringLiteral("set-beside %1 = Colorbar 75%").arg(noSignalCaption),
-         "shot card-Vorlant-changed = vorlantProductCard", "click cardSaveButton", "wait-gone vorlantProductCard",
-         "call saved",
+         "shot card-Vorlant-changed = VorlantProductCard", "click cardSaveButton",
+         "wait-gone VorlantProductCard", "call saved",
          // Opened again, the page shows what the device now holds, and keeps
          // it in a file.
-         "open", "wait vorlantSettingsPage", QStringLiteral("read-beside %1 = reopened.noSignal").arg(noSignalCaption),
-         "click cardMenuButton", "menu Save Preset > Save Current Settings", "file " + file, "settle",
-         "call file-saved",
+         "open", "wait vorlantSettingsPage",
+         QStringLiteral("read-beside %1 = reopened.noSignal").arg(noSignalCaption), "click cardMenuButton",
+         "menu Save Preset > Save Current Settings", "file " + file, "settle", "call file-saved",
          // The file brings the setting back to the device.
          "click cardMenuButton", "menu Recall Preset > Recall Current Settings", "file " + file, "settle",
          "call file-recalled", QStringLiteral("read-beside %1 = recalled.noSignal").arg(noSignalCaption),
-         "click cardSaveButton", "wait-gone vorlantProductCard"},
+         "click cardSaveButton", "wait-gone VorlantProductCard"},
         [&](const QString &call) {
             seen[call] = vorlantField("TEST PATTERN", "No signal");
             if (call == "file-saved") {
@@ -320,11 +320,12 @@ TEST_F(FamiliesEndToEnd, TheLargeFamilyDeviceUpdatesOverTheNetwork)
     ASSERT_EQ(updateEmulator.port(), 9997);
 
     const QMap<QString, QString> report =
-        walk("vorlant-update", {"show Studio Vorlant", "open", "wait vorlantSettingsPage",
-                                "wait vorlantFirmwareUpdateDialog", "wait-text A software update is available for your Vorlant.",
-                                "shot update-offer = vorlantProductCard", "click Update Now",
-                                "wait-text Software update is complete.", "shot update-done = vorlantProductCard",
-                                "click Close", "wait-gone vorlantFirmwareUpdateDialog", "wait vorlantSettingsPage"});
+        walk("vorlant-update",
+             {"show Studio Vorlant", "open", "wait vorlantSettingsPage", "wait vorlantFirmwareUpdateDialog",
+              "wait-text A software update is available for your Vorlant.",
+              "shot update-offer = VorlantProductCard", "click Update Now",
+              "wait-text Software update is complete.", "shot update-done = VorlantProductCard",
+              "click Close", "wait-gone vorlantFirmwareUpdateDialog", "wait vorlantSettingsPage"});
     ASSERT_EQ(report.value("result"), "ok") << updateEmulator.sessionLog().constData() << "\n"
                                             << program.log.toStdString();
     EXPECT_EQ(program.exitCode, 0) << program.log.toStdString();
@@ -343,20 +344,23 @@ TEST_F(FamiliesEndToEnd, TheLargeFamilyDeviceSwitchedOffShowsTheLossAndComesBack
     ASSERT_STREQ(devices[0]->plugin, "Vorlant");
     ASSERT_TRUE(vorlant()->command(vorlantCurrentSoftware));
     bool restarted = false;
-    const QMap<QString, QString> report = walk(
-        "vorlant-lost",
-        {"show Studio Vorlant", "open", "wait vorlantSettingsPage", "call switch-off", "wait connectionLostDialog",
-         "wait-text Ethernet cable disconnected or the Vorlant device is in an invalid state",
-         "shot lost = vorlantProductCard", "call switch-on", "click Close", "wait-gone vorlantProductCard", "open",
-         "wait vorlantSettingsPage", QStringLiteral("set-beside %1 = Colorbar 75%").arg(noSignalCaption),
-         "shot card-Vorlant-back = vorlantProductCard", "click cardSaveButton", "wait-gone vorlantProductCard"},
-        [&](const QString &call) {
-            if (call == "switch-off") {
-                emulators[0].reset();
-            } else if (call == "switch-on") {
-                restarted = startEmulator(0) && vorlant()->command(vorlantCurrentSoftware);
-            }
-        });
+    const QMap<QString, QString> report =
+        walk("vorlant-lost",
+             {"show Studio Vorlant", "open", "wait vorlantSettingsPage", "call switch-off",
+              "wait connectionLostDialog",
+              "wait-text Ethernet cable disconnected or the Vorlant device is in an invalid state",
+              "shot lost = VorlantProductCard", "call switch-on", "click Close",
+              "wait-gone VorlantProductCard", "open", "wait vorlantSettingsPage",
+              QStringLiteral("set-beside %1 = Colorbar 75%").arg(noSignalCaption),
+              "shot card-Vorlant-back = VorlantProductCard", "click cardSaveButton",
+              "wait-gone VorlantProductCard"},
+             [&](const QString &call) {
+                 if (call == "switch-off") {
+                     emulators[0].reset();
+                 } else if (call == "switch-on") {
+                     restarted = startEmulator(0) && vorlant()->command(vorlantCurrentSoftware);
+                 }
+             });
     ASSERT_EQ(report.value("result"), "ok") << program.log.toStdString();
     EXPECT_EQ(program.exitCode, 0) << program.log.toStdString();
     ASSERT_TRUE(restarted);

@@ -28,7 +28,8 @@
 //   show NAME          the gallery shows device NAME (stepping with the
 //                      arrows); reports its model as "NAME.model"
 //   open               clicks the shown device's picture
-//   wait OBJECT        a widget of that object name is visible (any window)
+//   wait OBJECT        a widget of that object name or class is visible (any
+//                      window); OBJECT names a widget so in every step
 //   wait-gone OBJECT   none is
 //   wait-text TEXT     a visible label or button shows TEXT
 //   click KEY          clicks the visible, enabled button of that object

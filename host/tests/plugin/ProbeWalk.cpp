@@ -24,17 +24,25 @@ namespace {
 
 constexpr int walkSettleMs = 700;
 
-// The visible widgets of every window, with that object name.
+// Whether a step's OBJECT names the widget: its object name, or its class
+// (a card keeps the framework's object name, which its style sheet selects,
+// and is told from other families' cards by its class).
+bool named(const QWidget *widget, const QString &name)
+{
+    return widget->objectName() == name || QLatin1String(widget->metaObject()->className()) == name;
+}
+
+// The visible widgets of every window that the name names.
 QList<QWidget *> visibleNamed(const QString &name)
 {
     QList<QWidget *> found;
     for (QWidget *top : QApplication::topLevelWidgets()) {
         if (!top->isVisible())
             continue;
-        if (top->objectName() == name)
+        if (named(top, name))
             found.append(top);
-        for (QWidget *child : top->findChildren<QWidget *>(name)) {
-            if (child->isVisible())
+        for (QWidget *child : top->findChildren<QWidget *>()) {
+            if (child->isVisible() && named(child, name))
                 found.append(child);
         }
     }

@@ -3,6 +3,7 @@
 // that what Save and Cancel write is what reaches the box.
 #include "AboutSettingsTab.h"
 #include "BoxBusTesting.h"
+#include "CardBackdrop.h"
 #include "ConfigurationSettingsTab.h"
 #include "ConnectionLostDialog.h"
 #include "LoggingQuessaBox.h"
@@ -18,6 +19,7 @@
 #include "settings/SettingsControls.h"
 #include "widgets/CardPushButton.h"
 #include "widgets/TabButton.h"
+#include "window/TessalyWindow.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -60,10 +62,11 @@ protected:
         rx.lowLatency = lowLatency;
         box->QuessaEmulation::setRxSettings(rx);
     }
-    void open()
+    // The card over the test's window, or over `mainWindow`.
+    void open(QWidget *mainWindow = nullptr)
     {
         entry = new VisibleUSBQuessa(box);
-        card = new QuessaProductCard(entry, nullptr, &window);
+        card = new QuessaProductCard(entry, nullptr, mainWindow ? mainWindow : &window);
         ASSERT_NE(card->settingsPage(), nullptr);
         page = card->settingsPage();
         routing = page->findChild<RoutingSettingsTab *>();
@@ -99,6 +102,18 @@ TEST_F(QuessaCardTest, ThreeTabsInTheirOrder)
     ASSERT_NE(routing, nullptr);
     ASSERT_NE(about, nullptr);
     ASSERT_NE(configure, nullptr);
+}
+
+// Over the program's main window the card lays its translucent grey, through
+// which the gallery and the menu bar show, around its body.
+TEST_F(QuessaCardTest, TheMainWindowShowsThroughTheCardsBackdrop)
+{
+    TessalyWindow mainWindow;
+    mainWindow.show();
+    open(&mainWindow);
+    card->show();
+    CardBackdrop::expectTranslucentBackdrop(card);
+    delete card;
 }
 
 TEST_F(QuessaCardTest, ALostConnectionShowsTheFixedNoticeWhoseCloseEndsTheCard)

@@ -88,7 +88,8 @@ VorlantProductCard::VorlantProductCard(VisibleVorlant *device, VorlantFamily *fa
     : ProductCard(device, window, cardHeaderColour), m_family(family), m_window(window),
       m_connectingPage(new ConnectingStatusPage)
 {
-    setObjectName(QStringLiteral("vorlantProductCard"));
+    // The card keeps the framework's object name: the framework's style sheet
+    // selects it for the translucent backdrop.
     registerVorlantMetaTypes();
     if (device) {
         m_device = device->handle();

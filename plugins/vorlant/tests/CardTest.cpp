@@ -6,6 +6,7 @@
 // an unknown error, and connections that fail while they are made, run
 // against the stand-in library (which can report any reason) and the
 // framework's fake DNS-SD engine.
+#include "CardBackdrop.h"
 #include "EmulatedVorlant.h"
 #include "FakeBonjourEngine.h"
 #include "FakeUpdateOffer.h"
@@ -21,6 +22,7 @@
 #include "widgets/CardPopupMenu.h"
 #include "widgets/CardPushButton.h"
 #include "widgets/FileDialogs.h"
+#include "window/TessalyWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -161,6 +163,23 @@ TEST_F(Card, ConnectsThenShowsTheSettingsPageAndOffersTheUpdate)
     // A failed update closes the card.
     emit offers.last()->firmwareUpdated(false);
     EXPECT_TRUE(waitFor([&] { return card.isNull(); }));
+}
+
+// Over the program's main window the card lays its translucent grey, through
+// which the gallery and the menu bar show, around its body.
+TEST_F(Card, TheMainWindowShowsThroughTheCardsBackdrop)
+{
+    EmulatedVorlant device;
+    ASSERT_TRUE(device.valid());
+    TessalyWindow mainWindow;
+    mainWindow.show();
+    ASSERT_TRUE(family.bonjourDeviceAdded(device.info()));
+    family.showDevice(family.entries().last(), &mainWindow);
+    QPointer<VorlantProductCard> card = mainWindow.findChild<VorlantProductCard *>();
+    ASSERT_TRUE(card);
+    ASSERT_TRUE(waitFor([&] { return showsSettings(card); }));
+    CardBackdrop::expectTranslucentBackdrop(card);
+    delete card;
 }
 
 TEST_F(Card, ALostOrRefusedConnectionIsExplainedByItsReason)

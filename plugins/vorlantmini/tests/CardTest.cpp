@@ -2,6 +2,7 @@
 // leaving and coming back, the lost-connection dialog, a firmware update
 // asked for on the About tab, and Save and Cancel, which close the card only
 // once the device has confirmed every change.
+#include "CardBackdrop.h"
 #include "FakeMiniConnection.h"
 #include "FakeVisibleMini.h"
 #include "MiniTabTesting.h"
@@ -24,6 +25,7 @@
 #include "widgets/FileDialogs.h"
 #include "widgets/FlatImageButton.h"
 #include "widgets/TabButton.h"
+#include "window/TessalyWindow.h"
 
 #include <QMessageBox>
 #include <QPointer>
@@ -123,6 +125,26 @@ TEST_F(MiniCard, TheModelsCapabilitiesChooseTheTabs)
         EXPECT_TRUE(card->settingsPage()->footer()->saveButton()->isEnabled()); // before any edit
         delete card;
     }
+}
+
+// Over the program's main window the card lays its translucent grey, through
+// which the gallery and the menu bar show, around its body.
+TEST_F(MiniCard, TheMainWindowShowsThroughTheCardsBackdrop)
+{
+    FakeVisibleMini entry("id", QStringLiteral("Mini"), 2, [](FakeVisibleMini *) {
+        auto *connection = new FakeMiniConnection(2, false);
+        connection->setOpen(true);
+        return connection;
+    });
+    TessalyWindow mainWindow;
+    mainWindow.show();
+    // As the plug-in opens a card.
+    QPointer<VorlantMiniProductCard> card = new VorlantMiniProductCard(&entry, &family, &mainWindow);
+    card->show();
+    card->raise();
+    ASSERT_NE(card->settingsPage(), nullptr);
+    CardBackdrop::expectTranslucentBackdrop(card);
+    delete card;
 }
 
 TEST_F(MiniCard, TheSameUnitComingBackReopensTheTabItLeft)
