@@ -58,9 +58,10 @@ const Family families[] = {
      9800,
      "Edit Bay 2",
      "Vorlant Brisen",
-     // No firmware package here: the update it offers says so at once.
-     {"open", "wait vorlantSettingsPage", "wait-text The Vorlant software is missing.", "click Close",
-      "wait-gone vorlantFirmwareUpdateDialog", "shot card-Vorlant = VorlantProductCard",
+     // No firmware package here: the update the device does not need is not
+     // offered (no dialog), and its Configure tab says the package is missing.
+     {"open", "wait vorlantSettingsPage", "wait-gone vorlantFirmwareUpdateDialog", "click Configure",
+      "wait-text its firmware package is missing", "shot card-Vorlant = VorlantProductCard",
       "click cardCancelButton", "wait-gone VorlantProductCard"}},
     {"VorlantMini",
      PM_MINI_EMULATOR,

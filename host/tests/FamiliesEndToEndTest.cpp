@@ -230,12 +230,13 @@ void expectShowsCard(const QMap<QString, QString> &report, const QString &key)
 TEST_F(FamiliesEndToEnd, TheLargeFamilyCardOpensOnItsSettings)
 {
     const QMap<QString, QString> report =
-        walk("vorlant-card", {"show Studio Vorlant", "open", "wait vorlantSettingsPage",
-                              // The emulated unit's firmware is not the plug-in's: the
-                              // update it needs names the package missing from the
-                              // plug-in's Resources folder.
-                              "wait-text /Tessaly/PlugIns/Vorlant/Resources",
-                              "shot card-Vorlant = VorlantProductCard"});
+        walk("vorlant-card",
+             {"show Studio Vorlant", "open", "wait vorlantSettingsPage",
+              // The emulated unit's firmware is not the plug-in's, and the plug-in's
+              // Resources folder holds no package: the update it does not need is
+              // not offered, and the Configure tab says that the package is missing.
+              "wait-gone vorlantFirmwareUpdateDialog", "click Configure",
+              "wait-text its firmware package is missing", "shot card-Vorlant = VorlantProductCard"});
     ASSERT_EQ(report.value("result"), "ok") << program.log.toStdString();
     EXPECT_EQ(program.exitCode, 0) << program.log.toStdString();
     expectShowsCard(report, "card-Vorlant");

@@ -78,15 +78,16 @@ void FirmwareUpdateController::showUpdate(bool updateNow, bool optional)
     if (phase() != Idle)
         return;
     m_optional = optional;
-    if (!updater()) {
+    // Without an updater, or without the firmware package for an optional
+    // offer, nothing is offered: the device is usable, no dialog.
+    if (!updater() || offersNothing(updateNow, !optional)) {
         setPhase(Ended);
         m_result = true;
         report(true);
         return;
     }
-    // Without the firmware package nothing can be offered or checked: say
-    // so at once. Close then ends as declining the offer would (an optional
-    // one leaves the device usable, a required one does not).
+    // Otherwise, without the package nothing can be checked or updated: say
+    // so at once. Close then ends as declining the offer would.
     const QString problem = updater()->packageProblem();
     if (!problem.isEmpty()) {
         setPhase(Ended);

@@ -43,7 +43,8 @@ public slots:
     void showUpdate(bool updateNow);
     // The same with an optional offer: declining it leaves the device usable
     // (firmwareUpdated(true)). A USB box that cannot tell which firmware it
-    // runs is still offered the update as required.
+    // runs is still offered the update as required. Without the package an
+    // optional offer is not made: firmwareUpdated(true) at once, no dialog.
     void showUpdate(bool updateNow, bool optional);
 
     // Done, Close, Cancel, or the busy indicator (the dialog's stop button).

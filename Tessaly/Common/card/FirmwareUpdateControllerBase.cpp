@@ -21,6 +21,11 @@ FirmwareUpdateControllerBase::~FirmwareUpdateControllerBase()
     delete m_update;
 }
 
+bool FirmwareUpdateControllerBase::offersNothing(bool updateNow, bool required) const
+{
+    return !updateNow && !required && m_updater && !m_updater->packageProblem().isEmpty();
+}
+
 void FirmwareUpdateControllerBase::startCheck(bool updateNow)
 {
     m_updateNow = updateNow;

@@ -48,6 +48,15 @@ public slots:
 protected:
     FirmwareUpdateControllerBase(QWidget *parent, VisibleDevice *device);
 
+    // Whether the offer is not made at all: the device's firmware package is
+    // missing, so nothing can be updated, and the update is one the device
+    // does not need (not `required`) and the user did not ask for (not
+    // `updateNow`). Saying so each time the device is opened would be a nag;
+    // its settings tell that the package is missing. A required update, or
+    // one the user asked for, still says what is missing. The one rule of
+    // every family's road.
+    bool offersNothing(bool updateNow, bool required) const;
+
     // Asks the updater whether the firmware is current; the answer comes
     // back through firmwareIsCurrent or the offer. With `updateNow` an
     // outdated device's update starts without the offer.

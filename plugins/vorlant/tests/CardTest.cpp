@@ -17,8 +17,10 @@
 #include "card/VorlantProductCard.h"
 #include "card/VorlantSettingsPage.h"
 #include "com/SharedVorlantDiscovery.h"
+#include "contract/DeviceFirmwareUpdater.h"
 #include "family/VorlantFamily.h"
 #include "tabs/SetupSettings.h"
+#include "update/FirmwareUpdateDialog.h"
 #include "widgets/CardPopupMenu.h"
 #include "widgets/CardPushButton.h"
 #include "widgets/FileDialogs.h"
@@ -244,6 +246,47 @@ TEST_F(Card, ADeviceThatNeedsAnUpdateGetsTheRequiredOfferInstead)
     // Declining the required update closes the card.
     emit offers.last()->updateDeclined();
     EXPECT_TRUE(waitFor([&] { return card.isNull(); }));
+}
+
+// The plug-in's own update controller, without a firmware package (this
+// test's plug-in has none): the update the device does not need is not
+// offered, and the card shows its settings without a dialog; the update a
+// device needs still says what is missing, and Close closes the card.
+TEST_F(Card, WithoutThePackageOnlyTheRequiredUpdateSaysWhatIsMissing)
+{
+    setVorlantUpdateOfferFactory(nullptr);
+    const auto shownUpdateDialog = [&]() -> FirmwareUpdateDialog * {
+        for (FirmwareUpdateDialog *dialog : window.findChildren<FirmwareUpdateDialog *>())
+            if (dialog->isVisible())
+                return dialog;
+        return nullptr;
+    };
+    {
+        EmulatedVorlant device; // runs other software than the plug-in carries
+        ASSERT_TRUE(device.valid());
+        QPointer<VorlantProductCard> card = show(device.info());
+        ASSERT_TRUE(waitFor([&] { return showsSettings(card); }));
+        ASSERT_TRUE(card->device() && card->device()->firmwareUpdater());
+        ASSERT_FALSE(card->device()->firmwareUpdater()->packageProblem().isEmpty());
+        EXPECT_EQ(shownUpdateDialog(), nullptr);
+        EXPECT_FALSE(card->updateController());
+        EXPECT_FALSE(card->isUpdateRunning());
+        EXPECT_EQ(lostHeading(card), QString());
+        delete card;
+    }
+    {
+        EmulatedVorlant device("Vorlant Odrin", {"--version", "6.21"}); // needs an update
+        ASSERT_TRUE(device.valid());
+        QPointer<VorlantProductCard> card = show(device.info());
+        ASSERT_TRUE(waitFor([&] { return shownUpdateDialog() != nullptr; }));
+        FirmwareUpdateDialog *dialog = shownUpdateDialog();
+        EXPECT_EQ(dialog->state(), FirmwareUpdateDialog::PackageMissing);
+        EXPECT_EQ(dialog->headingLabel()->text(), QStringLiteral("The Vorlant software is missing."));
+        EXPECT_TRUE(dialog->textLabel()->text().contains(QLatin1String("is missing")))
+            << dialog->textLabel()->text().toStdString();
+        dialog->closeButton()->click();
+        EXPECT_TRUE(waitFor([&] { return card.isNull(); }));
+    }
 }
 
 TEST_F(Card, ALossDuringTheLastStepOfAnUpdateShowsNothing)

@@ -274,18 +274,39 @@ TEST_F(UpdateDialog, WhatStopsAnUpdateBeforeItStarts)
     dialog()->closeButton()->click();
     EXPECT_EQ(outcome(), QStringLiteral("declined"));
 
-    // The model's package is missing: the file is named, nothing is offered.
-    // Closing ends a required update as not done and declines an optional one.
+    // The model's package is missing: nothing is checked or offered. A
+    // required update, or one asked for, names the file, and Close ends the
+    // first as not done and declines the second. An update the unit does not
+    // need is not offered at all: no dialog, declined at once.
     updater.problem = QStringLiteral("The firmware package \"data-bd8a.bin\" is missing from /opt/Resources.");
-    for (bool required : {true, false}) {
-        make()->showUpdate(false, required, false);
-        EXPECT_EQ(state(), 15);
-        EXPECT_EQ(shown(dialog()).text, updater.problem);
-        EXPECT_EQ(shown(dialog()).buttons, QStringList{"Close"});
-        dialog()->closeButton()->click();
-        EXPECT_EQ(outcome(), required ? QStringLiteral("updated false") : QStringLiteral("declined"));
+    const struct
+    {
+        const char *name;
+        bool updateNow, required, overUsbOnly, told;
+        const char *outcome;
+    } missing[] = {
+        {"required", false, true, false, true, "updated false"},
+        {"asked for", true, false, false, true, "declined"},
+        {"optional", false, false, false, false, "declined"},
+        {"optional, over USB only", false, false, true, false, "declined"},
+    };
+    for (const auto &c : missing) {
+        SCOPED_TRACE(c.name);
+        make()->showUpdate(c.updateNow, c.required, c.overUsbOnly);
+        if (c.told) {
+            EXPECT_EQ(state(), 15);
+            EXPECT_EQ(shown(dialog()).text, updater.problem);
+            EXPECT_EQ(shown(dialog()).buttons, QStringList{"Close"});
+            EXPECT_EQ(outcome().toStdString(), "0 outcomes");
+            dialog()->closeButton()->click();
+        }
+        EXPECT_TRUE(dialog()->isHidden());
+        EXPECT_EQ(outcome().toStdString(), c.outcome);
+        settle();
+        EXPECT_EQ(outcome().toStdString(), c.outcome); // told once
     }
     EXPECT_EQ(updater.checks, 0);
+    EXPECT_EQ(updater.updates, 0);
 
     // Another job of the unit runs: it is left alone.
     updater.problem.clear();

@@ -63,6 +63,13 @@ void FirmwareUpdateController::showUpdate(bool updateNow, bool required, bool ne
         setDialogState(FirmwareUpdateDialog::ConnectionError);
         return;
     }
+    // An update the unit does not need, without its package: not offered,
+    // even over USB; the card stays as if it had been declined.
+    if (offersNothing(updateNow, required)) {
+        setPhase(Ended);
+        onDeclineClicked();
+        return;
+    }
     if (networkUpdateImpossible) {
         // Close only closes; "Update Later" declines.
         disconnect(m_dialog, &CommonDialog::noClicked, this, &FirmwareUpdateController::onDeclineClicked);
@@ -74,8 +81,9 @@ void FirmwareUpdateController::showUpdate(bool updateNow, bool required, bool ne
         setDialogState(FirmwareUpdateDialog::UpdateOverUsbOnly);
         return;
     }
-    // Nothing can be offered: an update the unit does not need declines on
-    // Close (the card stays), a required one ends as not updated.
+    // Nothing can be updated: the dialog says what is missing. Asked for, an
+    // update the unit does not need declines on Close (the card stays); a
+    // required one ends as not updated.
     const QString problem = updater()->packageProblem();
     if (!problem.isEmpty()) {
         if (!required)

@@ -28,7 +28,9 @@ public:
 
     // Checks the firmware and offers the update: at once when `updateNow`,
     // as required or optional otherwise. With `networkUpdateImpossible` only
-    // tells that the update needs USB.
+    // tells that the update needs USB. Without the firmware package the
+    // dialog says what is missing, except for an optional offer, which is
+    // not made (the dialog closes and updateDeclined is told at once).
     void showUpdate(bool updateNow, bool required, bool networkUpdateImpossible);
     // Loads the picture file into the unit as the still frame of the video
     // mode, or saves the unit's still frame of that mode to the file.

@@ -151,38 +151,46 @@ TEST_F(UpdateControllerTest, OfferThenCancelOrUpdate)
     }
 }
 
-// Without the firmware package nothing is checked or offered: the dialog
-// says at once that it is missing, naming the file, with Close only; Close
-// ends as declining that offer would.
-TEST_F(UpdateControllerTest, AMissingPackageIsSaidAtOnce)
+// Without the firmware package nothing is checked or offered. A required
+// offer, or the update asked for, says at once that the package is missing,
+// naming the file, with Close only; Close ends as declining that offer would.
+// An optional offer is not made at all: the device is usable, no dialog.
+TEST_F(UpdateControllerTest, AMissingPackageIsSaidUnlessTheOfferIsOptional)
 {
     updater->problem = "The firmware package \"data-bdb1.bin\" is missing from /opt/Resources.";
     const struct
     {
         const char *name;
-        bool updateNow, optional, outcome;
+        bool updateNow, optional, told, outcome;
     } cases[] = {
-        {"required offer", false, false, false},
-        {"optional offer", false, true, true},
-        {"Update Now", true, false, false},
+        {"required offer", false, false, true, false},
+        {"Update Now", true, false, true, false},
+        {"optional offer", false, true, false, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        auto controller = show(c.updateNow, c.optional);
+        auto controller = std::make_unique<FirmwareUpdateController>(&window, &device);
+        outcome = std::make_unique<QSignalSpy>(controller.get(), &FirmwareUpdateController::firmwareUpdated);
+        controller->showUpdate(c.updateNow, c.optional);
         FirmwareUpdateDialog *dialog = controller->dialog();
-        ASSERT_NE(dialog, nullptr);
-        EXPECT_TRUE(dialog->isVisible());
-        EXPECT_EQ(dialog->state(), FirmwareUpdateDialog::PackageMissing);
-        EXPECT_EQ(
-            shownText(dialog).toStdString(),
-            ("The Vorlant Mini Converter software is missing.|" + updater->problem + "|").toStdString());
-        EXPECT_TRUE(dialog->closeButton()->isVisible());
-        EXPECT_FALSE(dialog->yesButton()->isVisible());
-        EXPECT_EQ(updater->checks, 0);
-        QTest::mouseClick(dialog->closeButton(), Qt::LeftButton);
+        if (c.told) {
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_TRUE(dialog->isVisible());
+            EXPECT_EQ(dialog->state(), FirmwareUpdateDialog::PackageMissing);
+            EXPECT_EQ(
+                shownText(dialog).toStdString(),
+                ("The Vorlant Mini Converter software is missing.|" + updater->problem + "|").toStdString());
+            EXPECT_TRUE(dialog->closeButton()->isVisible());
+            EXPECT_FALSE(dialog->yesButton()->isVisible());
+            EXPECT_EQ(outcome->count(), 0);
+            QTest::mouseClick(dialog->closeButton(), Qt::LeftButton);
+            EXPECT_FALSE(dialog->isVisible());
+        } else {
+            EXPECT_EQ(dialog, nullptr);
+        }
         expectOutcome(c.outcome);
+        EXPECT_EQ(updater->checks, 0);
         EXPECT_EQ(updater->updates, 0);
-        EXPECT_FALSE(dialog->isVisible());
     }
 }
 
