@@ -274,7 +274,26 @@ void TessalyWindow::onBonjourDeviceUpdated(const BonjourInfo &info)
 
 void TessalyWindow::newDeviceAddedByIP(const BonjourInfo &info)
 {
+    // The user asked for the device at this address, so the gallery shows it,
+    // whether it is new or already listed. The claiming family announces its
+    // entry while it is offered (a listed device's new entry replaces the old
+    // one, whose removal moves the selection elsewhere); a family that keeps
+    // the listed entry announces nothing, and that entry is found by address.
+    VisibleDevice *announced = nullptr;
+    const QMetaObject::Connection watch =
+        connect(&deviceList, &DeviceList::deviceListAdded, this,
+                [&announced](VisibleDevice *device) { announced = device; });
     onBonjourDeviceAdded(info);
+    disconnect(watch);
+
+    int index = deviceList.indexOf(announced);
+    const QString address = info.addressText();
+    for (int i = 0; index < 0 && !address.isEmpty() && i < deviceList.count(); ++i) {
+        if (deviceList.deviceAt(i)->addressText() == address)
+            index = i;
+    }
+    if (index >= 0)
+        deviceList.select(index);
 }
 
 void TessalyWindow::onMenuButtonClicked()

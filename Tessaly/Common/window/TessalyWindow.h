@@ -91,6 +91,8 @@ public slots:
     void onBonjourDeviceAdded(const BonjourInfo &info);
     void onBonjourDeviceRemoved(const BonjourInfo &info);
     void onBonjourDeviceUpdated(const BonjourInfo &info);
+    // A device found at a typed address: offered as a browsed one, then
+    // shown in the gallery (selected), whether it was new or already listed.
     void newDeviceAddedByIP(const BonjourInfo &info);
     void onMenuButtonClicked();
     void onAddByIpClicked();

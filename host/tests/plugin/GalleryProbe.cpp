@@ -401,15 +401,7 @@ void GalleryProbeDriver::step()
         next();
         return;
     }
-    case 5: { // the second device arrives: the right arrow leads to it
-        auto *right = m_window->findChild<QAbstractButton *>(QStringLiteral("rightArrow"));
-        if (!right || !right->isVisible())
-            return;
-        right->click();
-        next();
-        return;
-    }
-    case 6:
+    case 5: // the second device arrives and the gallery shows it at once: it is at the typed address
         if (galleryName() != m_addedName)
             return;
         report(QStringLiteral("added.name"), galleryName());
@@ -417,7 +409,7 @@ void GalleryProbeDriver::step()
             report(QStringLiteral("added.model"), model->text());
         next();
         return;
-    case 7:
+    case 6:
         if (m_stateClock.elapsed() < settleMs)
             return;
         report(QStringLiteral("added.screenshot"), screenshot(QStringLiteral("gallery-added.png")));

@@ -5,8 +5,9 @@
 // the test names a report file (PM_E2E_REPORT), the plug-in also drives the
 // window the way a user would and writes down what the widget tree shows:
 // it waits for the browsed device in the gallery, opens the add-by-address
-// dialog from the footer menu, types the address, adds the device, steps to
-// it with the gallery's arrow, takes screenshots and closes the window.
+// dialog from the footer menu, types the address, adds the device, waits
+// until the gallery shows it (with no step of the user's), takes screenshots
+// and closes the window.
 // Without an address to add (PM_E2E_ADD_ADDRESS) it ends after the browsed
 // device, or, when PM_E2E_SECOND_NAME names a second device in the gallery,
 // after stepping to that one with the arrows (reported as "second", with

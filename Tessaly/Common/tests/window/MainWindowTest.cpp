@@ -4,6 +4,7 @@
 // reached here (the test's bus address leads nowhere), so discovery reports
 // itself unavailable. The settings store lives in a temporary folder.
 #include "GalleryFakes.h"
+#include "contract/GalleryEntries.h"
 #include "contract/ProductFamilyBase.h"
 #include "contract/VisibleDevice.h"
 #include "discovery/BonjourDevice.h"
@@ -38,6 +39,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -119,6 +121,52 @@ protected:
 BonjourInfo infoNamed(const char *instance)
 {
     return BonjourInfo(BonjourDevice(instance, "_pellomaris._tcp.", "local."), QString());
+}
+
+// A network device as a family makes it from a found record: named after its
+// DNS-SD instance, at the record's address, the same device as another entry
+// of that instance.
+class NetworkDevice : public GalleryDevice
+{
+public:
+    explicit NetworkDevice(const BonjourInfo &info) : GalleryDevice(info.device().serviceName()), record(info)
+    {}
+
+    QString addressText() override { return record.addressText(); }
+    std::string uniqueId() const { return record.device().name(); }
+    bool isHidden() const { return hidden; }
+    void setHidden(bool value) { hidden = value; }
+    bool matchesBonjourInfo(const BonjourInfo &info) const { return info.device() == record.device(); }
+    const BonjourInfo &info() const { return record; }
+
+    BonjourInfo record;
+    bool hidden = false;
+};
+
+// A family that keeps its devices by the families' gallery rules: a new
+// announcement of a listed device replaces its entry, unless the family
+// keeps the listed entry instead.
+class NetworkFamily : public ProductFamilyBase
+{
+    Q_OBJECT
+public:
+    QString familyName() override { return QStringLiteral("Vorlant"); }
+    void start() override {}
+    bool bonjourDeviceAdded(const BonjourInfo &info) override
+    {
+        if (!keepsListedEntry || !entries.findByBonjourInfo(info))
+            entries.add(new NetworkDevice(info));
+        return true;
+    }
+
+    bool keepsListedEntry = false;
+    GalleryEntries<NetworkDevice, NetworkDevice> entries{this};
+};
+
+// What the add-by-address query hands over for a device at an address.
+BonjourInfo infoAt(const char *instance, const char *address)
+{
+    return BonjourInfo(BonjourDevice(instance, "_pellomaris._tcp.", "local."), QLatin1String(address));
 }
 
 QSettings *settingsStore()
@@ -274,6 +322,42 @@ TEST_F(MainWindow, TheFirstFamilyThatClaimsWins)
     log.clear();
     emit window.addByIpAddressController()->deviceAddedByIP(infoNamed("Typed"));
     EXPECT_EQ(log, QStringList{"A:added:Typed"});
+}
+
+// After an add by address the gallery shows the device at the typed address,
+// whether it was new or already listed: a family replaces a listed device's
+// entry (the replaced entry leaves the list first) or keeps it.
+TEST_F(MainWindow, AnAddByAddressShowsTheDeviceAtTheTypedAddress)
+{
+    for (bool keepsListedEntry : {false, true}) {
+        SCOPED_TRACE(keepsListedEntry ? "the family keeps a listed entry"
+                                      : "the family replaces a listed entry");
+        NetworkFamily family; // outlives the window, which shuts it down
+        TessalyWindow window;
+        family.keepsListedEntry = keepsListedEntry;
+        window.addFamily(&family);
+        runPostShow(window);
+        window.onAddByIpClicked();
+        AddByIpAddressController *controller = window.addByIpAddressController();
+        ASSERT_NE(controller, nullptr);
+        window.mainMenuController()->closeDialog();
+
+        const auto shown = [&window] {
+            VisibleDevice *device = window.devices()->selectedDevice();
+            if (!device)
+                return std::string("nothing");
+            return (device->addressText() + QLatin1Char(' ') + window.devicesGallery()->nameLabel()->text())
+                .toStdString();
+        };
+        emit controller->deviceAddedByIP(infoAt("Studio A", "127.0.0.2"));
+        EXPECT_EQ(shown(), "127.0.0.2 Studio A");
+        emit controller->deviceAddedByIP(infoAt("Studio B", "127.0.0.3"));
+        EXPECT_EQ(shown(), "127.0.0.3 Studio B");
+        emit controller->deviceAddedByIP(infoAt("Studio A", "127.0.0.2"));
+        EXPECT_EQ(shown(), "127.0.0.2 Studio A");
+        EXPECT_EQ(window.devices()->count(), 2);
+        EXPECT_EQ(window.devices()->selectedIndex(), 0);
+    }
 }
 
 TEST_F(MainWindow, DeviceActionsGoToTheFamilyThatAnnouncedTheDevice)
