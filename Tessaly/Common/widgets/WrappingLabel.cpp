@@ -1,5 +1,6 @@
 #include "widgets/WrappingLabel.h"
 
+#include "style/LineBreaks.h"
 #include "style/LookAndFeel.h"
 
 #include <QPainter>
@@ -30,7 +31,9 @@ int WrappingLabel::verticalMargins() const
 
 int WrappingLabel::layOut(QTextLayout &layout, int width) const
 {
-    QString shown = text();
+    // A name stays whole and a path breaks at its separators; text() keeps
+    // its own characters.
+    QString shown = keepNamesWhole(text());
     shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
     layout.setText(shown);
     layout.setFont(font());
@@ -56,6 +59,21 @@ int WrappingLabel::heightForWidth(int width) const
         return verticalMargins();
     QTextLayout layout;
     return layOut(layout, width - horizontalMargins()) + verticalMargins();
+}
+
+QStringList WrappingLabel::lines(int width) const
+{
+    QTextLayout layout;
+    layOut(layout, width - horizontalMargins());
+    QStringList shown;
+    const QString laidOut = layout.text();
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        QString text = withoutLineBreakMarks(laidOut.mid(line.textStart(), line.textLength()));
+        text.remove(QChar::LineSeparator);
+        shown.append(text);
+    }
+    return shown;
 }
 
 QSize WrappingLabel::sizeHint() const

@@ -4,9 +4,10 @@
 
 class QTextLayout;
 
-// A label of plain text that wraps between words and, where one word is
-// wider than the label (a folder's path, a device name without spaces),
-// inside that word, so no part of the text runs past the label's sides. Line
+// A label of plain text that wraps between words and at a path's separators
+// after its first (keepNamesWhole: a hyphenated name stays whole) and, where
+// one piece is wider than the label (a device name without spaces), inside
+// that piece, so no part of the text runs past the label's sides. Line
 // breaks in the text are kept. Its height for a width is what the wrapped
 // text needs; it draws in its palette's window-text colour with its
 // alignment. text() is the text as given.
@@ -21,6 +22,10 @@ public:
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    // The text as it is laid out at a label width: one string per line, each
+    // with the characters of text() it shows (a line break of the text ends
+    // its line).
+    QStringList lines(int width) const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -2,6 +2,7 @@
 
 #include "window/DeviceList.h"
 #include "widgets/FlatImageButton.h"
+#include "style/LineBreaks.h"
 #include "style/LookAndFeel.h"
 #include "contract/ProductTexts.h"
 #include "style/TightLayouts.h"
@@ -297,7 +298,10 @@ void VisibleDevicesWidget::showEmpty()
     m_pictureButton->setPixmap(noDevicePicture);
     m_pictureButton->setEnabled(false);
     m_nameLabel->setText(noDeviceFoundText());
-    m_hintLabel->setText(discoveryAvailable ? noDeviceHelpText() : discoveryUnavailableText());
+    // "(avahi-daemon)" and "DNS-SD" stay whole on their lines; the hint is
+    // not selectable, so nobody copies the marks.
+    m_hintLabel->setText(
+        keepNamesWhole(discoveryAvailable ? noDeviceHelpText() : discoveryUnavailableText(), Qt::RichText));
     m_panels->setCurrentIndex(HintPage);
     m_leftArrow->hide();
     m_rightArrow->hide();

@@ -1,4 +1,5 @@
 #include "style/LookAndFeel.h"
+#include "style/LineBreaks.h"
 
 #include <gtest/gtest.h>
 
@@ -190,6 +191,23 @@ TEST(Labels, ElidedToTheWidgetWidth)
     EXPECT_TRUE(elided.endsWith(QChar(0x2026)));
     EXPECT_LE(label.fontMetrics().horizontalAdvance(elided), 60);
     EXPECT_EQ(elidedText(&label, QStringLiteral("ab"), Qt::ElideRight), QStringLiteral("ab"));
+}
+
+// The marks that keep names whole go into the shown text only: in rich text
+// a tag's attributes and link targets stay as written.
+TEST(LineBreaks, MarksGoIntoTheTextAndNeverIntoMarkup)
+{
+    const QString joiner(QChar(0x2060));
+    const QString rich = QStringLiteral("<span style=\"white-space: nowrap\">(avahi-daemon)</span> in "
+                                        "<a href=/run/avahi-daemon>/run/avahi-daemon</a>");
+    EXPECT_EQ(keepNamesWhole(rich, Qt::RichText),
+              QStringLiteral("<span style=\"white-space: nowrap\">(avahi-") + joiner +
+                  QStringLiteral("daemon)</span> in <a href=/run/avahi-daemon>/") + joiner +
+                  QStringLiteral("run/avahi-") + joiner + QStringLiteral("daemon</a>"));
+    // A lone hyphen or slash, and one at the end, marks nothing.
+    const QString plain = QStringLiteral("a - b / c x-");
+    EXPECT_EQ(keepNamesWhole(plain), plain);
+    EXPECT_EQ(withoutLineBreakMarks(keepNamesWhole(rich, Qt::RichText)), rich);
 }
 
 } // namespace

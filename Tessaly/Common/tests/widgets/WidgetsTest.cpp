@@ -10,6 +10,7 @@
 #include "widgets/SecretButton.h"
 #include "widgets/TabButton.h"
 #include "widgets/TabbedWidgets.h"
+#include "widgets/WrappingLabel.h"
 #include "style/TightLayouts.h"
 #include "style/Validators.h"
 
@@ -20,6 +21,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QLabel>
 #include <QSignalSpy>
@@ -29,6 +31,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <map>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -311,6 +316,54 @@ TEST_F(Widgets, SeparatorsAreOnePixelLines)
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(line->size(), QSize(560, 1));
     EXPECT_EQ(line->x(), (652 - 560) / 2);
+}
+
+// At every width a wrapped text breaks only after a space or after a path's
+// separator other than its first: a name ("data-bd6c.bin", "avahi-daemon",
+// the folder "a-user") stays whole, and no line ends with a path's leading
+// "/". The lines hold the text's own characters.
+TEST_F(Widgets, WrappingLabelKeepsNamesWholeAndBreaksPathsAtTheirSeparators)
+{
+    const QString texts[] = {
+        QStringLiteral("The firmware package \"data-bd6c.bin\" is missing from "
+                       "/home/a-user/build/host/Tessaly/PlugIns/Vorlant/Resources."),
+        QStringLiteral("The DNS-SD service cannot resolve the device (error -65537); check that avahi-daemon "
+                       "is running (systemctl status avahi-daemon)."),
+    };
+    std::unique_ptr<WrappingLabel> label(makeWrappingLabel(3, paletteGrey94, nullptr));
+    const QFontMetricsF metrics(label->font());
+    for (const QString &text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        label->setText(text);
+        const auto mayEndLine = [&text](int end) {
+            const QChar last = text.at(end - 1);
+            return last == QLatin1Char(' ') ||
+                   (last == QLatin1Char('/') && end >= 2 && text.at(end - 2) != ' ');
+        };
+        // The narrowest width that holds every piece between two such places.
+        qreal widest = 0;
+        for (int start = 0, end = 1; end <= text.size(); ++end) {
+            if (end == text.size() || mayEndLine(end)) {
+                widest = qMax(widest, metrics.horizontalAdvance(text.mid(start, end - start).trimmed()));
+                start = end;
+            }
+        }
+        // The last word of each line that ends elsewhere, with the first
+        // width at which it does.
+        std::map<std::string, int> wrongEnds;
+        const int full = int(metrics.horizontalAdvance(text)) + 2;
+        for (int width = int(widest) + 2; width <= full; ++width) {
+            const QStringList lines = label->lines(width);
+            ASSERT_EQ(lines.join(QString()), text) << width;
+            int end = 0;
+            for (int i = 0; i + 1 < lines.size(); ++i) {
+                end += lines.at(i).size();
+                if (!mayEndLine(end))
+                    wrongEnds.emplace(lines.at(i).split(QLatin1Char(' ')).last().toStdString(), width);
+            }
+        }
+        EXPECT_EQ(wrongEnds, (std::map<std::string, int>()));
+    }
 }
 
 TEST_F(Widgets, DialogLineEditValidatorsAndReturn)

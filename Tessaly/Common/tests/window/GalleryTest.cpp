@@ -7,6 +7,7 @@
 #include "window/DotsWidget.h"
 #include "widgets/FlatImageButton.h"
 #include "style/FrameworkResources.h"
+#include "style/LineBreaks.h"
 #include "style/LookAndFeel.h"
 #include "contract/ProductTexts.h"
 #include "window/VisibleDevicesWidget.h"
@@ -18,9 +19,13 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -82,7 +87,8 @@ TEST_F(Gallery, EmptyGallerySaysWhenDiscoveryCannotWork)
     gallery->onDiscoveryAvailabilityChanged(false);
     EXPECT_FALSE(gallery->isDiscoveryAvailable());
     EXPECT_EQ(gallery->nameLabel()->text(), QStringLiteral("No Vorlant found."));
-    const QString hint = gallery->hintLabel()->text();
+    // The text as the user reads it (without the marks that keep names whole).
+    const QString hint = withoutLineBreakMarks(gallery->hintLabel()->text());
     EXPECT_EQ(hint, VisibleDevicesWidget::discoveryUnavailableText());
     EXPECT_TRUE(hint.contains("avahi-daemon"));
     EXPECT_TRUE(hint.contains("<a href=foo><font color=#2a78c8>Manually enter an IP address</font></a>"));
@@ -94,10 +100,39 @@ TEST_F(Gallery, EmptyGallerySaysWhenDiscoveryCannotWork)
     GalleryDevice *device = add("Studio");
     EXPECT_EQ(gallery->nameLabel()->text(), QStringLiteral("Studio"));
     family.withdraw(device);
-    EXPECT_EQ(gallery->hintLabel()->text(), VisibleDevicesWidget::discoveryUnavailableText());
+    EXPECT_EQ(withoutLineBreakMarks(gallery->hintLabel()->text()),
+              VisibleDevicesWidget::discoveryUnavailableText());
 
     gallery->onDiscoveryAvailabilityChanged(true);
     EXPECT_EQ(gallery->hintLabel()->text(), noDeviceHelpText());
+}
+
+// The empty gallery's hint, as the label lays it out at its width and at
+// narrower ones: every line ends after a space, so "(avahi-daemon)" and
+// "DNS-SD" stay whole.
+TEST_F(Gallery, EmptyGalleryHintBreaksOnlyBetweenWords)
+{
+    for (bool available : {false, true}) {
+        gallery->onDiscoveryAvailabilityChanged(available);
+        QLabel *hint = gallery->hintLabel();
+        for (int width = hint->width(); width >= 250; width -= 5) {
+            SCOPED_TRACE("width " + std::to_string(width) + (available ? ", discovery available" : ""));
+            hint->setFixedWidth(width);
+            hint->grab(); // lays the label's text out at that width
+            const auto *document = hint->findChild<QTextDocument *>();
+            ASSERT_NE(document, nullptr) << "the label lays its text out elsewhere";
+            QStringList lines;
+            for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+                const QTextLayout *layout = block.layout();
+                for (int i = 0; i < layout->lineCount(); ++i)
+                    lines << block.text().mid(layout->lineAt(i).textStart(), layout->lineAt(i).textLength());
+            }
+            ASSERT_FALSE(lines.isEmpty());
+            for (int i = 0; i + 1 < lines.size(); ++i)
+                EXPECT_TRUE(lines.at(i).endsWith(QLatin1Char(' ')))
+                    << "a line ends with \"" << lines.at(i).toStdString() << "\"";
+        }
+    }
 }
 
 TEST_F(Gallery, ArrowsFollowTheSelectedPosition)

@@ -9,6 +9,7 @@
 #include "contract/VisibleDevice.h"
 #include "discovery/BonjourDevice.h"
 #include "discovery/BonjourDiscovery.h"
+#include "style/LineBreaks.h"
 #include "widgets/FlatImageButton.h"
 #include "widgets/TessalyDialog.h"
 #include "window/AboutBox.h"
@@ -282,7 +283,8 @@ TEST_F(MainWindow, UnreachableDiscoveryIsToldInTheEmptyGallery)
     runPostShow(window);
     EXPECT_FALSE(window.bonjourDiscovery()->isAvailable());
     EXPECT_FALSE(window.devicesGallery()->isDiscoveryAvailable());
-    EXPECT_EQ(window.devicesGallery()->hintLabel()->text(), VisibleDevicesWidget::discoveryUnavailableText());
+    EXPECT_EQ(withoutLineBreakMarks(window.devicesGallery()->hintLabel()->text()),
+              VisibleDevicesWidget::discoveryUnavailableText());
 }
 
 TEST_F(MainWindow, TheFirstFamilyThatClaimsWins)
