@@ -254,6 +254,10 @@ bool EncoderBase::endBlock()
 
 void EncoderBase::writeLine(int32_t estimate, std::initializer_list<std::string_view> pieces)
 {
+    // A block refused while all of it is in the buffer is dropped whole: its
+    // further lines are not written, so none of them can push it out.
+    if (m_inBlock && m_blockFailed && !m_flushedInBlock)
+        return;
     size_t length = 1;
     for (std::string_view piece : pieces)
         length += piece.size();

@@ -158,9 +158,10 @@ protected:
     // A block's lines are written between beginBlock and endBlock. A block
     // fails when one of its lines is refused (failBlock) or does not fit into
     // the empty buffer. endBlock ends the block with its empty line and
-    // flushes; a failed block whose text is still all in the buffer is
-    // dropped instead, so nothing of it is sent. endBlock returns whether the
-    // peer receives a block (and so will answer it).
+    // flushes; a block that failed while its text was still all in the
+    // buffer writes no further lines and is dropped instead, so nothing of it
+    // is sent. endBlock returns whether the peer receives a block (and so
+    // will answer it).
     void beginBlock();
     bool endBlock();
     void failBlock() { m_blockFailed = true; }

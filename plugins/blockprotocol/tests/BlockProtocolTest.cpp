@@ -278,6 +278,16 @@ TEST(Encoder, ABlockLeavesWholeOrNotAtAll)
     EXPECT_FALSE(encoder.endBlock());
     EXPECT_EQ(sink.writes.size(), 1u);
 
+    // Nor does it leave when more lines follow the refusal than the buffer
+    // holds: the peer would read them as a block of their own.
+    encoder.beginBlock();
+    encoder.writeLine(6, {"NAME:"});
+    encoder.failBlock();
+    for (int i = 0; i < 8; ++i)
+        encoder.writeLine(10, {"Key:", " ", "v"});
+    EXPECT_FALSE(encoder.endBlock());
+    EXPECT_EQ(sink.writes.size(), 1u);
+
     // A line longer than the whole buffer is neither cut into the stream nor
     // leaves its block behind empty: nothing of the block is sent.
     encoder.beginBlock();
