@@ -247,6 +247,26 @@ bool UpdateProtocolClientDecoder::mayBeginReply(const char *text, size_t length)
     return false;
 }
 
+UpdateProtocolClientDecoder::LeadingBytes
+UpdateProtocolClientDecoder::leadingBytes(const char *head, size_t size, size_t room, size_t *length)
+{
+    size = std::min(size, room);
+    for (size_t i = 0; i < size; ++i) {
+        const unsigned char c = static_cast<unsigned char>(head[i]);
+        if (c == '\n') {
+            if (!isReplyLine(head, i))
+                return LeadingBytes::Image;
+            *length = i + 1;
+            return LeadingBytes::ReplyLine;
+        }
+        if ((c < 0x20 && c != '\t' && c != '\r') || c > 0x7E)
+            return LeadingBytes::Image;
+    }
+    if (size < room && mayBeginReply(head, size))
+        return LeadingBytes::PartOfALine;
+    return LeadingBytes::Image;
+}
+
 UpdateProtocolErrorCodeId UpdateProtocolClientDecoder::errorCode(const char *text, size_t length)
 {
     for (int k = 0; k < int(sizeof kErrorNames / sizeof kErrorNames[0]); ++k)

@@ -56,6 +56,15 @@ public:
     // Whether a whole line (without its LF) is one classify knows, leading
     // whitespace skipped as the decoder skips it.
     static bool isReplyLine(const char *text, size_t length);
+    // What the first bytes received after an image was requested are, `head`
+    // being the start of what arrived and `room` what the text buffer can
+    // take: a reply line (printable text of at most `room` bytes, its LF
+    // included, that isReplyLine accepts; its length with the LF in
+    // *length), the start of what may still become one (the bytes that
+    // follow decide), or image bytes. 2vuy image bytes hardly ever pass as
+    // a reply line.
+    enum class LeadingBytes { Image, ReplyLine, PartOfALine };
+    static LeadingBytes leadingBytes(const char *head, size_t size, size_t room, size_t *length);
     static UpdateProtocolErrorCodeId errorCode(const char *text, size_t length);
 
 protected:

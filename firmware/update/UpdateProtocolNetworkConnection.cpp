@@ -373,25 +373,14 @@ void UpdateProtocolNetworkConnection::endImageReceive()
 UpdateProtocolNetworkConnection::LeadingBytes
 UpdateProtocolNetworkConnection::leadingBytes(QTcpSocket *socket, qint64 *length) const
 {
-    // A reply line is printable text that fits the text buffer and starts
-    // with one of the reply keywords; 2vuy image bytes hardly ever are.
+    // At most what the text buffer can take: a longer line is no reply.
     const qint64 room = qint64(m_text.size() - m_textFill);
     const QByteArray head = socket->peek(room);
-    for (int i = 0; i < head.size(); ++i) {
-        const uchar c = uchar(head[i]);
-        if (c == '\n') {
-            if (!UpdateProtocolClientDecoder::isReplyLine(head.constData(), size_t(i)))
-                return LeadingBytes::Image;
-            *length = i + 1;
-            return LeadingBytes::ReplyLine;
-        }
-        if ((c < 0x20 && c != '\t' && c != '\r') || c > 0x7E)
-            return LeadingBytes::Image;
-    }
-    if (head.size() < room &&
-        UpdateProtocolClientDecoder::mayBeginReply(head.constData(), size_t(head.size())))
-        return LeadingBytes::PartOfALine;
-    return LeadingBytes::Image;
+    size_t lineLength = 0;
+    const LeadingBytes lead = UpdateProtocolClientDecoder::leadingBytes(head.constData(), size_t(head.size()),
+                                                                        size_t(room), &lineLength);
+    *length = qint64(lineLength);
+    return lead;
 }
 
 void UpdateProtocolNetworkConnection::readText(QTcpSocket *socket, qint64 limit)

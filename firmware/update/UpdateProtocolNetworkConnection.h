@@ -139,8 +139,8 @@ private:
     void readText(QTcpSocket *socket, qint64 limit = -1);
     // What the bytes waiting in front of a requested image are: image data,
     // a reply line (its length in *length), or the start of what may still
-    // become one.
-    enum class LeadingBytes { Image, ReplyLine, PartOfALine };
+    // become one (UpdateProtocolClientDecoder::leadingBytes).
+    using LeadingBytes = UpdateProtocolClientDecoder::LeadingBytes;
     LeadingBytes leadingBytes(QTcpSocket *socket, qint64 *length) const;
     void endImageReceive();
 
