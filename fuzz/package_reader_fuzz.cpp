@@ -2,23 +2,17 @@
 // bytes) and key (4 bytes) followed by the package body; the harness puts a
 // valid digest (development constant) in front so the block walk is reached.
 
+#include "PackageScratchFile.h"
 #include "package/FirmwarePackageFile.h"
-
-#include <QByteArray>
-#include <QCryptographicHash>
-#include <QDir>
-#include <QFile>
 
 #include <cstddef>
 #include <cstdint>
-#include <unistd.h>
 
 namespace {
 
 QString scratchPath()
 {
-    static const QString path =
-        QDir::temp().filePath(QStringLiteral("package_reader_fuzz_%1.bin").arg(getpid()));
+    static const QString path = scratchPackagePath("package_reader_fuzz");
     return path;
 }
 
@@ -50,16 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray body(reinterpret_cast<const char *>(data + 6), int(size - 6));
 
     const FirmwareKeys::Key digestKey = FirmwareKeys::developmentPackageDigestKey();
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(reinterpret_cast<const char *>(digestKey.data()), int(digestKey.size()));
-    hash.addData(body);
-    {
-        QFile f(scratchPath());
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return 0;
-        f.write(hash.result());
-        f.write(body);
-    }
+    if (!writeScratchPackage(scratchPath(), digestKey, body))
+        return 0;
 
     FirmwareItemList list;
     FirmwarePackageFile headers(digestKey);
