@@ -136,8 +136,19 @@ const BlockProtocol::Vocabulary kVocabulary{
     tableOf(kBlockNames), tableOf(kKeys), valueTable, UnknownMessage, Ack, Nak, BlockProtocol::FlagForm::Number,
 };
 
-// Which keys a block accepts.
-bool allowed(int32_t block, int32_t key)
+std::string_view view(const Keyword &k)
+{
+    return std::string_view(k.text, static_cast<size_t>(k.length));
+}
+
+} // namespace
+
+bool isSendableText(const std::string &text)
+{
+    return BlockProtocol::isSendableText(text);
+}
+
+bool accepts(int32_t block, FieldId key)
 {
     switch (block) {
     case Device:
@@ -160,18 +171,6 @@ bool allowed(int32_t block, int32_t key)
     default:
         return false;
     }
-}
-
-std::string_view view(const Keyword &k)
-{
-    return std::string_view(k.text, static_cast<size_t>(k.length));
-}
-
-} // namespace
-
-bool isSendableText(const std::string &text)
-{
-    return BlockProtocol::isSendableText(text);
 }
 
 const char *valueText(FieldId key, int32_t value)
@@ -425,7 +424,7 @@ void Decoder::keyLine()
     if (!lookupKey())
         return;
     const FieldId key = static_cast<FieldId>(m_matchValue);
-    if (!allowed(m_openBlock, key) || deviceField(key))
+    if (!accepts(m_openBlock, key) || deviceField(key))
         return;
     IMessageSink &s = *m_sink;
     std::string t;

@@ -165,6 +165,9 @@ private:
     bool byte(uint8_t *value);
 };
 
+// Whether a block accepts a key in a field line (the preamble's "Version:"
+// and the LUT data lines are read apart).
+bool accepts(int32_t block, FieldId key);
 // The text of a table value of a key, or null when the value is in no
 // table entry (the tests and the encoder share it).
 const char *valueText(FieldId key, int32_t value);
