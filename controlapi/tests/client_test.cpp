@@ -157,10 +157,11 @@ TEST(ProtocolClient, ANackAsksForTheBlockAgainAndIsReported)
     EXPECT_EQ(emulator.log(), "NETWORK CONFIG:\nFriendly name: Refused\n\n"
                               "NETWORK CONFIG:\n\n"
                               "PRESET:\nPresetName2: Next\n\n");
-    // The device's own value came back in answer to the query.
+    // The device's own value came back in answer to the query (the device
+    // serves on 127.0.0.1: its gateway is 127.0.0.254).
     ASSERT_TRUE(waitUntil([&] {
         return client.received("NETWORK CONFIG:\nFriendly name: Edit Bay 2\nDHCP enabled: true\nIP address: "
-                               "3232235877\nGateway: 3232235777\nSubnet: 4294967040\n\n");
+                               "2130706433\nGateway: 2130706686\nSubnet: 4294967040\n\n");
     }));
     EXPECT_EQ(client.links(), std::vector<bool>{true});
 }

@@ -142,6 +142,38 @@ Taken takeServerOption(Arguments &arguments, ServerOptions &options)
     return Taken::Yes;
 }
 
+bool servedNetwork(const std::string &address, ServedNetwork *network)
+{
+    in_addr parsed{};
+    if (::inet_pton(AF_INET, address.c_str(), &parsed) != 1)
+        return false;
+    ServedNetwork n;
+    n.address = ntohl(parsed.s_addr);
+    if (n.address == INADDR_ANY)
+        n.address = INADDR_LOOPBACK;
+    n.subnet = 0xFFFFFF00u;
+    const uint32_t first = (n.address & n.subnet) | 1u;
+    n.gateway = n.address == first ? (n.address & n.subnet) | 254u : first;
+    *network = n;
+    return true;
+}
+
+std::string dottedAddress(uint32_t address)
+{
+    return std::to_string(address >> 24) + "." + std::to_string((address >> 16) & 255) + "." +
+           std::to_string((address >> 8) & 255) + "." + std::to_string(address & 255);
+}
+
+std::string servedNetworkHelp(const std::string &block)
+{
+    return "The device's " + block +
+           " block reports the address it serves on as its\n"
+           "own, in the /24 network around it, whose gateway is the first host (.1), or\n"
+           "the last (.254) when the device is the first itself; listening on every\n"
+           "address (0.0.0.0) it reports 127.0.0.1, the address a client on this machine\n"
+           "reaches it on.\n";
+}
+
 int listenOn(const std::string &address, int port)
 {
     const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -58,6 +59,25 @@ enum class Taken { No, Yes, Bad };
 // Takes the current option when it is one of ServerOptions': Bad after
 // saying what is wrong with its value.
 Taken takeServerOption(Arguments &arguments, ServerOptions &options);
+
+// The network a device reports as its own when it serves on `address`:
+// that address, in the /24 network around it, whose gateway is the
+// network's first host (.1), or its last (.254) when the device is the first
+// itself. A device listening on every address (0.0.0.0) reports 127.0.0.1,
+// the address a client on the same machine reaches it on. Numbers in host
+// byte order, the first field of the dotted address in the top byte.
+struct ServedNetwork
+{
+    uint32_t address = 0;
+    uint32_t subnet = 0;
+    uint32_t gateway = 0;
+};
+// False when the address is not a dotted IPv4 address.
+bool servedNetwork(const std::string &address, ServedNetwork *network);
+// "A.B.C.D" of an address in host byte order.
+std::string dottedAddress(uint32_t address);
+// The help paragraph that says the above.
+std::string servedNetworkHelp(const std::string &block);
 
 // Listens on the address and port (the system chooses one for port 0); -1
 // after saying why not. Prints nothing on standard output: the emulator says

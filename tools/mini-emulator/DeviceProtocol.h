@@ -53,6 +53,11 @@ public:
     // Answers one received block; what the device reports afterwards (the
     // changed blocks) goes to reports.
     virtual Answer handle(const Block &block, std::string *reports) = 0;
+    // The device serves on this address of this network (dotted texts): its
+    // network block reports them as its current addresses, and as its
+    // static ones too when it has no dynamic address.
+    virtual void reportServedNetwork(const std::string &address, const std::string &subnet,
+                                     const std::string &gateway) = 0;
     // The whole state as blocks of text (for --dump).
     virtual std::string stateText() const = 0;
 };

@@ -254,6 +254,28 @@ DeviceProtocol::Answer TableDevice::handle(const Block &b, std::string *reports)
     return Answer::Ack;
 }
 
+void TableDevice::reportServedNetwork(const std::string &address, const std::string &subnet,
+                                      const std::string &gateway)
+{
+    StoredBlock *network = block("NETWORK:");
+    if (!network)
+        return;
+    // "Dynamic IP:" is 0 or 1 on one protocol, false or true on the other.
+    const StoredLine *dynamic = find(*network, "Dynamic IP:");
+    const bool fixed = !dynamic || dynamic->value == "0" || dynamic->value == "false";
+    const struct
+    {
+        const char *current, *configured;
+        const std::string &value;
+    } fields[] = {{"Current address:", "Static address:", address},
+                  {"Current subnet:", "Static subnet:", subnet},
+                  {"Current gateway:", "Static gateway:", gateway}};
+    for (StoredLine &line : network->lines)
+        for (const auto &field : fields)
+            if (line.key == field.current || (fixed && line.key == field.configured))
+                line.value = field.value;
+}
+
 std::string TableDevice::stateText() const
 {
     std::string text;

@@ -72,6 +72,8 @@ public:
     Answer handle(const Block &block, std::string *reports) override;
     std::string stateText() const override;
     std::string fixtureFor(int model) const override;
+    void reportServedNetwork(const std::string &address, const std::string &subnet,
+                             const std::string &gateway) override;
 
 protected:
     // fixturePattern: the fixture file of a model beside the sources, with

@@ -98,6 +98,11 @@ void usage(FILE *out, const DeviceProtocol *protocol)
                  "\"unique id\" (its Unique ID), \"smart panel\" (yes or no) and \"release\n"
                  "version=6.0\".\n\n",
                  DnsSd::answerHelp());
+    std::fprintf(out,
+                 "%s"
+                 "Those are its current addresses, and its static ones too when its Dynamic IP\n"
+                 "is off.\n\n",
+                 EmulatorServer::servedNetworkHelp("NETWORK").c_str());
     if (protocol)
         std::fprintf(out, "%s", protocol->strictness());
 }
@@ -311,6 +316,10 @@ int main(int argc, char **argv)
     if (!EmulatorServer::loadFile(fixture, "fixture",
                                   [&](const std::string &text, std::string *error) { return protocol->load(text, error); }))
         return 1;
+    if (EmulatorServer::ServedNetwork served; EmulatorServer::servedNetwork(o.address, &served))
+        protocol->reportServedNetwork(EmulatorServer::dottedAddress(served.address),
+                                      EmulatorServer::dottedAddress(served.subnet),
+                                      EmulatorServer::dottedAddress(served.gateway));
 
     const int listener = EmulatorServer::listenOn(o.address, o.port >= 0 ? o.port : protocol->defaultPort());
     if (listener < 0)

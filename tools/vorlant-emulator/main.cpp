@@ -110,6 +110,7 @@ void usage(FILE *out)
                  "name \"vorlant-emulator\", the TXT record \"class=Vorlant\", \"name=Vorlant\n"
                  "Brisen\", \"unique id=vorlant-emulator-ADDRESS-PORT\" and \"release version=6.0\".\n",
                  DnsSd::answerHelp());
+    std::fprintf(out, "\n%s", EmulatorServer::servedNetworkHelp("NETWORK CONFIG").c_str());
 }
 
 bool parseOptions(int argc, char **argv, Options &o)
@@ -198,6 +199,20 @@ bool parseOptions(int argc, char **argv, Options &o)
         }
     }
     return true;
+}
+
+// The device reports the address it serves on as its own (NETWORK CONFIG's
+// numbers are the dotted address with its first field in the top byte, as
+// the emulated model writes them).
+void reportServedNetwork(DeviceState &state, const std::string &address)
+{
+    EmulatorServer::ServedNetwork network;
+    if (!EmulatorServer::servedNetwork(address, &network))
+        return;
+    state.apply(Block{"NETWORK CONFIG",
+                      {{"IP address", std::to_string(network.address)},
+                       {"Gateway", std::to_string(network.gateway)},
+                       {"Subnet", std::to_string(network.subnet)}}});
 }
 
 // Device-side events from standard input (--commands): blocks changed as on
@@ -520,6 +535,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the initial state has no VORLANT DEVICE block\n");
         return 1;
     }
+    reportServedNetwork(state, options.address);
 
     const int listener = EmulatorServer::listenOn(options.address, options.port);
     if (listener < 0)

@@ -55,7 +55,9 @@ TEST_F(QuessaClientTest, ThePreludeFillsEveryPartOfTheRecord)
     const NetworkSettings n = c->network();
     EXPECT_EQ(n.dynamicIp, 1);
     EXPECT_EQ(n.staticAddress, "192.168.20.31");
-    EXPECT_EQ(n.currentGateway, "192.168.20.1");
+    // Its dynamic address is the one it serves on, 127.0.0.1.
+    EXPECT_EQ(n.currentAddress, "127.0.0.1");
+    EXPECT_EQ(n.currentGateway, "127.0.0.254");
     EXPECT_EQ(n.vlanEnable, 1);
     EXPECT_EQ(n.vlanId, 42);
     const VoipStreamSettings tx = c->txSettings();

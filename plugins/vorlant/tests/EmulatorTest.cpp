@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QHostAddress>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
@@ -218,7 +219,9 @@ TEST_F(Emulated, OperationsReachTheirOwnMethods)
     EXPECT_TRUE(c->getTimecodeInputLine(&line) && line == 14) << line;
     EXPECT_TRUE(c->getTimecodeOutputLine(&line) && line == 16) << line;
     EXPECT_TRUE(c->getNetworkSubnet(&subnet) && subnet == 4294967040u) << subnet;
-    EXPECT_TRUE(c->getNetworkIPAddress(&subnet) && subnet == 3232235877u) << subnet;
+    // The address it serves on, its first field in the top byte.
+    const uint32_t served = QHostAddress(QString::fromStdString(device->address)).toIPv4Address();
+    EXPECT_TRUE(c->getNetworkIPAddress(&subnet) && subnet == served) << subnet;
     EXPECT_TRUE(c->getAudioMap(1, &input) && input == vorlantAudSelIn2) << input;
     EXPECT_TRUE(c->isTimecodeDropFrameModeAvailable(vorlantAPIVideoModeNTSC, vorlantAPITimecodeDropFrameModeDF, &flag));
     EXPECT_NE(flag, 0);

@@ -80,7 +80,11 @@ TEST_F(MiniClientTest, AReportKeepsEveryRouteAndTheBypassOfEachSource)
     int32_t mode = -1;
     ASSERT_TRUE(c->audioInput().findBypass(16, &mode));
     EXPECT_EQ(mode, 1);
-    EXPECT_EQ(c->network().currentGateway, "10.20.0.1");
+    // A dynamic address: the one it serves on (127.0.0.1), with its network;
+    // the static settings stay as configured.
+    EXPECT_EQ(c->network().currentAddress, "127.0.0.1");
+    EXPECT_EQ(c->network().currentGateway, "127.0.0.254");
+    EXPECT_EQ(c->network().staticGateway, "10.0.0.1");
 
     // A route back to none is sent, and the device takes it.
     AudioInputSettings audio = c->audioInput();
@@ -335,9 +339,10 @@ TEST_F(MiniClientTest, ANetworkChangeSendsItsFourLinesInTheirOrder)
     auto c = connectionTo(emulator);
     open(*c);
     NetworkSettings network = c->network();
-    network.staticGateway = "192.168.10.254";
+    network.staticGateway = "127.0.0.254";
     c->setNetwork(network);
     EXPECT_TRUE(flush(*c));
-    EXPECT_EQ(emulator.log(), "NETWORK:\nDynamic IP: 0\nStatic address: 192.168.10.42\n"
-                              "Static subnet: 255.255.255.0\nStatic gateway: 192.168.10.254\n\n");
+    // A static address: the one it serves on.
+    EXPECT_EQ(emulator.log(), "NETWORK:\nDynamic IP: 0\nStatic address: 127.0.0.31\n"
+                              "Static subnet: 255.255.255.0\nStatic gateway: 127.0.0.254\n\n");
 }

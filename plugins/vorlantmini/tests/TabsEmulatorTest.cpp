@@ -352,7 +352,9 @@ TEST_F(MiniTabs, AboutAndConfigureOverTheNetwork)
     ConfigurationSettingsTab configure(d->connection.get());
     EXPECT_EQ(about.nameField()->text(), QStringLiteral("Edit Bay HDMI"));
     EXPECT_EQ(configure.valueLabel(0)->text(), QStringLiteral("Static IP"));
-    EXPECT_EQ(configure.valueLabel(1)->text(), QStringLiteral("192.168.10.42"));
+    // The address the device serves on.
+    EXPECT_EQ(configure.valueLabel(1)->text(), QString::fromStdString(d->emulator->address()));
+    EXPECT_EQ(configure.valueLabel(2)->text(), QStringLiteral("255.255.255.0"));
     EXPECT_FALSE(rowEnabled(configure.valueLabel(3)));
     ASSERT_NE(configure.usbNote(), nullptr);
     EXPECT_EQ(configure.usbNote()->text(), QStringLiteral("Connect using USB to change the network settings."));
@@ -373,10 +375,11 @@ TEST_F(MiniTabs, AboutAndConfigureOverTheNetwork)
     about.identifyBox()->click();
     EXPECT_FALSE(about.identifyTimer()->isActive());
 
-    ASSERT_TRUE(d->rebootWith({"Label: Edit Bay 3", "Dynamic IP: 1", "Current address: 10.1.2.3"}));
+    // With a dynamic address: the current one, which is the one it serves on.
+    ASSERT_TRUE(d->rebootWith({"Label: Edit Bay 3", "Dynamic IP: 1", "Static address: 10.1.2.3"}));
     EXPECT_EQ(about.nameField()->text(), QStringLiteral("Edit Bay 3"));
     EXPECT_EQ(configure.valueLabel(0)->text(), QStringLiteral("DHCP"));
-    EXPECT_EQ(configure.valueLabel(1)->text(), QStringLiteral("10.1.2.3"));
+    EXPECT_EQ(configure.valueLabel(1)->text(), QString::fromStdString(d->emulator->address()));
 }
 
 } // namespace
