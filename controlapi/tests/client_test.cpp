@@ -79,9 +79,8 @@ private:
     std::vector<int32_t> refused_;
 };
 
-const std::string InitialDevice =
-    "VORLANT DEVICE:\nModel name: Vorlant Studio 4K\nSoftware Version: 0x5020100\n"
-    "FPGA Version: 0x1c\nPanel lock: false\nRemote lock: false\n\n";
+const std::string InitialDevice = "VORLANT DEVICE:\nModel name: Vorlant Brisen\nSoftware Version: 0x5020100\n"
+                                  "FPGA Version: 0x35\nPanel lock: false\nRemote lock: false\n\n";
 
 std::unique_ptr<NetworkConfigMessage> friendlyName(const char *name)
 {

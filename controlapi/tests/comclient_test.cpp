@@ -291,7 +291,7 @@ TEST_F(Client, ConnectChangeAndObserve)
     EXPECT_EQ(reason, vorlantConnectToFailureNoFailure);
     BSTR model = nullptr;
     ASSERT_EQ(device->GetDeviceName(&model), S_OK);
-    EXPECT_EQ(narrow(model), "Vorlant Studio 4K");
+    EXPECT_EQ(narrow(model), "Vorlant Brisen");
     SysFreeString(model);
 
     PropertyObserver observer;

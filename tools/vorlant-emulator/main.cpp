@@ -110,7 +110,17 @@ void usage(FILE *out)
                  "name \"vorlant-emulator\", the TXT record \"class=Vorlant\", \"name=Vorlant\n"
                  "Brisen\", \"unique id=vorlant-emulator-ADDRESS-PORT\" and \"release version=6.0\".\n",
                  DnsSd::answerHelp());
-    std::fprintf(out, "\n%s", EmulatorServer::servedNetworkHelp("NETWORK CONFIG").c_str());
+    std::fprintf(out,
+                 "\n%s\n"
+                 "The default state is a Vorlant Brisen's (its model name, the one it announces).\n"
+                 "Where the device's side is left open, its default state takes the strictest\n"
+                 "reading (what a client sends is still applied as it comes):\n"
+                 "  - the variable aspect and align sizes and positions are in pixels (X) and\n"
+                 "    lines (Y) of the output picture, whole numbers, as the program shows them;\n"
+                 "    the last output size is that of the output video mode\n"
+                 "  - every video mode the device runs has its row in SUPPORTED CONVERSIONS: its\n"
+                 "    input mode converts at least to its output mode\n",
+                 EmulatorServer::servedNetworkHelp("NETWORK CONFIG").c_str());
 }
 
 bool parseOptions(int argc, char **argv, Options &o)

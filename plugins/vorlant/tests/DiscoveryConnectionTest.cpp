@@ -106,7 +106,7 @@ TEST_F(DiscoveredDevice, ResolvesLooksUpAndConnects)
     EXPECT_EQ(entry->addressText(), value("PM_NETNS_DEVICE0_ADDR"));
     QString name;
     ASSERT_TRUE(connection->getDeviceName(&name));
-    EXPECT_EQ(name, "Vorlant Studio 4K");
+    EXPECT_EQ(name, "Vorlant Brisen");
     ASSERT_TRUE(connection->setNetworkFriendlyName("Found"));
     EXPECT_TRUE(emulator->waitForLog("NETWORK CONFIG:\nFriendly name: Found\n\n"));
 

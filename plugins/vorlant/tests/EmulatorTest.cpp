@@ -146,7 +146,7 @@ TEST_F(Emulated, OperationsReachTheirOwnMethods)
 
     QString text;
     ASSERT_TRUE(c->getDeviceName(&text));
-    EXPECT_EQ(text, "Vorlant Studio 4K");
+    EXPECT_EQ(text, "Vorlant Brisen");
     ASSERT_TRUE(c->getStillFrameName(&text));
     EXPECT_EQ(text, "Colour bars");
 

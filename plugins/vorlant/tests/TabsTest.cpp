@@ -8,6 +8,7 @@
 
 #include "card/VorlantConfirmDialogs.h"
 #include "contract/VisibleDevice.h"
+#include "family/VorlantModels.h"
 
 #include "settings/SettingsControls.h"
 #include "settings/SliderLink.h"
@@ -18,6 +19,7 @@
 #include "tabs/ProcessingSettings.h"
 #include "tabs/SetupSettings.h"
 #include "tabs/TimecodeEdit.h"
+#include "tabs/VorlantValueNames.h"
 #include "widgets/CardPushButton.h"
 #include "widgets/CardScrollArea.h"
 #include "widgets/FlatImageButton.h"
@@ -27,6 +29,7 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QDir>
+#include <QHostAddress>
 #include <QImage>
 #include <QLabel>
 #include <QScrollBar>
@@ -155,7 +158,7 @@ TEST_F(Tabs, ConfigurationWritesNamesAndShowsTheDevicesChanges)
     ASSERT_TRUE(connection);
     auto configure = tab<ConfigurationSettings>(connection);
     EXPECT_EQ(configure->nameEdit()->text(), "Edit Bay 2");
-    EXPECT_EQ(configure->factoryResetButton()->text(), "Reset Vorlant Studio 4K");
+    EXPECT_EQ(configure->factoryResetButton()->text(), "Reset Vorlant Brisen");
     EXPECT_EQ(configure->ipSettingEdit()->text(), "DHCP");
     EXPECT_FALSE(configure->subnetEdit()->isEnabled());
     ASSERT_EQ(configure->presetEdits().size(), 6);
@@ -253,6 +256,56 @@ TEST_F(Tabs, ConfigurationWritesAddressesInTheModelsByteOrder)
         auto configure = tab<ConfigurationSettings>(connection);
         EXPECT_EQ(configure->subnetEdit()->text(), row.subnet) << row.model;
         EXPECT_EQ(configure->factoryResetButton()->width(), row.resetWidth) << row.model;
+    }
+}
+
+// The emulated device as a user first meets it: a device of the model it
+// announces, whose tabs show what that device holds. The factory reset
+// names the card's model; the output format list holds the output it runs;
+// the aspect sizes are pixels and lines of its output picture; its network
+// settings are those of the address it serves.
+TEST_F(Tabs, TheEmulatedDeviceIsACoherentDeviceOfItsModel)
+{
+    EmulatedVorlant device("Vorlant Brisen"); // the model its announcement names
+    VorlantConnection *connection = open(device);
+    ASSERT_TRUE(connection);
+
+    QString name;
+    ASSERT_TRUE(connection->getDeviceName(&name));
+    EXPECT_LT(vorlantModelIndexFromName(name), 4) << name.toStdString();
+    auto configure = tab<ConfigurationSettings>(connection);
+    EXPECT_EQ(configure->factoryResetButton()->text(), "Reset " + device.entry()->modelName());
+    const QHostAddress served(QString::fromStdString(device.address()));
+    EXPECT_EQ(configure->ipAddressEdit()->text(), served.toString());
+    EXPECT_EQ(configure->subnetEdit()->text(), "255.255.255.0");
+    // The loopback emulators never take a .1 address: the gateway is .1.
+    EXPECT_EQ(configure->gatewayEdit()->text(),
+              QHostAddress((served.toIPv4Address() & 0xFFFFFF00u) | 1).toString());
+    uint32_t address = 0;
+    EXPECT_TRUE(connection->getNetworkIPAddress(&address));
+    EXPECT_EQ(address, served.toIPv4Address());
+
+    auto setup = tab<SetupSettings>(connection);
+    EXPECT_EQ(setup->inputFormatLabel()->text(), "1080i59.94");
+    EXPECT_EQ(entries(setup->outputFormatCombo()),
+              (QStringList{"525i59.94 NTSC", "720p59.94", "1080i59.94"}));
+    EXPECT_EQ(setup->outputFormatCombo()->currentText(), "1080i59.94");
+
+    // Each transform slider, in the pixels and lines it shows: the output
+    // picture at its own size, centred, no trim.
+    const double w = videoModeWidth(vorlantAPIVideoMode1080i5994),
+                 h = videoModeHeight(vorlantAPIVideoMode1080i5994);
+    auto aspect = tab<AspectSettings>(connection);
+    const struct
+    {
+        double minimum, maximum, value;
+    } expected[] = {{w / 2, 2 * w, w}, {h / 2, 2 * h, h}, {0, 64, 0}, {0, 32, 0}, {-w, w, 0}, {-h, h, 0}};
+    const QList<SettingsSliderWithEditableValue *> &sliders = aspect->transformSliders();
+    ASSERT_EQ(sliders.size(), 6);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(sliders[i]->minimum(), expected[i].minimum) << i;
+        EXPECT_EQ(sliders[i]->maximum(), expected[i].maximum) << i;
+        EXPECT_EQ(sliders[i]->value(), expected[i].value) << i;
     }
 }
 
