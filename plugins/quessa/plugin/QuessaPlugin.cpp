@@ -20,8 +20,9 @@ bool QuessaPlugin::initialise(QDir pluginDirectory, TessalyWindow *)
     registerContractMetaTypes();
     // Emulated boxes on an in-memory USB bus when asked for (trying the
     // plug-in without hardware); the real bus otherwise.
-    XmegaBox::installEmulatedBoxesFromEnvironment(
-        {"QUESSA_EMULATED_USB", Quessa::firmwareInfoReadyValue, Quessa::firmwareInfoSize});
+    XmegaBox::installEmulatedBoxesFromEnvironment({"QUESSA_EMULATED_USB", Quessa::firmwareInfoReadyValue,
+                                                   Quessa::firmwareInfoSize,
+                                                   UsbEmulation::EmulatedMiniBox::videoOverIpSettings});
     if (m_families.isEmpty()) {
         // Never deleted: the host keeps the family until the process ends.
         // Qt deletes this object at exit; the family stays reachable from

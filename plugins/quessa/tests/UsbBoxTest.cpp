@@ -7,12 +7,17 @@
 #include "QuessaEmulation.h"
 #include "QuessaImpl.h"
 #include "QuessaNotifier.h"
+#include "QuessaProductCard.h"
 #include "QuessaUSBConnection.h"
+#include "RoutingSettingsTab.h"
 #include "USBDeviceTestDialog.h"
 #include "family/QuessaFamily.h"
-#include "family/VisibleQuessa.h"
 #include "family/QuessaUsbArrival.h"
+#include "family/VisibleQuessa.h"
+#include "settings/SettingsControls.h"
 
+#include <QButtonGroup>
+#include <QPointer>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -427,6 +432,46 @@ TEST_F(QuessaRegisterMap, AListedBoxIsOneTheFamilyShows)
     box->unplug();
     UsbTest::pumpEvents();
     EXPECT_TRUE(family.devices().isEmpty());
+}
+
+// A box of the family as the emulated bus plugs it in (what a user trying
+// the program sees): its card opens on settings that every field takes:
+// a static address of its own network, a received stream with its
+// multicast address and an even base port in the device's range, the
+// direction Destination.
+TEST_F(QuessaRegisterMap, AnEmulatedBoxOpensOnSettingsEveryFieldTakes)
+{
+    BoxBusTesting::InlineBoxWorkers inlineWorkers;
+    EmulatedMiniBox::Config config = quessaConfig();
+    config.registers = EmulatedMiniBox::videoOverIpSettings(0xBDD6);
+    attach(config);
+    VisibleUSBQuessa entry(impl);
+    ASSERT_TRUE(entry.checkReady());
+    QWidget window;
+    window.resize(780, 680);
+    QPointer<QuessaProductCard> card = new QuessaProductCard(&entry, nullptr, &window);
+    ASSERT_NE(card->settingsPage(), nullptr);
+    auto *routing = card->settingsPage()->findChild<RoutingSettingsTab *>();
+    ASSERT_NE(routing, nullptr);
+    EXPECT_TRUE(
+        routing->directionGroup().group()->button(RoutingSettingsTab::ChooseDestination)->isChecked());
+    EXPECT_TRUE(routing->latencyGroup().group()->button(RoutingSettingsTab::LowLatency)->isChecked());
+    EXPECT_EQ(routing->destinationAddressField()->text(), "239.10.0.2");
+    EXPECT_EQ(routing->destinationPortField()->text(), "20100");
+    EXPECT_EQ(routing->sourcePortField()->text(), "20000");
+    NetworkSettings network;
+    ASSERT_TRUE(impl->getNetwork(network));
+    EXPECT_EQ(network.dynamicIp, 0);
+    EXPECT_EQ(network.staticAddress, "192.168.20.60");
+    EXPECT_EQ(network.currentAddress, network.staticAddress);
+    EXPECT_EQ(network.currentGateway, "192.168.20.1");
+    const QList<SettingsLineEdit *> fields = card->findChildren<SettingsLineEdit *>();
+    ASSERT_FALSE(fields.isEmpty());
+    for (SettingsLineEdit *field : fields) {
+        EXPECT_TRUE(field->hasAcceptableInput()) << field->text().toStdString();
+        EXPECT_NE(field->statusIconState(), int(SettingsLineEdit::AlertIcon)) << field->text().toStdString();
+    }
+    delete card;
 }
 
 namespace {

@@ -23,7 +23,8 @@ bool VorlantMiniPlugin::initialise(QDir pluginDirectory, TessalyWindow *)
     // Emulated boxes on an in-memory USB bus when asked for (trying the
     // plug-in without hardware); the real bus otherwise.
     XmegaBox::installEmulatedBoxesFromEnvironment(
-        {"VORLANT_MINI_EMULATED_USB", VorlantMini::firmwareInfoReadyValue, VorlantMini::firmwareInfoSize});
+        {"VORLANT_MINI_EMULATED_USB", VorlantMini::firmwareInfoReadyValue, VorlantMini::firmwareInfoSize,
+         UsbEmulation::EmulatedMiniBox::miniSettings});
     if (m_families.isEmpty()) {
         // Never deleted: the host keeps the family until the process ends.
         // Qt deletes this object at exit; the family stays reachable from

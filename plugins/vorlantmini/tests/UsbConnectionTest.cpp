@@ -9,6 +9,7 @@
 #include "card/StatusPages.h"
 #include "connection/VorlantMiniUSBConnection.h"
 #include "family/VisibleVorlantMini.h"
+#include "settings/SettingsControls.h"
 
 #include <QFrame>
 #include <QPointer>
@@ -31,11 +32,13 @@ namespace {
 class UsbConnection : public MiniUsbTesting::MiniBusTest
 {
 protected:
-    void attach(uint16_t productId, const char *label = "Edit Bay")
+    void attach(uint16_t productId, const char *label = "Edit Bay",
+                std::vector<std::pair<uint8_t, uint8_t>> settings = {})
     {
         EmulatedMiniBox::Config config;
         config.productId = productId;
         config.label = label;
+        config.registers = std::move(settings);
         box = plugBox(config);
         impl = open(*box);
         ASSERT_NE(impl, nullptr);
@@ -126,6 +129,41 @@ TEST_F(UsbConnection, ACardOverAConnectionLostAsItWasMadeShowsTheLoss)
     QFrame *panel = card->lostDialog()->panel();
     QWidget *top = window.childAt(panel->mapTo(&window, panel->rect().center()));
     EXPECT_TRUE(top && (top == card->lostDialog() || card->lostDialog()->isAncestorOf(top)));
+    delete card;
+}
+
+// A box of the family as the emulated bus plugs it in (what a user trying
+// the program sees): its card opens on settings that every field takes, on
+// a static address of its own network.
+TEST_F(UsbConnection, AnEmulatedBoxOpensOnSettingsEveryFieldTakes)
+{
+    attach(0xBDB4, "Bench Mini", EmulatedMiniBox::miniSettings(0xBDB4)); // SDI to HDMI 4K
+    QWidget window;
+    window.resize(780, 900);
+    window.show();
+    QPointer<VorlantMiniProductCard> card = new VorlantMiniProductCard(entry.get(), nullptr, &window);
+    card->show();
+    ASSERT_NE(card->connection(), nullptr);
+    ASSERT_TRUE(card->connection()->isOpen());
+    const NetworkSettings network = card->connection()->network();
+    EXPECT_EQ(network.dynamicIp, 0);
+    EXPECT_EQ(network.staticAddress, "192.168.10.60");
+    EXPECT_EQ(network.currentAddress, network.staticAddress);
+    EXPECT_EQ(network.currentSubnet, "255.255.255.0");
+    EXPECT_EQ(network.currentGateway, "192.168.10.1");
+    EXPECT_EQ(card->connection()->videoOutput().lumaGain, 128);
+    uint8_t gain = 0;
+    EXPECT_TRUE(card->connection()->audioOutput().findGain(25, &gain));
+    EXPECT_EQ(gain, 64);
+    int32_t group = -1; // the analog XLR output's SDI channels: stereo 1-2
+    EXPECT_TRUE(card->connection()->audioOutput().findAssign(18, &group));
+    EXPECT_EQ(group, 8);
+    const QList<SettingsLineEdit *> fields = card->findChildren<SettingsLineEdit *>();
+    ASSERT_FALSE(fields.isEmpty());
+    for (SettingsLineEdit *field : fields) {
+        EXPECT_TRUE(field->hasAcceptableInput()) << field->text().toStdString();
+        EXPECT_NE(field->statusIconState(), int(SettingsLineEdit::AlertIcon)) << field->text().toStdString();
+    }
     delete card;
 }
 

@@ -56,6 +56,8 @@ bool parseEmulatedBoxes(const QString &text, const EmulatedBoxKind &kind,
         config.label = label.toStdString();
         config.firmwareInfoMarker = kind.firmwareInfoMarker;
         config.firmwareInfo.assign(static_cast<size_t>(kind.firmwareInfoSize), 0);
+        if (kind.settings)
+            config.registers = kind.settings(config.productId);
         boxes->push_back(config);
     }
     return true;

@@ -10,7 +10,8 @@
 //   QUESSA_EMULATED_USB="bdd6,0a1b2c3d4e60,Stage Box"
 // When the variable is set the plug-in's USB layer uses that bus, with the
 // listed boxes plugged in and ready, instead of the system's (the installer
-// of tools/usb-emulation). Each plug-in keeps its own copy of the USB layer,
+// of tools/usb-emulation), each with the settings of a box of its family
+// (valid values, a static address of its own network). Each plug-in keeps its own copy of the USB layer,
 // so each family has its own bus. A box reports no installed firmware, so
 // showing it offers the update; its flash takes the update, and it goes on
 // reporting no firmware afterwards.
@@ -32,6 +33,10 @@ struct EmulatedBoxKind
     // record's size (all zeros: the box reports no installed firmware).
     std::uint8_t firmwareInfoMarker;
     int firmwareInfoSize;
+    // The family's settings registers of a box of a product id as it comes
+    // plugged in (EmulatedMiniBox's miniSettings or videoOverIpSettings);
+    // none, all registers 0, without it.
+    UsbEmulation::EmulatedMiniBox::Settings (*settings)(std::uint16_t productId) = nullptr;
 };
 
 // False, with the reason, for text that is not such a list.
