@@ -49,6 +49,9 @@
 //   call NAME          reports "call=NAME" and waits for the file
 //                      "<report>.NAME" (the test acts, then writes it)
 //   settle             waits a moment
+//   scroll Y           scrolls every visible scroll area of any window to Y
+//                      pixels from its top ("end": to its bottom), as a user
+//                      drags its bar, to look at the rows below
 //   shot KEY [= OBJECT]  screenshot KEY.png of OBJECT's window (the main
 //                      one by default), with OBJECT's place ("KEY.rect.object")
 #include "contract/ProductFamilyBase.h"

@@ -3,6 +3,7 @@
 #include "GalleryProbe.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTimer>
 
@@ -259,6 +261,23 @@ void GalleryProbeDriver::walkStep()
         }
     } else if (verb == QLatin1String("settle")) {
         done = m_stateClock.elapsed() >= walkSettleMs;
+    } else if (verb == QLatin1String("scroll")) {
+        bool number = false;
+        const int y = rest.toInt(&number);
+        if (!number && rest != QLatin1String("end")) {
+            finish(QStringLiteral("step %1 (%2): scroll to a number or \"end\"").arg(m_walkAt + 1).arg(step));
+            return;
+        }
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (!top->isVisible())
+                continue;
+            for (QAbstractScrollArea *area : top->findChildren<QAbstractScrollArea *>()) {
+                QScrollBar *bar = area->verticalScrollBar();
+                if (area->isVisible() && bar)
+                    bar->setValue(number ? y : bar->maximum());
+            }
+        }
+        done = true;
     } else if (verb == QLatin1String("shot")) {
         // shot KEY [= OBJECT]: the window (of OBJECT, else the main one),
         // with the parts' places and OBJECT's place as "KEY.rect.object".
