@@ -14,7 +14,6 @@
 #include "family/QuessaFamily.h"
 #include "family/QuessaUsbArrival.h"
 #include "family/VisibleQuessa.h"
-#include "settings/SettingsControls.h"
 
 #include <QButtonGroup>
 #include <QPointer>
@@ -465,12 +464,7 @@ TEST_F(QuessaRegisterMap, AnEmulatedBoxOpensOnSettingsEveryFieldTakes)
     EXPECT_EQ(network.staticAddress, "192.168.20.60");
     EXPECT_EQ(network.currentAddress, network.staticAddress);
     EXPECT_EQ(network.currentGateway, "192.168.20.1");
-    const QList<SettingsLineEdit *> fields = card->findChildren<SettingsLineEdit *>();
-    ASSERT_FALSE(fields.isEmpty());
-    for (SettingsLineEdit *field : fields) {
-        EXPECT_TRUE(field->hasAcceptableInput()) << field->text().toStdString();
-        EXPECT_NE(field->statusIconState(), int(SettingsLineEdit::AlertIcon)) << field->text().toStdString();
-    }
+    EXPECT_TRUE(BoxBusTesting::everyFieldAcceptable(*card));
     delete card;
 }
 

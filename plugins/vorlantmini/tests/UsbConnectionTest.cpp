@@ -9,7 +9,6 @@
 #include "card/StatusPages.h"
 #include "connection/VorlantMiniUSBConnection.h"
 #include "family/VisibleVorlantMini.h"
-#include "settings/SettingsControls.h"
 
 #include <QFrame>
 #include <QPointer>
@@ -158,12 +157,7 @@ TEST_F(UsbConnection, AnEmulatedBoxOpensOnSettingsEveryFieldTakes)
     int32_t group = -1; // the analog XLR output's SDI channels: stereo 1-2
     EXPECT_TRUE(card->connection()->audioOutput().findAssign(18, &group));
     EXPECT_EQ(group, 8);
-    const QList<SettingsLineEdit *> fields = card->findChildren<SettingsLineEdit *>();
-    ASSERT_FALSE(fields.isEmpty());
-    for (SettingsLineEdit *field : fields) {
-        EXPECT_TRUE(field->hasAcceptableInput()) << field->text().toStdString();
-        EXPECT_NE(field->statusIconState(), int(SettingsLineEdit::AlertIcon)) << field->text().toStdString();
-    }
+    EXPECT_TRUE(BoxBusTesting::everyFieldAcceptable(*card));
     delete card;
 }
 

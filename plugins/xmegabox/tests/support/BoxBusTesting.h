@@ -10,7 +10,10 @@
 #include "BoxWorker.h"
 #include "EmulatedMiniBox.h"
 
+#include "settings/SettingsControls.h"
 #include "usb/XmegaUSBDevice.h"
+
+#include <gtest/gtest.h>
 
 #include <set>
 #include <vector>
@@ -94,5 +97,18 @@ protected:
             PlatformUsb::kTimeout, 1);
     }
 };
+
+// Whether every settings field of a card shows text its validator accepts,
+// so that none carries the warning sign; the first that does not is named.
+inline ::testing::AssertionResult everyFieldAcceptable(const QWidget &card)
+{
+    const QList<SettingsLineEdit *> fields = card.findChildren<SettingsLineEdit *>();
+    if (fields.isEmpty())
+        return ::testing::AssertionFailure() << "no settings field";
+    for (const SettingsLineEdit *field : fields)
+        if (!field->hasAcceptableInput() || field->statusIconState() == SettingsLineEdit::AlertIcon)
+            return ::testing::AssertionFailure() << "a field shows \"" << field->text().toStdString() << "\"";
+    return ::testing::AssertionSuccess();
+}
 
 } // namespace BoxBusTesting
