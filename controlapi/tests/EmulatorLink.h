@@ -22,13 +22,14 @@ template <typename Device = CVorlantDevice> struct LinkedTo
         timeouts.idleMs = 2000;
         device->SetTimeouts(timeouts);
     }
-    // Starts the link; true once the initial state is complete.
-    bool start()
+    // Starts the link; true once the initial state is complete (within
+    // `limit`).
+    bool start(std::chrono::microseconds limit = kEmulatorWait)
     {
         if (!device->Start())
             return false;
         bool timedOut = true;
-        device->initialStateEvent().Wait(kEmulatorWaitUs, &timedOut);
+        device->initialStateEvent().Wait(limit.count(), &timedOut);
         return !timedOut;
     }
     ~LinkedTo()

@@ -39,7 +39,12 @@ TEST(VorlantDeviceWithEmulator, TheInitialStateCompletes)
 {
     EmulatorProcess emulator({"--split-writes"});
     Linked link(emulator);
-    ASSERT_TRUE(link.start());
+    // Written in pieces of a few bytes with a pause before each, the initial
+    // state and the answers to the client's queries are some two thousand
+    // writes: a fraction of a second on an idle machine, but on two cores
+    // busy with many tests each pause can end tens of milliseconds late (it
+    // took over 30 s there).
+    ASSERT_TRUE(link.start(std::chrono::minutes(3)));
     EXPECT_TRUE(link.device->IsInitialStateComplete());
     uint32_t version = 0;
     EXPECT_EQ(link.device->GetSoftwareVersion(&version), S_OK);
