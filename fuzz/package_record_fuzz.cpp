@@ -105,10 +105,15 @@ void checkLoaded(const Package &package, const FileView &view, bool unchecked, c
     FUZZ_CHECK(package.itemCount(true) == count + 1);
     FUZZ_CHECK(count == int(view.regular.size()));
     FUZZ_CHECK(record.hasMagic() && record.entryCount() == count);
-    // The release text up to a NUL, of at most 15 characters.
+    // The record holds the release text's bytes up to a NUL, at most 15 of
+    // them, as they are: the device compares them. What a user reads as the
+    // package's version is those bytes as UTF-8, where a byte that is not
+    // UTF-8 (or a character cut at the 15th byte) shows as U+FFFD.
     const size_t releaseLength =
         std::min(releaseText.find('\0'), size_t(FirmwareInfoRecord::kReleaseTextLength));
-    FUZZ_CHECK(package.versionText().toStdString() == releaseText.substr(0, releaseLength));
+    const std::string releaseBytes = releaseText.substr(0, releaseLength);
+    FUZZ_CHECK(record.releaseText() == releaseBytes);
+    FUZZ_CHECK(package.versionText() == QString::fromUtf8(releaseBytes.data(), int(releaseBytes.size())));
     for (int i = 0; i < count; ++i) {
         const FirmwareItem *item = package.regularItem(i);
         FUZZ_CHECK(item && sameHeader(item, view.regular[size_t(i)]));
