@@ -308,6 +308,35 @@ TEST(Encoder, ABlockLeavesWholeOrNotAtAll)
     EXPECT_EQ(sink.writes[3], "\n");
 }
 
+TEST(Encoder, ABlockRefusedAfterPartOfItLeftSendsItsOtherLinesAndItsEnd)
+{
+    // A long block (a LUT's lines, say) passes the buffer on while it is
+    // written. A line refused after that cannot take back what has left:
+    // the refused line alone is missing, every later line and the block's
+    // empty line still follow, so that the peer reads the whole rest of the
+    // block and no later value is lost behind an early end.
+    char buffer[32];
+    TextCollector sink;
+    TestEncoder encoder;
+    encoder.setTextSink(&sink);
+    encoder.setBuffer(buffer, 32);
+
+    encoder.beginBlock();
+    encoder.writeLine(6, {"NAME:"});
+    for (int i = 0; i < 4; ++i)
+        encoder.writeLine(10, {"Key:", " ", std::to_string(i)});
+    ASSERT_FALSE(sink.writes.empty()) << "the block must have been passed on mid-way";
+    encoder.failBlock();
+    for (int i = 4; i < 8; ++i)
+        encoder.writeLine(10, {"Key:", " ", std::to_string(i)});
+    EXPECT_TRUE(encoder.endBlock()) << "the peer receives the block and will answer it";
+
+    std::string sent;
+    for (const std::string &write : sink.writes)
+        sent += write;
+    EXPECT_EQ(sent, "NAME:\nKey: 0\nKey: 1\nKey: 2\nKey: 3\nKey: 4\nKey: 5\nKey: 6\nKey: 7\n\n");
+}
+
 TEST(Encoder, WithoutASinkPendingTextIsDropped)
 {
     char buffer[16];
