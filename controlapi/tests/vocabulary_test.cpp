@@ -188,7 +188,7 @@ TEST(Vocabulary, CaseBlindnessIsAsciiOnly)
     EXPECT_EQ(wordValue<_VorlantAPIVideoSource>("SDI\xC4\xB1"), 7); // a dotless i is no i
 }
 
-TEST(VideoModes, TableRowsAsSpecified)
+TEST(VideoModes, EachModeHasItsWordSizeRateAndFlags)
 {
     struct Row
     {
