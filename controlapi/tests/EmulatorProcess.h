@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <poll.h>
 #include <sched.h>
@@ -51,8 +52,9 @@ public:
     };
 
     // Later arguments win over the defaults (for example another --address).
+    // Waits for the ready line until `readyWait` has passed.
     EmulatorProcess(const std::string &program, std::vector<std::string> arguments,
-                    Priority priority = Priority::Normal)
+                    Priority priority = Priority::Normal, std::chrono::milliseconds readyWait = kEmulatorWait)
     {
         static int serial = 0;
         logPath_ = "/tmp/" + program.substr(program.rfind('/') + 1) + "-" + std::to_string(getpid()) + "-" +
@@ -95,17 +97,22 @@ public:
         stdout_ = out[0];
         // The emulator is ready, every socket it serves bound, once it says
         // "listening on ADDRESS:PORT"; lines before it say what else it does.
-        for (int lines = 0; lines < 16 && port_ == 0; ++lines) {
-            std::string line;
-            char c;
-            bool ended = false;
-            while (line.size() < 200 && !(ended = read(stdout_, &c, 1) != 1) && c != '\n')
-                line += c;
+        // One that ends, or says nothing of the kind in time, has no port.
+        const auto deadline = std::chrono::steady_clock::now() + readyWait;
+        for (;;) {
+            const size_t end = said_.find('\n');
+            if (end == std::string::npos) {
+                if (!readMore(deadline))
+                    break;
+                continue;
+            }
+            const std::string line = said_.substr(0, end);
+            said_.erase(0, end + 1);
             const size_t colon = line.rfind(':');
-            if (line.rfind("listening on ", 0) == 0 && colon != std::string::npos)
-                port_ = static_cast<unsigned>(std::stoul(line.substr(colon + 1)));
-            if (ended)
+            if (line.rfind("listening on ", 0) == 0 && colon != std::string::npos) {
+                port_ = static_cast<unsigned>(std::strtoul(line.c_str() + colon + 1, nullptr, 10));
                 break;
+            }
         }
     }
     ~EmulatorProcess()
@@ -148,22 +155,16 @@ public:
             return std::string();
         const std::string begin = "DUMP BEGIN\n", end = "DUMP END\n";
         const auto deadline = std::chrono::steady_clock::now() + limit;
-        std::string out;
         for (;;) {
-            const size_t from = out.find(begin);
-            const size_t to = from == std::string::npos ? from : out.find(end, from);
-            if (to != std::string::npos)
-                return out.substr(from + begin.size(), to - from - begin.size());
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
-            pollfd watch{stdout_, POLLIN, 0};
-            if (left.count() <= 0 || poll(&watch, 1, int(left.count())) <= 0)
+            const size_t from = said_.find(begin);
+            const size_t to = from == std::string::npos ? from : said_.find(end, from);
+            if (to != std::string::npos) {
+                const std::string state = said_.substr(from + begin.size(), to - from - begin.size());
+                said_.erase(0, to + end.size());
+                return state;
+            }
+            if (!readMore(deadline))
                 return std::string();
-            char buffer[4096];
-            const ssize_t n = read(stdout_, buffer, sizeof(buffer));
-            if (n <= 0)
-                return std::string();
-            out.append(buffer, size_t(n));
         }
     }
     // The value of `key` in the block `header` of a state's text (as state()
@@ -201,10 +202,30 @@ public:
     }
 
 private:
+    // Appends what the emulator printed next to said_, waiting for it until
+    // the deadline; false when nothing came by then or the output ended.
+    bool readMore(std::chrono::steady_clock::time_point deadline) const
+    {
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd watch{stdout_, POLLIN, 0};
+        if (stdout_ < 0 || left.count() <= 0 || poll(&watch, 1, int(left.count())) <= 0)
+            return false;
+        char buffer[4096];
+        const ssize_t n = read(stdout_, buffer, sizeof(buffer));
+        if (n <= 0)
+            return false;
+        said_.append(buffer, size_t(n));
+        return true;
+    }
+
     pid_t pid_ = -1;
     int stdout_ = -1;
     int stdin_ = -1;
     unsigned port_ = 0;
+    // Standard output read but not yet taken (after the ready line, or
+    // after a state).
+    mutable std::string said_;
     std::string logPath_;
 };
 

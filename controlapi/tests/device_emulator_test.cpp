@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fstream>
 #include <functional>
+#include <sys/stat.h>
 
 using namespace QZN::VorlantAPI;
 using namespace QZN::VorlantAPI::Testing;
@@ -116,6 +119,50 @@ TEST(VorlantDeviceWithEmulator, TheStateDumpFollowsClientAndPanelChanges)
     EXPECT_EQ(EmulatorProcess::field(state, "NETWORK CONFIG", "Friendly name"), "Suite 9") << state;
     EXPECT_EQ(EmulatorProcess::field(state, "TEST PATTERN", "No signal"), "Black") << state;
     EXPECT_NE(state.find("PROTOCOL PREAMBLE:\nVersion: 3.22\n\n"), std::string::npos) << state;
+}
+
+// An emulator that never says it is ready, yet goes on running, leaves the
+// test without a port once the wait has passed, instead of holding it until
+// the emulator ends.
+TEST(EmulatorProcessWait, AnEmulatorSilentAfterItsFirstLineHasNoPortOnceTheWaitIsOver)
+{
+    TempDir dir;
+    const std::string program = (dir.path / "silent-emulator").string();
+    {
+        std::ofstream script(program);
+        script << "#!/bin/sh\necho 'answering nothing yet'\nexec sleep 600\n";
+    }
+    ASSERT_EQ(chmod(program.c_str(), 0755), 0);
+    const auto started = std::chrono::steady_clock::now();
+    EmulatorProcess emulator(program, {}, EmulatorProcess::Priority::Normal, std::chrono::milliseconds(300));
+    EXPECT_EQ(emulator.port(), 0u);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, kEmulatorWait)
+        << "it waited for the emulator's end";
+}
+
+// The device reports the address it serves on in its /24 network, the
+// gateway at the first host, or at the last when the device is the first;
+// listening on every address it reports 127.0.0.1, the address a client on
+// the same machine reaches it on (numbers: the first field in the top byte).
+TEST(VorlantDeviceWithEmulator, NetworkConfigHoldsTheAddressItServesOn)
+{
+    const struct
+    {
+        const char *address;
+        const char *reported, *gateway;
+    } rows[] = {
+        {"0.0.0.0", "2130706433", "2130706686"},    // 127.0.0.1, 127.0.0.254
+        {"127.0.0.77", "2130706509", "2130706433"}, // 127.0.0.77, 127.0.0.1
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.address);
+        EmulatorProcess emulator({"--address", row.address, "--no-dns-sd", "--commands"});
+        ASSERT_NE(emulator.port(), 0u);
+        const std::string state = emulator.state();
+        EXPECT_EQ(EmulatorProcess::field(state, "NETWORK CONFIG", "IP address"), row.reported) << state;
+        EXPECT_EQ(EmulatorProcess::field(state, "NETWORK CONFIG", "Gateway"), row.gateway) << state;
+        EXPECT_EQ(EmulatorProcess::field(state, "NETWORK CONFIG", "Subnet"), "4294967040") << state;
+    }
 }
 
 // An observer that also wants to hear of refusals.

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QProcess>
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -244,6 +245,58 @@ TEST_F(AddByAddress, EachEmulatorHearsTheQuestionAsSoonAsItSaysItIsReady)
         EXPECT_EQ(DnsResponder::idOf(QByteArray(reply, int(got))), 0x5A17);
         ::close(tcp);
         ::close(udp);
+    }
+}
+
+// An emulator whose DNS-SD answers cannot be given (an instance name longer
+// than the 63 bytes of a DNS label, a TXT string longer than 255 bytes) says
+// why and ends with a failure status, without the ready line: a test that
+// waits for that line would otherwise speak to a device no question finds.
+// Names and strings at those limits are announced.
+TEST_F(AddByAddress, EachEmulatorThatCannotAnswerItsQuestionSaysWhyAndFails)
+{
+    const std::string instance63(63, 'i'), value250(250, 'v'); // "name=" and 250 bytes: 255
+    const struct
+    {
+        const char *what;
+        std::vector<std::string> arguments;
+        const char *reason; // null: it starts
+    } rows[] = {
+        {"an instance name of 64 bytes",
+         {"--instance", instance63 + "i"},
+         "the instance name needs 1 to 63 bytes"},
+        {"a TXT string of 256 bytes", {"--txt", "name=" + value250 + "v"}, "the TXT string \"name=...\""},
+        {"a TXT key added beyond the limit",
+         {"--txt", "new key=" + value250},
+         "the TXT string \"new key=...\""},
+        {"both at their limits", {"--instance", instance63, "--txt", "name=" + value250}, nullptr},
+    };
+    int n = 40;
+    for (const Family &family : families) {
+        for (const auto &row : rows) {
+            SCOPED_TRACE(std::string(family.plugin) + ": " + row.what);
+            const QString address = ownAddress(n++);
+            std::vector<std::string> arguments = family.arguments;
+            arguments.insert(arguments.end(), {"--address", address.toStdString(), "--port", "0"});
+            arguments.insert(arguments.end(), row.arguments.begin(), row.arguments.end());
+            if (!row.reason) {
+                EmulatorProcess emulator(family.emulator, arguments);
+                EXPECT_NE(emulator.port(), 0u) << "no ready line";
+                continue;
+            }
+            QStringList list;
+            for (const std::string &argument : arguments)
+                list << QString::fromStdString(argument);
+            QProcess emulator;
+            emulator.start(QString::fromUtf8(family.emulator), list);
+            ASSERT_TRUE(emulator.waitForFinished(30000)) << "still running after 30 s";
+            const QByteArray said = emulator.readAllStandardOutput();
+            const QByteArray why = emulator.readAllStandardError();
+            EXPECT_EQ(emulator.exitStatus(), QProcess::NormalExit);
+            EXPECT_NE(emulator.exitCode(), 0);
+            EXPECT_FALSE(said.contains("listening on")) << said.toStdString();
+            EXPECT_TRUE(why.contains(row.reason)) << why.toStdString();
+        }
     }
 }
 

@@ -235,23 +235,26 @@ const char *answerHelp()
            "own (any of 127.0.0.0/8 will do) so that the question reaches it.\n";
 }
 
-std::unique_ptr<Responder> startFor(const std::string &address, Service defaults, const Options &options)
+bool startFor(const std::string &address, Service defaults, const Options &options,
+              std::unique_ptr<Responder> *responder)
 {
+    responder->reset();
     if (!options.enabled)
-        return nullptr;
+        return true;
     if (!options.instance.empty())
         defaults.instance = options.instance;
     for (const auto &entry : options.txt)
         setTxt(defaults, entry.first, entry.second);
-    auto responder = std::make_unique<Responder>();
+    auto started = std::make_unique<Responder>();
     std::string error;
-    if (!responder->start(address, 5353, defaults, &error)) {
-        std::fprintf(stderr, "no DNS-SD answers: %s\n", error.c_str());
-        return nullptr;
+    if (!started->start(address, 5353, defaults, &error)) {
+        std::fprintf(stderr, "cannot answer DNS-SD questions: %s\n", error.c_str());
+        return false;
     }
     std::printf("answering DNS-SD on %s:5353 as \"%s\"\n", address.c_str(), defaults.instance.c_str());
     std::fflush(stdout);
-    return responder;
+    *responder = std::move(started);
+    return true;
 }
 
 } // namespace DnsSd

@@ -94,10 +94,13 @@ struct Options
 const char *answerHelp();
 
 // Answers the question on `address`, UDP port 5353, for the emulator's own
-// service (`defaults`) with the options applied, and prints on standard
-// output "answering DNS-SD on ADDRESS:5353 as \"INSTANCE\"", or on standard
-// error why it does not (the emulator goes on without it). Null when it
-// does not answer.
-std::unique_ptr<Responder> startFor(const std::string &address, Service defaults, const Options &options);
+// service (`defaults`) with the options applied (none with --no-dns-sd: then
+// *responder is null), and prints on standard output "answering DNS-SD on
+// ADDRESS:5353 as \"INSTANCE\"". False, after saying on standard error why,
+// when the responder cannot start (an instance name or a TXT string too long
+// to be announced, a socket that cannot be bound): the emulator cannot serve
+// all it was asked to and ends with a failure status before its ready line.
+bool startFor(const std::string &address, Service defaults, const Options &options,
+              std::unique_ptr<Responder> *responder);
 
 } // namespace DnsSd

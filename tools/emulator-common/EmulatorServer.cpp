@@ -87,9 +87,10 @@ std::string serverOptionsHelp(int width, const std::string &portDefault)
            helpLine(width, "--once", "end after the first connection") +
            helpLine(width, "--log FILE", "append every block received to FILE") +
            helpLine(width, "--verbose", "print what is received and sent") +
-           helpLine(width, "--instance NAME", "the DNS-SD instance name it answers with") +
+           helpLine(width, "--instance NAME", "the DNS-SD instance name it answers with (1 to 63 bytes)") +
            helpLine(width, "--txt KEY=VALUE",
-                    "sets or adds a key of its DNS-SD TXT record; may be given more than once") +
+                    "sets or adds a key of its DNS-SD TXT record (KEY=VALUE at most 255 bytes); may be "
+                    "given more than once") +
            helpLine(width, "--no-dns-sd", "answer no DNS-SD question");
 }
 
@@ -171,7 +172,7 @@ std::string servedNetworkHelp(const std::string &block)
            "own, in the /24 network around it, whose gateway is the first host (.1), or\n"
            "the last (.254) when the device is the first itself; listening on every\n"
            "address (0.0.0.0) it reports 127.0.0.1, the address a client on this machine\n"
-           "reaches it on.\n";
+           "reaches it on, with the gateway 127.0.0.254.\n";
 }
 
 int listenOn(const std::string &address, int port)
@@ -211,7 +212,10 @@ const char *readyHelp()
     return "Prints \"listening on ADDRESS:PORT\" last, once every socket it serves is\n"
            "bound: the TCP listener and, unless --no-dns-sd, UDP 5353 for the DNS-SD\n"
            "question. Lines before it (such as \"answering DNS-SD ...\") do not mean that\n"
-           "it is ready; a question sent once that line is read is heard.\n";
+           "it is ready; a question sent once that line is read is heard. When it cannot\n"
+           "serve all it was asked to (a socket it cannot bind, DNS-SD answers it cannot\n"
+           "give: an instance name over 63 bytes, a TXT string over 255) it says why on\n"
+           "standard error and ends with status 1, without that line.\n";
 }
 
 int listeningPort(int listener)

@@ -346,7 +346,9 @@ int main(int argc, char **argv)
                    {"unique id", device["Unique ID"]},
                    {"smart panel", device["Smart Panel"] == "true" ? "yes" : "no"},
                    {"release version", "6.0"}};
-    const std::unique_ptr<DnsSd::Responder> responder = DnsSd::startFor(o.address, service, o.dnsSd);
+    std::unique_ptr<DnsSd::Responder> responder;
+    if (!DnsSd::startFor(o.address, service, o.dnsSd, &responder))
+        return 1;
     EmulatorServer::sayReady(o.address, listener);
     Counters counters;
     return EmulatorServer::serveLinks(listener, o.once, {},

@@ -565,8 +565,9 @@ int main(int argc, char **argv)
                    {"name", "Vorlant Brisen"},
                    {"unique id", "vorlant-emulator-" + options.address + "-" + std::to_string(service.port)},
                    {"release version", "6.0"}};
-    const std::unique_ptr<DnsSd::Responder> responder =
-        DnsSd::startFor(options.address, service, options.dnsSd);
+    std::unique_ptr<DnsSd::Responder> responder;
+    if (!DnsSd::startFor(options.address, service, options.dnsSd, &responder))
+        return 1;
     EmulatorServer::sayReady(options.address, listener);
     CommandInput commands(options.commands);
     // Between links the device-side changes still change the state.

@@ -66,6 +66,21 @@ TEST_F(MiniClientTest, ThePreludeOfEachModelFillsTheRecord)
     }
 }
 
+// Listening on every address, the device reports 127.0.0.1, the address a
+// client on the same machine reaches it on, the first host of its network:
+// the gateway is the last one.
+TEST_F(MiniClientTest, OnEveryAddressItReportsTheLoopbackAddress)
+{
+    MiniEmulator emulator({"--model", "2", "--no-dns-sd"}, "0.0.0.0");
+    ASSERT_NE(emulator.port(), 0u);
+    auto c = connectionTo(emulator);
+    c->link()->setAddressText(QStringLiteral("127.0.0.1"));
+    open(*c);
+    EXPECT_EQ(c->network().currentAddress, "127.0.0.1");
+    EXPECT_EQ(c->network().currentSubnet, "255.255.255.0");
+    EXPECT_EQ(c->network().currentGateway, "127.0.0.254");
+}
+
 TEST_F(MiniClientTest, AReportKeepsEveryRouteAndTheBypassOfEachSource)
 {
     MiniEmulator emulator({"--model", "3"});
