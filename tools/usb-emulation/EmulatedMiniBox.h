@@ -47,26 +47,12 @@ public:
         std::uint8_t firmwareInfoMarker = 0x54;
         std::vector<std::uint8_t> firmwareInfo = std::vector<std::uint8_t>(84, 0);
         // Further registers and their values at the start (the box's
-        // settings); the others read 0.
+        // settings, each family's own); the others read 0.
         std::vector<std::pair<std::uint8_t, std::uint8_t>> registers;
     };
 
+    // Registers and their values, in the order they are set.
     using Settings = std::vector<std::pair<std::uint8_t, std::uint8_t>>;
-    // The settings of a box of each family as it comes plugged in, register
-    // by register, for its product id: a static address on its own network
-    // (192.168.10.60/24 for a mini box, 192.168.20.60/24 for a video-over-IP
-    // box, the gateway at .1, the current addresses the same). A mini box
-    // with unity video gains, the audio gains at 64, its analog output on
-    // Component and its down conversion Anamorphic; each analog, AES/EBU and
-    // HDMI connector embedded in or taken from the first SDI channels it
-    // can (stereo 1-2, quad 1-4, oct 1-8), the other SDI groups routed to
-    // none, in the routing layout of its model. A video-over-IP box
-    // receiving (direction Destination, PTP priority 128) a stream on
-    // 239.10.0.2 port 20100 with low latency, its transmitter set to
-    // 239.10.0.1 port 20000 at 4:1, not streaming. Every value is one the
-    // box's register map accepts.
-    static Settings miniSettings(std::uint16_t productId);
-    static Settings videoOverIpSettings(std::uint16_t productId);
 
     static std::shared_ptr<EmulatedMiniBox> create(PlatformUsb::FakeUsbBus &bus, Config config);
 

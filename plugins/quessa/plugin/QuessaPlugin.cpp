@@ -1,7 +1,7 @@
 #include "plugin/QuessaPlugin.h"
 
-#include "EmulatedBoxes.h"
 #include "IQuessa.h"
+#include "QuessaEmulatedBoxes.h"
 #include "card/QuessaProductCard.h"
 #include "family/QuessaFamily.h"
 #include "family/VisibleQuessa.h"
@@ -20,9 +20,7 @@ bool QuessaPlugin::initialise(QDir pluginDirectory, TessalyWindow *)
     registerContractMetaTypes();
     // Emulated boxes on an in-memory USB bus when asked for (trying the
     // plug-in without hardware); the real bus otherwise.
-    XmegaBox::installEmulatedBoxesFromEnvironment({"QUESSA_EMULATED_USB", Quessa::firmwareInfoReadyValue,
-                                                   Quessa::firmwareInfoSize,
-                                                   UsbEmulation::EmulatedMiniBox::videoOverIpSettings});
+    XmegaBox::installEmulatedBoxesFromEnvironment(Quessa::emulatedBoxKind());
     if (m_families.isEmpty()) {
         // Never deleted: the host keeps the family until the process ends.
         // Qt deletes this object at exit; the family stays reachable from

@@ -4,6 +4,7 @@
 #include "BoxBusTesting.h"
 #include "EmulatedBoxes.h"
 #include "LoggingQuessaBox.h"
+#include "QuessaEmulatedBoxes.h"
 #include "QuessaEmulation.h"
 #include "QuessaImpl.h"
 #include "QuessaNotifier.h"
@@ -364,7 +365,8 @@ TEST(QuessaTestDialog, RowsHandOutTheirBoxesAndPassTheirSwitchesOn)
 
 TEST(QuessaEmulatedBoxes, AListOfBoxesOrTheReasonItIsNone)
 {
-    const XmegaBox::EmulatedBoxKind kind{"QUESSA_EMULATED_USB", firmwareInfoReadyValue, firmwareInfoSize};
+    const XmegaBox::EmulatedBoxKind kind = emulatedBoxKind();
+    EXPECT_STREQ(kind.variable, "QUESSA_EMULATED_USB");
     const struct
     {
         const char *text;
@@ -415,8 +417,7 @@ TEST_F(QuessaRegisterMap, AListedBoxIsOneTheFamilyShows)
     std::vector<EmulatedMiniBox::Config> configs;
     QString error;
     ASSERT_TRUE(XmegaBox::parseEmulatedBoxes(QStringLiteral("bdd6,0a1b2c3d4e5f,Bench Quessa"),
-                                             {"QUESSA_EMULATED_USB", firmwareInfoReadyValue, firmwareInfoSize},
-                                             &configs, &error));
+                                             emulatedBoxKind(), &configs, &error));
     box = plugBox(configs.at(0));
     QuessaFamily family;
     family.start();
@@ -433,17 +434,19 @@ TEST_F(QuessaRegisterMap, AListedBoxIsOneTheFamilyShows)
     EXPECT_TRUE(family.devices().isEmpty());
 }
 
-// A box of the family as the emulated bus plugs it in (what a user trying
-// the program sees): its card opens on settings that every field takes:
-// a static address of its own network, a received stream with its
-// multicast address and an even base port in the device's range, the
+// A box that QUESSA_EMULATED_USB lists, as the plug-in plugs it in (what a
+// user trying the program sees): its card opens on settings that every
+// field takes: a static address of its own network, a received stream with
+// its multicast address and an even base port in the device's range, the
 // direction Destination.
-TEST_F(QuessaRegisterMap, AnEmulatedBoxOpensOnSettingsEveryFieldTakes)
+TEST_F(QuessaRegisterMap, AListedBoxOpensOnSettingsEveryFieldTakes)
 {
     BoxBusTesting::InlineBoxWorkers inlineWorkers;
-    EmulatedMiniBox::Config config = quessaConfig();
-    config.registers = EmulatedMiniBox::videoOverIpSettings(0xBDD6);
-    attach(config);
+    std::vector<EmulatedMiniBox::Config> configs;
+    QString error;
+    ASSERT_TRUE(XmegaBox::parseEmulatedBoxes(QStringLiteral("bdd6,0a1b2c3d4e5f,Stage Left"),
+                                             emulatedBoxKind(), &configs, &error));
+    attach(configs.at(0));
     VisibleUSBQuessa entry(impl);
     ASSERT_TRUE(entry.checkReady());
     QWidget window;

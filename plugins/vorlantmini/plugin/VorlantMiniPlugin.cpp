@@ -1,9 +1,9 @@
 #include "plugin/VorlantMiniPlugin.h"
 
-#include "EmulatedBoxes.h"
+#include "VorlantMiniEmulatedBoxes.h"
+#include "VorlantMiniProductCard.h"
 #include "family/VisibleVorlantMini.h"
 #include "family/VorlantMiniFamily.h"
-#include "VorlantMiniProductCard.h"
 #include "update/VorlantMiniXmegaFirmware.h"
 #include "usb/VorlantMiniImpl.h"
 
@@ -22,9 +22,7 @@ bool VorlantMiniPlugin::initialise(QDir pluginDirectory, TessalyWindow *)
     registerContractMetaTypes();
     // Emulated boxes on an in-memory USB bus when asked for (trying the
     // plug-in without hardware); the real bus otherwise.
-    XmegaBox::installEmulatedBoxesFromEnvironment(
-        {"VORLANT_MINI_EMULATED_USB", VorlantMini::firmwareInfoReadyValue, VorlantMini::firmwareInfoSize,
-         UsbEmulation::EmulatedMiniBox::miniSettings});
+    XmegaBox::installEmulatedBoxesFromEnvironment(VorlantMini::emulatedBoxKind());
     if (m_families.isEmpty()) {
         // Never deleted: the host keeps the family until the process ends.
         // Qt deletes this object at exit; the family stays reachable from

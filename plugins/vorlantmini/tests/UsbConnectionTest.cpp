@@ -4,6 +4,7 @@
 #include "MiniUsbTesting.h"
 
 #include "ConnectionLostDialog.h"
+#include "VorlantMiniEmulatedBoxes.h"
 #include "VorlantMiniEmulation.h"
 #include "VorlantMiniProductCard.h"
 #include "card/StatusPages.h"
@@ -31,13 +32,26 @@ namespace {
 class UsbConnection : public MiniUsbTesting::MiniBusTest
 {
 protected:
-    void attach(uint16_t productId, const char *label = "Edit Bay",
-                std::vector<std::pair<uint8_t, uint8_t>> settings = {})
+    void attach(uint16_t productId, const char *label = "Edit Bay")
     {
         EmulatedMiniBox::Config config;
         config.productId = productId;
         config.label = label;
-        config.registers = std::move(settings);
+        attach(config);
+    }
+    // A box as the plug-in plugs in one its variable lists.
+    void attachListed(const char *listed)
+    {
+        std::vector<EmulatedMiniBox::Config> configs;
+        QString error;
+        ASSERT_TRUE(
+            XmegaBox::parseEmulatedBoxes(QString::fromUtf8(listed), emulatedBoxKind(), &configs, &error))
+            << error.toStdString();
+        ASSERT_EQ(configs.size(), 1u);
+        attach(configs[0]);
+    }
+    void attach(const EmulatedMiniBox::Config &config)
+    {
         box = plugBox(config);
         impl = open(*box);
         ASSERT_NE(impl, nullptr);
@@ -131,12 +145,12 @@ TEST_F(UsbConnection, ACardOverAConnectionLostAsItWasMadeShowsTheLoss)
     delete card;
 }
 
-// A box of the family as the emulated bus plugs it in (what a user trying
-// the program sees): its card opens on settings that every field takes, on
-// a static address of its own network.
-TEST_F(UsbConnection, AnEmulatedBoxOpensOnSettingsEveryFieldTakes)
+// A box that VORLANT_MINI_EMULATED_USB lists, as the plug-in plugs it in
+// (what a user trying the program sees): its card opens on settings that
+// every field takes, on a static address of its own network.
+TEST_F(UsbConnection, AListedBoxOpensOnSettingsEveryFieldTakes)
 {
-    attach(0xBDB4, "Bench Mini", EmulatedMiniBox::miniSettings(0xBDB4)); // SDI to HDMI 4K
+    attachListed("bdb4,0a1b2c3d4e5f,Bench Mini"); // SDI to HDMI 4K
     QWidget window;
     window.resize(780, 900);
     window.show();
@@ -159,6 +173,28 @@ TEST_F(UsbConnection, AnEmulatedBoxOpensOnSettingsEveryFieldTakes)
     EXPECT_EQ(group, 8);
     EXPECT_TRUE(BoxBusTesting::everyFieldAcceptable(*card));
     delete card;
+}
+
+// A listed box of a model whose routing registers are the SDI groups' (not
+// the connectors'): the first groups carry the analog, AES/EBU and HDMI
+// inputs, the others route nowhere (each to itself).
+TEST_F(UsbConnection, AListedBoxRoutesTheFirstSdiGroupsInItsModelsLayout)
+{
+    attachListed("bdaf,0a1b2c3d4e5f,Bench Mini"); // HDMI to SDI: audio input
+    auto connection = connect();
+    ASSERT_TRUE(connection->isOpen());
+    const struct
+    {
+        int32_t group, input;
+    } routes[] = {{8, 18}, {3, 7}, {0, 2}, {9, 9}, {4, 4}, {1, 1}};
+    for (const auto &route : routes) {
+        int32_t input = -1;
+        EXPECT_TRUE(connection->audioInput().findRouting(route.group, &input)) << route.group;
+        EXPECT_EQ(input, route.input) << route.group;
+    }
+    int32_t group = -1; // the HDMI input's SDI channels: oct 1-8
+    EXPECT_TRUE(connection->audioInput().findAssign(2, &group));
+    EXPECT_EQ(group, 0);
 }
 
 TEST_F(UsbConnection, AChangeSetStopsAtTheFirstFailedWriteAndIsNotReportedAsSaved)

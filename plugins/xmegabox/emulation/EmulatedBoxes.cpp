@@ -1,6 +1,7 @@
 #include "EmulatedBoxes.h"
 
 #include "EmulatedBusFromEnvironment.h"
+#include "RegisterBox.h"
 
 #include <QStringList>
 
@@ -61,6 +62,24 @@ bool parseEmulatedBoxes(const QString &text, const EmulatedBoxKind &kind,
         boxes->push_back(config);
     }
     return true;
+}
+
+UsbEmulation::EmulatedMiniBox::Settings emulatedNetworkSettings(std::uint8_t a, std::uint8_t b,
+                                                                std::uint8_t c)
+{
+    UsbEmulation::EmulatedMiniBox::Settings s{{Register::network, 0}}; // bit 0, dynamic address: off
+    const struct
+    {
+        std::uint8_t configured, current; // the first of four registers each
+        std::uint8_t bytes[4];
+    } fields[] = {{Register::staticAddress, Register::currentAddress, {a, b, c, 60}},
+                  {Register::staticSubnet, Register::currentSubnet, {255, 255, 255, 0}},
+                  {Register::staticGateway, Register::currentGateway, {a, b, c, 1}}};
+    for (const auto &field : fields)
+        for (const std::uint8_t first : {field.configured, field.current})
+            for (std::uint8_t i = 0; i < 4; ++i)
+                s.emplace_back(std::uint8_t(first + i), field.bytes[i]);
+    return s;
 }
 
 bool installEmulatedBoxesFromEnvironment(const EmulatedBoxKind &kind)

@@ -11,8 +11,8 @@
 // When the variable is set the plug-in's USB layer uses that bus, with the
 // listed boxes plugged in and ready, instead of the system's (the installer
 // of tools/usb-emulation), each with the settings of a box of its family
-// (valid values, a static address of its own network). Each plug-in keeps its own copy of the USB layer,
-// so each family has its own bus. A box reports no installed firmware, so
+// (valid values, a static address of its own network). Each plug-in keeps
+// its own copy of the USB layer, so each family has its own bus. A box reports no installed firmware, so
 // showing it offers the update; its flash takes the update, and it goes on
 // reporting no firmware afterwards.
 
@@ -34,10 +34,16 @@ struct EmulatedBoxKind
     std::uint8_t firmwareInfoMarker;
     int firmwareInfoSize;
     // The family's settings registers of a box of a product id as it comes
-    // plugged in (EmulatedMiniBox's miniSettings or videoOverIpSettings);
-    // none, all registers 0, without it.
+    // plugged in (written beside the family's register map); none, all
+    // registers 0, without it.
     UsbEmulation::EmulatedMiniBox::Settings (*settings)(std::uint16_t productId) = nullptr;
 };
+
+// The shared network registers of a box at host .60 of the network
+// a.b.c.0/24, as it comes plugged in: no dynamic address; its static and
+// current address, subnet (255.255.255.0) and gateway (a.b.c.1) the same.
+UsbEmulation::EmulatedMiniBox::Settings emulatedNetworkSettings(std::uint8_t a, std::uint8_t b,
+                                                                std::uint8_t c);
 
 // False, with the reason, for text that is not such a list.
 bool parseEmulatedBoxes(const QString &text, const EmulatedBoxKind &kind,
