@@ -70,28 +70,22 @@ void FirmwareUpdateController::updateSucceeded()
 
 void FirmwareUpdateController::showUpdate(bool updateNow)
 {
-    showUpdate(updateNow, false);
-}
-
-void FirmwareUpdateController::showUpdate(bool updateNow, bool optional)
-{
     if (phase() != Idle)
         return;
-    m_optional = optional;
-    // Without an updater, or without the firmware package for an optional
-    // offer, nothing is offered: the device is usable, no dialog.
-    if (!updater() || offersNothing(updateNow, !optional)) {
+    // Without an updater nothing is offered: the device is usable, no dialog.
+    if (!updater()) {
         setPhase(Ended);
         m_result = true;
         report(true);
         return;
     }
-    // Otherwise, without the package nothing can be checked or updated: say
-    // so at once. Close then ends as declining the offer would.
+    // Without the package nothing can be checked or written: say so at once.
+    // The device stays as it was, so Close lets the check before its card
+    // opens end as for a current device; an update asked for did not run.
     const QString problem = updater()->packageProblem();
     if (!problem.isEmpty()) {
         setPhase(Ended);
-        m_result = optional;
+        m_result = !updateNow;
         ensureDialog()->setDetail(problem);
         m_dialog->setState(FirmwareUpdateDialog::PackageMissing);
         m_dialog->show();
@@ -114,12 +108,8 @@ void FirmwareUpdateController::firmwareIsCurrent()
 
 void FirmwareUpdateController::offerUpdate()
 {
-    // A box that could not tell what it runs may not work without the
-    // update: that offer stays required.
-    m_offeredOptional = m_optional && updater() && updater()->lastCheckAnswered();
     if (m_dialog)
-        m_dialog->setState(m_offeredOptional ? FirmwareUpdateDialog::OptionalUpdate
-                                             : FirmwareUpdateDialog::RequiredUpdate);
+        m_dialog->setState(FirmwareUpdateDialog::RequiredUpdate);
 }
 
 bool FirmwareUpdateController::beforeUpdate()
@@ -131,11 +121,11 @@ bool FirmwareUpdateController::beforeUpdate()
 
 void FirmwareUpdateController::onCloseOrDeclineClicked()
 {
-    // Declining an optional offer leaves the device usable.
-    const bool outcome = phase() == Offered ? m_offeredOptional : m_result;
+    // Declining the required offer leaves the device unusable (the result
+    // is false from the offer on).
     if (phase() == Offered)
         setPhase(Ended);
-    report(outcome);
+    report(m_result);
     if (m_dialog)
         m_dialog->close();
 }

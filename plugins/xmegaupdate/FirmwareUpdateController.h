@@ -39,13 +39,11 @@ public slots:
     // or, when the update was asked for (`updateNow`), the dialog saying
     // that it is up to date. Otherwise the update runs at once (`updateNow`)
     // or is offered as required. Without the device's firmware package the
-    // dialog says so at once, and nothing is checked or offered.
+    // dialog says so at once, and nothing is checked, offered or written:
+    // its Close leaves the device as it was, so the check before a card
+    // opens ends as for a current device (firmwareUpdated(true)) and an
+    // update the user asked for as not run (firmwareUpdated(false)).
     void showUpdate(bool updateNow);
-    // The same with an optional offer: declining it leaves the device usable
-    // (firmwareUpdated(true)). A USB box that cannot tell which firmware it
-    // runs is still offered the update as required. Without the package an
-    // optional offer is not made: firmwareUpdated(true) at once, no dialog.
-    void showUpdate(bool updateNow, bool optional);
 
     // Done, Close, Cancel, or the busy indicator (the dialog's stop button).
     virtual void onCloseOrDeclineClicked();
@@ -71,6 +69,4 @@ private:
 
     QPointer<FirmwareUpdateDialog> m_dialog;
     bool m_result = false;
-    bool m_optional = false;
-    bool m_offeredOptional = false;
 };

@@ -53,8 +53,7 @@ protected:
     // does not need (not `required`) and the user did not ask for (not
     // `updateNow`). Saying so each time the device is opened would be a nag;
     // its settings tell that the package is missing. A required update, or
-    // one the user asked for, still says what is missing. The one rule of
-    // every family's road.
+    // one the user asked for, still says what is missing.
     bool offersNothing(bool updateNow, bool required) const;
 
     // Asks the updater whether the firmware is current; the answer comes

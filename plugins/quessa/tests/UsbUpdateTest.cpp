@@ -2,7 +2,9 @@
 // the box runs the update controller before its card opens; the box is
 // offered the required update, programmed from the package made with
 // tools/fwpack (its items and the 96-byte record), waited for while it
-// restarts, and its card opens after Done.
+// restarts, and its card opens after Done. Without its package the box is
+// neither checked nor written: the dialog names the missing file and its
+// Close opens the card.
 
 #include "BoxBusTesting.h"
 #include "FirmwareTesting.h"
@@ -48,8 +50,35 @@ protected:
         BoxBusTest::TearDown();
     }
 
+    // The box of the test's product, plugged in with no firmware record
+    // (not current), shown through a family whose update controllers are
+    // the plug-in's; the cards that open are listed in `opened`.
+    VisibleQuessa *plugAndList(QuessaFamily &family)
+    {
+        EmulatedMiniBox::Config config;
+        config.productId = 0xBDD6;
+        config.firmwareInfoMarker = 96;
+        config.firmwareInfo.assign(96, 0);
+        box = plugBox(config);
+        box->xmega().addChip(0, kRecordAddress + 0x1000, 4096, 256);
+        impl = open<Quessa::QuessaImpl>(*box);
+        if (!impl)
+            return nullptr;
+        family.setCardOpener(
+            [this](VisibleQuessa *device, QuessaFamily *, QWidget *) { opened.push_back(device); });
+        QuessaFirmwareUpdateController::installFor(&family);
+        auto *entry = new VisibleUSBQuessa(impl);
+        if (!entry->pollReady()) {
+            delete entry;
+            return nullptr;
+        }
+        family.addDevice(entry);
+        return entry;
+    }
+
     BoxBusTesting::InlineBoxWorkers inlineWorkers;
     ResourceFolder resources;
+    std::vector<VisibleQuessa *> opened;
     QWidget window;
     std::shared_ptr<EmulatedMiniBox> box;
     Quessa::QuessaImpl *impl = nullptr;
@@ -59,22 +88,9 @@ TEST_F(QuessaUsbUpdateTest, ShowingAnOutdatedBoxUpdatesItWaitsForItThenOpensItsC
 {
     ASSERT_TRUE(resources.writePackage(0xBDD6, {{pattern(3000, 1), 0, 0x10, 0x1000, 3},
                                                 {pattern(40000, 2), 0, 0x20, 0x40000, 7, 0, true}}));
-    EmulatedMiniBox::Config config;
-    config.productId = 0xBDD6;
-    config.firmwareInfoMarker = 96;
-    config.firmwareInfo.assign(96, 0); // no record: not current
-    box = plugBox(config);
-    box->xmega().addChip(0, kRecordAddress + 0x1000, 4096, 256);
-    impl = open<Quessa::QuessaImpl>(*box);
-    ASSERT_NE(impl, nullptr);
-
     QuessaFamily family;
-    std::vector<VisibleQuessa *> opened;
-    family.setCardOpener([&](VisibleQuessa *device, QuessaFamily *, QWidget *) { opened.push_back(device); });
-    QuessaFirmwareUpdateController::installFor(&family);
-    auto *entry = new VisibleUSBQuessa(impl);
-    ASSERT_TRUE(entry->pollReady());
-    family.addDevice(entry);
+    VisibleQuessa *entry = plugAndList(family);
+    ASSERT_NE(entry, nullptr);
 
     family.showDevice(entry, &window);
     auto *controller = qobject_cast<QuessaFirmwareUpdateController *>(family.firmwareCheck());
@@ -106,6 +122,43 @@ TEST_F(QuessaUsbUpdateTest, ShowingAnOutdatedBoxUpdatesItWaitsForItThenOpensItsC
     QTest::mouseClick(dialog->closeButton(), Qt::LeftButton);
     QTest::qWait(20);
     EXPECT_EQ(opened, std::vector<VisibleQuessa *>{entry});
+}
+
+// Without "data-bdd6.bin" (the build's empty Resources folder) nothing can
+// be checked or written: the dialog names the file, and its Close opens the
+// card on the box as it is, as for a current box.
+TEST_F(QuessaUsbUpdateTest, ABoxWithoutItsPackageIsToldSoAndCloseOpensItsCard)
+{
+    QuessaFamily family;
+    VisibleQuessa *entry = plugAndList(family);
+    ASSERT_NE(entry, nullptr);
+    bus.clearLog();
+
+    family.showDevice(entry, &window);
+    auto *controller = qobject_cast<QuessaFirmwareUpdateController *>(family.firmwareCheck());
+    ASSERT_NE(controller, nullptr);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return controller->dialog() && controller->dialog()->isVisible(); }, 5000));
+    FirmwareUpdateDialog *dialog = controller->dialog();
+    EXPECT_EQ(dialog->state(), D::PackageMissing);
+    const QString shown = UpdateTesting::shownText(dialog);
+    EXPECT_TRUE(shown.startsWith("The Quessa software is missing.|")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("\"data-bdd6.bin\"")) << shown.toStdString();
+    EXPECT_FALSE(dialog->yesButton()->isVisible());
+    EXPECT_TRUE(opened.empty());
+    // Neither the firmware record (registers 167 to 169) nor anything else
+    // was asked for or written.
+    EXPECT_TRUE(registerWrites().empty());
+    EXPECT_TRUE(bulkOuts().empty());
+    for (int r : {167, 168, 169})
+        EXPECT_EQ(registersRead().count(r), 0u) << "register " << r;
+
+    ASSERT_TRUE(dialog->closeButton()->isVisible());
+    EXPECT_EQ(dialog->closeButton()->text(), "Close");
+    QTest::mouseClick(dialog->closeButton(), Qt::LeftButton);
+    QTest::qWait(20);
+    EXPECT_EQ(opened, std::vector<VisibleQuessa *>{entry}) << "Close opened no card";
+    EXPECT_EQ(family.firmwareCheck(), nullptr);
 }
 
 } // namespace

@@ -4,13 +4,16 @@
 // to tools/update-emulator on loopback with a package made by tools/fwpack. A
 // current device is told to be current and gets nothing; an outdated one is
 // updated to the end. A USB box that needs an update is offered it as
-// required: Cancel opens no card.
+// required: Cancel opens no card. A USB box on the fake bus without its
+// package is told so, neither checked nor written, and Close opens its card.
 #include "FakeMiniConnection.h"
 #include "FakeVisibleMini.h"
 #include "FirmwareTesting.h"
+#include "MiniUsbTesting.h"
 
 #include "AboutSettingsTab.h"
 #include "UpdateTesting.h"
+#include "family/VisibleVorlantMini.h"
 #include "family/VorlantMiniFamily.h"
 #include "ModelTable.h"
 #include "VorlantMiniProductCard.h"
@@ -183,6 +186,79 @@ TEST(PluginUsbCheck, ABoxThatNeedsAnUpdateIsOfferedItAsRequiredAndCancelOpensNoC
     EXPECT_EQ(openCards(), cardsBefore) << "Cancel on a required update opened the card";
     EXPECT_EQ(updater.updates, 0);
     family->removeDevice(box);
+}
+
+class PluginUsbBox : public MiniUsbTesting::MiniBusTest
+{
+protected:
+    void TearDown() override
+    {
+        if (impl)
+            impl->Release();
+        MiniBusTest::TearDown();
+    }
+
+    MiniUsbTesting::InlineBoxWorkers inlineWorkers;
+    VorlantMini::VorlantMiniImpl *impl = nullptr;
+};
+
+// A box shown from the gallery with the build's empty Resources folder:
+// without "data-bdb4.bin" nothing can be checked or written, so the dialog
+// names the file and its Close opens the card on the box as it is, as for a
+// current box.
+TEST_F(PluginUsbBox, WithoutItsPackageTheBoxIsToldSoAndCloseOpensItsCard)
+{
+    registerFrameworkResources();
+    QTemporaryDir pluginFolder;
+    VorlantMiniPlugin plugin;
+    ASSERT_TRUE(plugin.initialise(QDir(pluginFolder.path()), nullptr));
+    auto *family = dynamic_cast<VorlantMiniFamily *>(plugin.productFamilies()->first());
+    ASSERT_NE(family, nullptr);
+    FirmwareTesting::ResourceFolder resources; // empty
+    QWidget window;
+    window.resize(780, 900);
+    window.show();
+
+    MiniUsbTesting::EmulatedMiniBox::Config config;
+    config.productId = 0xBDB4; // SDI to HDMI 4K
+    config.label = "Bench Mini";
+    auto box = plugBox(config);
+    impl = open(*box);
+    ASSERT_NE(impl, nullptr);
+    auto *entry = new VisibleUSBVorlantMini(impl);
+    ASSERT_TRUE(entry->checkReady());
+    family->addDevice(entry);
+    bus.clearLog();
+    const int cardsBefore = openCards();
+
+    family->showDevice(entry, &window);
+    auto *controller = qobject_cast<FirmwareUpdateController *>(family->updateController());
+    ASSERT_NE(controller, nullptr) << "the plug-in installed no firmware check";
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return controller->dialog() && controller->dialog()->isVisible(); }, 5000));
+    FirmwareUpdateDialog *dialog = controller->dialog();
+    EXPECT_EQ(dialog->state(), FirmwareUpdateDialog::PackageMissing);
+    const QString shown = UpdateTesting::shownText(dialog);
+    EXPECT_TRUE(shown.startsWith("The Vorlant Mini Converter software is missing.|")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("\"data-bdb4.bin\"")) << shown.toStdString();
+    EXPECT_FALSE(dialog->yesButton()->isVisible());
+    EXPECT_EQ(openCards(), cardsBefore);
+    // Neither the firmware record (registers 167 to 169) nor anything else
+    // was asked for or written.
+    EXPECT_TRUE(registerWrites().empty());
+    EXPECT_TRUE(bulkOuts().empty());
+    for (int r : {167, 168, 169})
+        EXPECT_EQ(registersRead().count(r), 0u) << "register " << r;
+
+    ASSERT_TRUE(dialog->closeButton()->isVisible());
+    EXPECT_EQ(dialog->closeButton()->text(), "Close");
+    dialog->closeButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return openCards() > cardsBefore; }, 2000)) << "Close opened no card";
+    EXPECT_EQ(family->updateController(), nullptr);
+    for (QWidget *top : QApplication::topLevelWidgets())
+        for (auto *card : top->findChildren<VorlantMiniProductCard *>())
+            delete card;
+    family->removeDevice(entry);
 }
 
 } // namespace

@@ -41,11 +41,11 @@ protected:
     void TearDown() override { delete updater; }
 
     // Makes the controller and runs its check to the answer.
-    std::unique_ptr<FirmwareUpdateController> show(bool updateNow, bool optional = false)
+    std::unique_ptr<FirmwareUpdateController> show(bool updateNow)
     {
         auto controller = std::make_unique<FirmwareUpdateController>(&window, &device);
         outcome = std::make_unique<QSignalSpy>(controller.get(), &FirmwareUpdateController::firmwareUpdated);
-        controller->showUpdate(updateNow, optional);
+        controller->showUpdate(updateNow);
         EXPECT_EQ(outcome->count(), 0); // the answer comes after showUpdate returns
         QTest::qWait(20);
         return controller;
@@ -94,32 +94,24 @@ TEST_F(UpdateControllerTest, OfferThenCancelOrUpdate)
     const struct
     {
         const char *name;
-        bool optional;
-        bool answered; // the device told which firmware it runs
         bool accept;
         int status;      // the updater's result; -1: none
         int endState;    // the dialog's state before the last click
         bool outcome;
     } cases[] = {
-        {"required, Cancel", false, true, false, -1, FirmwareUpdateDialog::RequiredUpdate, false},
-        {"optional, Cancel", true, true, false, -1, FirmwareUpdateDialog::OptionalUpdate, true},
-        // A check the device left unanswered: the offer is required and
-        // Cancel leaves the device unusable.
-        {"optional, unanswered, Cancel", true, false, false, -1, FirmwareUpdateDialog::RequiredUpdate, false},
-        {"Update, success, Done", false, true, true, 0, FirmwareUpdateDialog::Complete, true},
-        {"Update, failure, Done", true, true, true, 1, FirmwareUpdateDialog::Failed, false},
+        {"Cancel", false, -1, FirmwareUpdateDialog::RequiredUpdate, false},
+        {"Update, success, Done", true, 0, FirmwareUpdateDialog::Complete, true},
+        {"Update, failure, Done", true, 1, FirmwareUpdateDialog::Failed, false},
         // Any status but success is a failure: the dialog never stays without a button.
-        {"Update, unknown status, Done", false, true, true, 7, FirmwareUpdateDialog::Failed, false},
+        {"Update, unknown status, Done", true, 7, FirmwareUpdateDialog::Failed, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        updater->answered = c.answered;
-        auto controller = show(false, c.optional);
+        auto controller = show(false);
         FirmwareUpdateDialog *dialog = controller->dialog();
         ASSERT_NE(dialog, nullptr);
         EXPECT_TRUE(dialog->isVisible());
-        EXPECT_EQ(dialog->state(), c.optional && c.answered ? FirmwareUpdateDialog::OptionalUpdate
-                                                            : FirmwareUpdateDialog::RequiredUpdate);
+        EXPECT_EQ(dialog->state(), FirmwareUpdateDialog::RequiredUpdate);
         EXPECT_EQ(dialog->noButton()->text(), "Cancel");
         EXPECT_EQ(dialog->yesButton()->text(), "Update");
         const int updatesBefore = updater->updates;
@@ -151,43 +143,39 @@ TEST_F(UpdateControllerTest, OfferThenCancelOrUpdate)
     }
 }
 
-// Without the firmware package nothing is checked or offered. A required
-// offer, or the update asked for, says at once that the package is missing,
-// naming the file, with Close only; Close ends as declining that offer would.
-// An optional offer is not made at all: the device is usable, no dialog.
-TEST_F(UpdateControllerTest, AMissingPackageIsSaidUnlessTheOfferIsOptional)
+// Without the firmware package nothing is checked, offered or written: the
+// dialog says at once that the package is missing, naming the file, with
+// Close only. The device stays as it was: after Close the check before its
+// card opens ends as for a current device (true); an update the user asked
+// for did not run (false).
+TEST_F(UpdateControllerTest, AMissingPackageIsSaidAndCloseLeavesTheDeviceAsItWas)
 {
     updater->problem = "The firmware package \"data-bdb1.bin\" is missing from /opt/Resources.";
     const struct
     {
         const char *name;
-        bool updateNow, optional, told, outcome;
+        bool updateNow, outcome;
     } cases[] = {
-        {"required offer", false, false, true, false},
-        {"Update Now", true, false, true, false},
-        {"optional offer", false, true, false, true},
+        {"the check before the card opens", false, true},
+        {"Update Now", true, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         auto controller = std::make_unique<FirmwareUpdateController>(&window, &device);
         outcome = std::make_unique<QSignalSpy>(controller.get(), &FirmwareUpdateController::firmwareUpdated);
-        controller->showUpdate(c.updateNow, c.optional);
+        controller->showUpdate(c.updateNow);
         FirmwareUpdateDialog *dialog = controller->dialog();
-        if (c.told) {
-            ASSERT_NE(dialog, nullptr);
-            EXPECT_TRUE(dialog->isVisible());
-            EXPECT_EQ(dialog->state(), FirmwareUpdateDialog::PackageMissing);
-            EXPECT_EQ(
-                shownText(dialog).toStdString(),
-                ("The Vorlant Mini Converter software is missing.|" + updater->problem + "|").toStdString());
-            EXPECT_TRUE(dialog->closeButton()->isVisible());
-            EXPECT_FALSE(dialog->yesButton()->isVisible());
-            EXPECT_EQ(outcome->count(), 0);
-            QTest::mouseClick(dialog->closeButton(), Qt::LeftButton);
-            EXPECT_FALSE(dialog->isVisible());
-        } else {
-            EXPECT_EQ(dialog, nullptr);
-        }
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(dialog->state(), FirmwareUpdateDialog::PackageMissing);
+        EXPECT_EQ(
+            shownText(dialog).toStdString(),
+            ("The Vorlant Mini Converter software is missing.|" + updater->problem + "|").toStdString());
+        EXPECT_TRUE(dialog->closeButton()->isVisible());
+        EXPECT_FALSE(dialog->yesButton()->isVisible());
+        EXPECT_EQ(outcome->count(), 0);
+        QTest::mouseClick(dialog->closeButton(), Qt::LeftButton);
+        EXPECT_FALSE(dialog->isVisible());
         expectOutcome(c.outcome);
         EXPECT_EQ(updater->checks, 0);
         EXPECT_EQ(updater->updates, 0);
