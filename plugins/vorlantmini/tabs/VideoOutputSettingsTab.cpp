@@ -25,7 +25,9 @@ using namespace VorlantMini;
 
 namespace {
 
-enum Connector { Component = 0, Composite = 1, SVideo = 2 };
+// Ids of the "Set Video Output:" items (named apart from the input tab's
+// connectors, with which a unity build may compile this file).
+enum AnalogOutput { ComponentOutput = 0, CompositeOutput = 1, SVideoOutput = 2 };
 // Values of the "SDI Output:" items: the pair (force to dual, force to quad).
 enum SdiOutput { QuadHdSplit = 0, QuadLink = 1, DualLink = 2, SingleLink = 3 };
 
@@ -105,9 +107,9 @@ VideoOutputSettingsTab::VideoOutputSettingsTab(VorlantMiniConnection *connection
         connect(m_resetButton, &QAbstractButton::clicked, this, &VideoOutputSettingsTab::onResetOutputSection);
         if (features & VideoOutputAnalog) {
             ImageChoiceList outputs;
-            outputs.add(QPixmap(QStringLiteral(":/Component")), Component, tr("Component"));
-            outputs.add(QPixmap(QStringLiteral(":/SVideo")), SVideo, tr("S-Video"));
-            outputs.add(QPixmap(QStringLiteral(":/Composite")), Composite, tr("Composite"));
+            outputs.add(QPixmap(QStringLiteral(":/Component")), ComponentOutput, tr("Component"));
+            outputs.add(QPixmap(QStringLiteral(":/SVideo")), SVideoOutput, tr("S-Video"));
+            outputs.add(QPixmap(QStringLiteral(":/Composite")), CompositeOutput, tr("Composite"));
             m_output = outputs.addToTab(this, tr("Set Video Output:"));
             connect(m_output.group(), &QButtonGroup::idClicked, this, &VideoOutputSettingsTab::onVideoOutputChanged);
             m_analog = new VideoAnalogSettings(this);
@@ -260,7 +262,7 @@ void VideoOutputSettingsTab::validateControls()
 {
     int output = -1;
     if (m_analog)
-        m_analog->showConnector(m_output.checkedId(output) && output == Component);
+        m_analog->showConnector(m_output.checkedId(output) && output == ComponentOutput);
 }
 
 void VideoOutputSettingsTab::onInputSelectChanged()
