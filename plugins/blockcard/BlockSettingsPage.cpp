@@ -6,8 +6,7 @@
 
 #include "card/CardFooter.h"
 #include "widgets/CardPushButton.h"
-
-#include <QMessageBox>
+#include "widgets/MessageBox.h"
 
 BlockSettingsPage::BlockSettingsPage(BlockConnection *connection, QWidget *parent)
     : SettingsPage(parent), m_connection(connection)
@@ -28,7 +27,7 @@ void BlockSettingsPage::addSettingsTab(BlockSettingsTab *tab, const QString &tit
         connect(about, &BlockAboutTab::firmwareUpdateRequested, this, &BlockSettingsPage::firmwareUpdateRequested);
 }
 
-QMessageBox *BlockSettingsPage::notice() const
+MessageBox *BlockSettingsPage::notice() const
 {
     return m_notice;
 }
@@ -109,10 +108,11 @@ void BlockSettingsPage::showNotice(QWidget *parent, const QString &title, const 
 {
     if (m_notice && m_notice->isVisible() && m_notice->parent() == parent) {
         m_notice->setWindowTitle(title);
-        m_notice->setText(text);
+        m_notice->setMessage(text);
         return;
     }
-    auto *box = new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::Ok, parent);
+    // The reason may name a device or a file: the box keeps such names whole.
+    auto *box = new MessageBox(QMessageBox::Warning, title, text, QMessageBox::Ok, parent);
     box->setAttribute(Qt::WA_DeleteOnClose);
     m_notice = box;
     box->open();

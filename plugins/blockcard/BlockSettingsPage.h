@@ -10,6 +10,7 @@
 // constructor.
 
 #include "card/SettingsPage.h"
+#include "widgets/MessageBox.h"
 
 #include <QList>
 #include <QPointer>
@@ -19,7 +20,6 @@
 class BlockAboutTab;
 class BlockConnection;
 class BlockSettingsTab;
-class QMessageBox;
 
 class BlockSettingsPage : public SettingsPage
 {
@@ -32,7 +32,7 @@ public:
     bool isClosing() const { return m_ending != Open; }
     // The notice of the last refused change or failed Save (null when none
     // is shown).
-    QMessageBox *notice() const;
+    MessageBox *notice() const;
 
 signals:
     void firmwareUpdateRequested();
@@ -67,5 +67,5 @@ private:
     QList<BlockSettingsTab *> m_tabs;
     Ending m_ending = Open;
     bool m_refusedWhileApplying = false;
-    QPointer<QMessageBox> m_notice;
+    QPointer<MessageBox> m_notice;
 };

@@ -5,6 +5,7 @@
 #include "window/AddByIpAddressWidget.h"
 #include "window/DotsWidget.h"
 #include "widgets/FlatImageButton.h"
+#include "widgets/LineBreakMarks.h"
 #include "style/FrameworkResources.h"
 #include "window/MainWindowMenu.h"
 #include "contract/ProductFamilyBase.h"
@@ -206,11 +207,12 @@ QLabel *TessalyWindow::buildInfoLabel(const QString &text)
     // Where that face is missing, any fixed-pitch face stands in.
     font.setStyleHint(QFont::Monospace);
     label->setFont(font);
-    // Family version reports hold device-supplied text: never markup.
-    label->setTextFormat(Qt::PlainText);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     label->setWordWrap(true);
-    label->setText(text);
+    // Family version reports hold device-supplied text (never markup) and
+    // may name a firmware package and its folder: names stay whole on their
+    // lines, and what the user copies is the report's own text.
+    setTextKeepingNamesWhole(label, text);
     return label;
 }
 

@@ -11,12 +11,12 @@
 #include "widgets/CardSection.h"
 #include "widgets/FileDialogs.h"
 #include "widgets/FlatImageButton.h"
+#include "widgets/MessageBox.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QPointer>
 #include <QSignalBlocker>
 #include <QTimer>
@@ -460,7 +460,8 @@ void VideoOutputSettingsTab::finishLutLoad(int index, bool succeeded, const QStr
 
 void VideoOutputSettingsTab::showLoadFailure(int index, const QString &text)
 {
-    auto *box = new QMessageBox(QMessageBox::Critical, tr("Loading LUT failed"), text, QMessageBox::Ok, this);
+    // The text holds the file's path: the box keeps its names whole.
+    auto *box = new MessageBox(QMessageBox::Critical, tr("Loading LUT failed"), text, QMessageBox::Ok, this);
     box->setAttribute(Qt::WA_DeleteOnClose);
     CardPushButton *button = m_luts[index].button;
     if (button)

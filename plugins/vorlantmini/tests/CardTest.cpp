@@ -7,6 +7,7 @@
 #include "FakeVisibleMini.h"
 #include "MiniTabTesting.h"
 #include "ModalLoop.h"
+#include "WrappedLines.h"
 
 #include "AboutSettingsTab.h"
 #include "ConnectionLostDialog.h"
@@ -24,9 +25,11 @@
 #include "widgets/ElidedLabel.h"
 #include "widgets/FileDialogs.h"
 #include "widgets/FlatImageButton.h"
+#include "widgets/MessageBox.h"
 #include "widgets/TabButton.h"
 #include "window/TessalyWindow.h"
 
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QStackedWidget>
@@ -405,6 +408,41 @@ TEST_F(MiniCard, ANameTheConnectionRefusesAtSaveKeepsTheCardOpen)
     EXPECT_EQ(page->notice()->windowTitle(), QStringLiteral("Change not saved"));
     EXPECT_TRUE(page->notice()->text().contains(QStringLiteral("line break"))) << page->notice()->text().toStdString();
     EXPECT_EQ(device.emulator->state(), before);
+    delete card;
+}
+
+// A refusal's reason can name a device and a file: the notice keeps each
+// name whole on its lines, when it opens and when a later reason replaces
+// its text; what it tells is the reason as given.
+TEST_F(MiniCard, ANoticeKeepsTheNamesInItsReasonWhole)
+{
+    FakeMiniConnection *connection = nullptr;
+    FakeVisibleMini entry("id", QStringLiteral("Mini"), 2, [&](FakeVisibleMini *) {
+        connection = new FakeMiniConnection(2, false);
+        connection->setOpen(true);
+        return connection;
+    });
+    QPointer<VorlantMiniProductCard> card = cardFor(entry);
+    VorlantMiniSettingsPage *page = card->settingsPage();
+    ASSERT_NE(page, nullptr);
+    const QString reasons[] = {
+        QStringLiteral("Studio-B-Rack-4-Left-Lower-Shelf refused the change."),
+        QStringLiteral(
+            "The device could not read /srv/a-user/looks/studio-monitor-calibration-look-up-table.cube."),
+    };
+    for (const QString &reason : reasons) {
+        SCOPED_TRACE(reason.toStdString());
+        emit connection->changesRefused(DeviceMask, reason);
+        MessageBox *notice = page->notice();
+        ASSERT_NE(notice, nullptr);
+        EXPECT_TRUE(notice->message().startsWith(reason)) << notice->message().toStdString();
+        auto *label = notice->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_NE(label, nullptr);
+        label->grab();
+        EXPECT_EQ(WrappedLines::wrongEnds(notice->message(), WrappedLines::lines(label)),
+                  std::vector<std::string>());
+        EXPECT_EQ(WrappedLines::wrongEndsAtEveryWidth(label), (std::map<std::string, int>()));
+    }
     delete card;
 }
 

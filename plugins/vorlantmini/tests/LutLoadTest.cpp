@@ -4,20 +4,26 @@
 // cancelled dialog, the time-out). Also the HDMI rows' enables.
 #include "FakeMiniConnection.h"
 #include "MiniTabTesting.h"
+#include "WrappedLines.h"
 
 #include "VideoOutputSettingsTab.h"
 
 #include "settings/SettingsControls.h"
+#include "style/LineBreaks.h"
 #include "widgets/CardPushButton.h"
 #include "widgets/FileDialogs.h"
+#include "widgets/MessageBox.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
-#include <QMessageBox>
+#include <QLabel>
 #include <QPointer>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <map>
+#include <string>
 
 using namespace MiniTesting;
 using namespace VorlantMini;
@@ -33,9 +39,9 @@ protected:
     static QString fixture(const char *name) { return QStringLiteral(LUT_FIXTURES "/") + QLatin1String(name); }
 
     // The critical box a failed load shows (null when none).
-    static QMessageBox *failureBox(QWidget *tab)
+    static MessageBox *failureBox(QWidget *tab)
     {
-        for (QMessageBox *box : tab->findChildren<QMessageBox *>())
+        for (MessageBox *box : tab->findChildren<MessageBox *>())
             if (box->isVisible())
                 return box;
         return nullptr;
@@ -130,7 +136,7 @@ TEST_F(LutLoad, AFileThatCannotBeSentSendsNothing)
         tab.loadButton(0)->click();
         EXPECT_TRUE(connection.writes.empty());
         EXPECT_EQ(tab.lutLabel(0)->text(), QStringLiteral("")); // the device's name, unchanged
-        QMessageBox *box = failureBox(&tab);
+        MessageBox *box = failureBox(&tab);
         if (!c.message) {
             EXPECT_EQ(box, nullptr);
             EXPECT_TRUE(tab.loadButton(0)->isEnabled());
@@ -139,12 +145,44 @@ TEST_F(LutLoad, AFileThatCannotBeSentSendsNothing)
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->windowTitle(), QStringLiteral("Loading LUT failed"));
         EXPECT_EQ(box->icon(), QMessageBox::Critical);
-        EXPECT_TRUE(box->text().startsWith(QStringLiteral("The file %1 could not be loaded").arg(c.path)));
-        EXPECT_TRUE(box->text().contains(QLatin1String(c.message))) << box->text().toStdString();
+        EXPECT_TRUE(box->message().startsWith(QStringLiteral("The file %1 could not be loaded").arg(c.path)));
+        EXPECT_TRUE(box->message().contains(QLatin1String(c.message))) << box->message().toStdString();
         EXPECT_FALSE(tab.loadButton(0)->isEnabled());
         box->accept();
         EXPECT_TRUE(tab.loadButton(0)->isEnabled());
     }
+}
+
+// The box that tells a failed load shows the file's path with its name
+// whole on one line, at the width the box gives its text and at every other;
+// no line ends with the path's leading "/".
+TEST_F(LutLoad, TheFailureBoxKeepsTheFilesNameWhole)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("colour-grading/studio-b")));
+    const QString path =
+        dir.filePath(QStringLiteral("colour-grading/studio-b/studio-monitor-calibration-look-up-table.cube"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("LUT_3D_SIZE 2\n0 0 0\n");
+    }
+    FakeMiniConnection connection(8, false, 2);
+    VideoOutputSettingsTab tab(&connection);
+    FileDialogs::ScopedAnswerer answerer([&](const FileDialogs::Request &) { return path; });
+    tab.loadButton(0)->click();
+    MessageBox *box = failureBox(&tab);
+    ASSERT_NE(box, nullptr);
+    auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    ASSERT_NE(label, nullptr);
+    const QString shown = withoutLineBreakMarks(label->text());
+    ASSERT_TRUE(shown.contains(path)) << shown.toStdString();
+    const QStringList lines = WrappedLines::lines(label);
+    EXPECT_EQ(WrappedLines::wrongEnds(shown, lines), std::vector<std::string>())
+        << lines.join(QStringLiteral("|")).toStdString();
+    EXPECT_EQ(WrappedLines::wrongEndsAtEveryWidth(label), (std::map<std::string, int>()));
+    box->accept();
 }
 
 // The device may leave while the file dialog is open: the tab goes with its
@@ -186,9 +224,9 @@ TEST_F(LutLoad, ADeviceThatNeverConfirmsEndsTheLoadAfterTheTimeOut)
     EXPECT_FALSE(finished.at(0).at(1).toBool());
     EXPECT_FALSE(tab.isLoadingLut(0));
     EXPECT_NE(tab.lutLabel(0)->text(), QStringLiteral("Loading..."));
-    QMessageBox *box = failureBox(&tab);
+    MessageBox *box = failureBox(&tab);
     ASSERT_NE(box, nullptr);
-    EXPECT_TRUE(box->text().contains(QStringLiteral("did not confirm LUT 1 in time")));
+    EXPECT_TRUE(box->message().contains(QStringLiteral("did not confirm LUT 1 in time")));
     box->accept();
     EXPECT_TRUE(tab.loadButton(0)->isEnabled());
 }

@@ -3,6 +3,7 @@
 #include "widgets/CardSeparator.h"
 #include "widgets/FileDialogs.h"
 #include "widgets/FlatImageButton.h"
+#include "widgets/MessageBox.h"
 #include "style/FrameworkResources.h"
 #include "style/LookAndFeel.h"
 #include "window/MainWindowDialogLineEdit.h"
@@ -13,11 +14,15 @@
 #include "widgets/WrappingLabel.h"
 #include "style/TightLayouts.h"
 #include "style/Validators.h"
+#include "style/LineBreaks.h"
+#include "WrappedLines.h"
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QClipboard>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -364,6 +369,61 @@ TEST_F(Widgets, WrappingLabelKeepsNamesWholeAndBreaksPathsAtTheirSeparators)
         }
         EXPECT_EQ(wrongEnds, (std::map<std::string, int>()));
     }
+}
+
+// A message box with a file's path and a device's name wraps as the
+// wrapping label does, at the width the box gives its text and at every
+// other: "studio-monitor-calibration-look-up-table.cube" and "Rack-4-Left"
+// stay whole and no line ends with the path's leading "/". What leaves the
+// program is the message itself: what a screen reader reads, and what the
+// user selects and copies. Markup in a message is shown as text.
+TEST_F(Widgets, MessageBoxKeepsNamesWholeAtEveryWidth)
+{
+    const QString path = QStringLiteral("/home/a-user/Looks/studio-monitor-calibration-look-up-table.cube");
+    const QString message =
+        QStringLiteral("The file ") + path +
+        QStringLiteral(" could not be loaded into Rack-4-Left\n\nLUT_3D_SIZE must come before "
+                       "the table (line 3).");
+    MessageBox box(QMessageBox::Critical, QStringLiteral("Loading LUT failed"), message, QMessageBox::Ok);
+    box.show();
+    auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(box.message().toStdString(), message.toStdString());
+    EXPECT_EQ(withoutLineBreakMarks(box.text()).toStdString(), message.toStdString());
+
+    label->grab();
+    const QStringList shown = WrappedLines::lines(label);
+    EXPECT_GT(shown.size(), 3) << "the box does not wrap its text";
+    EXPECT_EQ(WrappedLines::wrongEnds(message, shown), std::vector<std::string>())
+        << shown.join(QLatin1Char('|')).toStdString();
+
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(label);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->text(QAccessible::Name).toStdString(), message.toStdString());
+
+    // The whole text, and the path alone, as the user copies them.
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    const QString marked = label->text();
+    const QString markedPath = keepNamesWhole(path);
+    ASSERT_TRUE(marked.contains(markedPath));
+    const std::pair<int, int> selections[] = {{0, marked.size()},
+                                              {marked.indexOf(markedPath), markedPath.size()}};
+    for (const auto &selection : selections) {
+        clipboard->clear();
+        label->setSelection(selection.first, selection.second);
+        ASSERT_TRUE(label->hasSelectedText()) << "the box's text cannot be selected";
+        QTest::keySequence(label, QKeySequence::Copy);
+        EXPECT_EQ(clipboard->text().toStdString(),
+                  withoutLineBreakMarks(marked.mid(selection.first, selection.second)).toStdString());
+    }
+    EXPECT_EQ(clipboard->text().toStdString(), path.toStdString());
+    label->setSelection(0, 0);
+
+    EXPECT_EQ(WrappedLines::wrongEndsAtEveryWidth(label), (std::map<std::string, int>()));
+
+    MessageBox markup(QMessageBox::Warning, QStringLiteral("Change not saved"),
+                      QStringLiteral("<b>Rack</b> refused the change."));
+    EXPECT_EQ(markup.textFormat(), Qt::PlainText);
 }
 
 TEST_F(Widgets, DialogLineEditValidatorsAndReturn)

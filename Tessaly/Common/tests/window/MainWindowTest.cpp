@@ -10,6 +10,7 @@
 #include "discovery/BonjourDevice.h"
 #include "discovery/BonjourDiscovery.h"
 #include "style/LineBreaks.h"
+#include "WrappedLines.h"
 #include "widgets/FlatImageButton.h"
 #include "widgets/TessalyDialog.h"
 #include "window/AboutBox.h"
@@ -25,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QLabel>
 #include <QMenuBar>
@@ -39,8 +41,10 @@
 #include <QVBoxLayout>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -76,7 +80,10 @@ public:
     void showDevice(VisibleDevice *device, QWidget *parent) override { action("show", device, parent); }
     void showControlApp(VisibleDevice *device, QWidget *parent) override { action("app", device, parent); }
     void updateFirmware(VisibleDevice *device, QWidget *parent) override { action("update", device, parent); }
-    QString versionReport() override { return QStringLiteral("<b>%1</b> report").arg(name); }
+    QString versionReport() override
+    {
+        return report.isEmpty() ? QStringLiteral("<b>%1</b> report").arg(name) : report;
+    }
     void setMainWindowMenu(IMainWindowMenu *menu) override
     {
         note(QStringLiteral("menu"));
@@ -87,6 +94,7 @@ public:
     void announce(VisibleDevice *device) { emit deviceArrived(device); }
 
     QString name;
+    QString report;
     QStringList *log;
     bool claimsAdded = false;
     bool claimsRemoved = false;
@@ -480,6 +488,45 @@ TEST_F(MainWindow, BuildDetailsShowTheBuildAndEveryFamilysReport)
         // A report may carry device text: it is never read as markup.
         EXPECT_EQ(report->textFormat(), Qt::PlainText);
     }
+}
+
+// A report that names a missing firmware package and its folder keeps each
+// name whole on its lines, at the dialog's width and at every other; what
+// the user selects and copies is the report's own text.
+TEST_F(MainWindow, BuildDetailsKeepTheNamesInAReportWhole)
+{
+    TessalyWindow window;
+    addFamilies(window);
+    const QString report = QStringLiteral(
+        "\nVorlant Mini SDI to HDMI 4K [Id: 0xbdb4] [Rev: 0x00]\n"
+        "\tXMega checksum\t= none (the package has no checksum item)\n\t- No more firmware for this device\n"
+        "\t- The firmware package \"data-bdb4.bin\" is missing from "
+        "/home/a-user/build-tree/host/Tessaly/PlugIns/VorlantMini/Resources.\n");
+    family(1).report = report;
+    std::unique_ptr<QDialog> dialog(window.createBuildDetailsDialog());
+    dialog->resize(420, 400);
+    dialog->show();
+    auto *tabs = dialog->findChild<QTabWidget *>();
+    ASSERT_NE(tabs, nullptr);
+    tabs->setCurrentIndex(1);
+    auto *scroll = qobject_cast<QScrollArea *>(tabs->widget(1));
+    ASSERT_NE(scroll, nullptr);
+    auto *label = qobject_cast<QLabel *>(scroll->widget());
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(withoutLineBreakMarks(label->text()).toStdString(), report.toStdString());
+
+    dialog->grab();
+    const QStringList lines = WrappedLines::lines(label);
+    EXPECT_EQ(WrappedLines::wrongEnds(report, lines), std::vector<std::string>())
+        << lines.join(QLatin1Char('|')).toStdString();
+
+    label->setSelection(0, label->text().size());
+    QGuiApplication::clipboard()->clear();
+    QTest::keySequence(label, QKeySequence::Copy);
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), report.toStdString());
+    label->setSelection(0, 0);
+
+    EXPECT_EQ(WrappedLines::wrongEndsAtEveryWidth(label), (std::map<std::string, int>()));
 }
 
 TEST_F(MainWindow, AboutBoxIsModalOnTheWindow)
