@@ -77,6 +77,20 @@ public:
     int32_t room() const { return m_room; }
 };
 
+// An encoder on a buffer of `size` bytes that hands what it passes on to
+// `sink`.
+template <int32_t size> struct WiredEncoder
+{
+    WiredEncoder()
+    {
+        encoder.setTextSink(&sink);
+        encoder.setBuffer(buffer, size);
+    }
+    char buffer[size];
+    TextCollector sink;
+    TestEncoder encoder;
+};
+
 const Keyword kAck[] = {keyword("ACK", 15), keyword("NAK", 16)};
 const Keyword kKeys[] = {keyword("Gain:", 20), keyword("Luma gain:", 38)};
 const Keyword kModels[] = {keyword("HDMI to SDI", 3), keyword("HDMI to SDI 4K", 9), keyword("true", 1)};
@@ -233,11 +247,9 @@ TEST(NumberParsing, UnsignedNumbersRefuseSignsAndValuesAboveTheirMaximum)
 
 TEST(Encoder, ReserveFlushesWhenTheLineAndItsMarginDoNotFit)
 {
-    char buffer[64];
-    TextCollector sink;
-    TestEncoder encoder;
-    encoder.setTextSink(&sink);
-    encoder.setBuffer(buffer, 64);
+    WiredEncoder<64> wired;
+    TestEncoder &encoder = wired.encoder;
+    TextCollector &sink = wired.sink;
 
     encoder.writeLine(0, {std::string(26, 'a')}); // 27 bytes: 37 left
     ASSERT_EQ(encoder.room(), 37);
@@ -258,11 +270,9 @@ TEST(Encoder, ReserveFlushesWhenTheLineAndItsMarginDoNotFit)
 
 TEST(Encoder, ABlockLeavesWholeOrNotAtAll)
 {
-    char buffer[32];
-    TextCollector sink;
-    TestEncoder encoder;
-    encoder.setTextSink(&sink);
-    encoder.setBuffer(buffer, 32);
+    WiredEncoder<32> wired;
+    TestEncoder &encoder = wired.encoder;
+    TextCollector &sink = wired.sink;
 
     encoder.beginBlock();
     encoder.writeLine(6, {"NAME:"});
@@ -315,11 +325,9 @@ TEST(Encoder, ABlockRefusedAfterPartOfItLeftSendsItsOtherLinesAndItsEnd)
     // the refused line alone is missing, every later line and the block's
     // empty line still follow, so that the peer reads the whole rest of the
     // block and no later value is lost behind an early end.
-    char buffer[32];
-    TextCollector sink;
-    TestEncoder encoder;
-    encoder.setTextSink(&sink);
-    encoder.setBuffer(buffer, 32);
+    WiredEncoder<32> wired;
+    TestEncoder &encoder = wired.encoder;
+    TextCollector &sink = wired.sink;
 
     encoder.beginBlock();
     encoder.writeLine(6, {"NAME:"});

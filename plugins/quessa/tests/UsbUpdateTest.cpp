@@ -140,18 +140,9 @@ TEST_F(QuessaUsbUpdateTest, ABoxWithoutItsPackageIsToldSoAndCloseOpensItsCard)
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return controller->dialog() && controller->dialog()->isVisible(); }, 5000));
     FirmwareUpdateDialog *dialog = controller->dialog();
-    EXPECT_EQ(dialog->state(), D::PackageMissing);
-    const QString shown = UpdateTesting::shownText(dialog);
-    EXPECT_TRUE(shown.startsWith("The Quessa software is missing.|")) << shown.toStdString();
-    EXPECT_TRUE(shown.contains("\"data-bdd6.bin\"")) << shown.toStdString();
-    EXPECT_FALSE(dialog->yesButton()->isVisible());
+    UpdateTesting::expectPackageMissing(dialog, "The Quessa software is missing.", "data-bdd6.bin");
     EXPECT_TRUE(opened.empty());
-    // Neither the firmware record (registers 167 to 169) nor anything else
-    // was asked for or written.
-    EXPECT_TRUE(registerWrites().empty());
-    EXPECT_TRUE(bulkOuts().empty());
-    for (int r : {167, 168, 169})
-        EXPECT_EQ(registersRead().count(r), 0u) << "register " << r;
+    expectBoxUntouched();
 
     ASSERT_TRUE(dialog->closeButton()->isVisible());
     EXPECT_EQ(dialog->closeButton()->text(), "Close");

@@ -153,14 +153,26 @@ int openCards()
     return cards;
 }
 
+// The plug-in as the host sets it up, in a folder of its own (without
+// Resources), and its family; no family when it did not initialise.
+struct InitialisedPlugin
+{
+    InitialisedPlugin()
+    {
+        registerFrameworkResources();
+        if (plugin.initialise(QDir(folder.path()), nullptr))
+            family = dynamic_cast<VorlantMiniFamily *>(plugin.productFamilies()->first());
+    }
+    QTemporaryDir folder;
+    VorlantMiniPlugin plugin;
+    VorlantMiniFamily *family = nullptr;
+};
+
 TEST(PluginUsbCheck, ABoxThatNeedsAnUpdateIsOfferedItAsRequiredAndCancelOpensNoCard)
 {
-    registerFrameworkResources();
-    QTemporaryDir pluginFolder;
-    VorlantMiniPlugin plugin;
-    ASSERT_TRUE(plugin.initialise(QDir(pluginFolder.path()), nullptr));
-    auto *family = dynamic_cast<VorlantMiniFamily *>(plugin.productFamilies()->first());
-    ASSERT_NE(family, nullptr);
+    InitialisedPlugin plugin;
+    VorlantMiniFamily *family = plugin.family;
+    ASSERT_NE(family, nullptr) << "the plug-in did not initialise";
     QWidget window;
     window.resize(780, 680);
     window.show();
@@ -208,12 +220,9 @@ protected:
 // current box.
 TEST_F(PluginUsbBox, WithoutItsPackageTheBoxIsToldSoAndCloseOpensItsCard)
 {
-    registerFrameworkResources();
-    QTemporaryDir pluginFolder;
-    VorlantMiniPlugin plugin;
-    ASSERT_TRUE(plugin.initialise(QDir(pluginFolder.path()), nullptr));
-    auto *family = dynamic_cast<VorlantMiniFamily *>(plugin.productFamilies()->first());
-    ASSERT_NE(family, nullptr);
+    InitialisedPlugin plugin;
+    VorlantMiniFamily *family = plugin.family;
+    ASSERT_NE(family, nullptr) << "the plug-in did not initialise";
     FirmwareTesting::ResourceFolder resources; // empty
     QWidget window;
     window.resize(780, 900);
@@ -237,18 +246,10 @@ TEST_F(PluginUsbBox, WithoutItsPackageTheBoxIsToldSoAndCloseOpensItsCard)
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return controller->dialog() && controller->dialog()->isVisible(); }, 5000));
     FirmwareUpdateDialog *dialog = controller->dialog();
-    EXPECT_EQ(dialog->state(), FirmwareUpdateDialog::PackageMissing);
-    const QString shown = UpdateTesting::shownText(dialog);
-    EXPECT_TRUE(shown.startsWith("The Vorlant Mini Converter software is missing.|")) << shown.toStdString();
-    EXPECT_TRUE(shown.contains("\"data-bdb4.bin\"")) << shown.toStdString();
-    EXPECT_FALSE(dialog->yesButton()->isVisible());
+    UpdateTesting::expectPackageMissing(dialog, "The Vorlant Mini Converter software is missing.",
+                                        "data-bdb4.bin");
     EXPECT_EQ(openCards(), cardsBefore);
-    // Neither the firmware record (registers 167 to 169) nor anything else
-    // was asked for or written.
-    EXPECT_TRUE(registerWrites().empty());
-    EXPECT_TRUE(bulkOuts().empty());
-    for (int r : {167, 168, 169})
-        EXPECT_EQ(registersRead().count(r), 0u) << "register " << r;
+    expectBoxUntouched();
 
     ASSERT_TRUE(dialog->closeButton()->isVisible());
     EXPECT_EQ(dialog->closeButton()->text(), "Close");

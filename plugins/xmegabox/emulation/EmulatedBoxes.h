@@ -12,9 +12,9 @@
 // listed boxes plugged in and ready, instead of the system's (the installer
 // of tools/usb-emulation), each with the settings of a box of its family
 // (valid values, a static address of its own network). Each plug-in keeps
-// its own copy of the USB layer, so each family has its own bus. A box reports no installed firmware, so
-// showing it offers the update; its flash takes the update, and it goes on
-// reporting no firmware afterwards.
+// its own copy of the USB layer, so each family has its own bus. A box
+// reports no installed firmware, so showing it offers the update; its flash
+// takes the update, and it goes on reporting no firmware afterwards.
 
 #include "EmulatedMiniBox.h"
 

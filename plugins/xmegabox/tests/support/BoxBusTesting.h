@@ -85,6 +85,17 @@ protected:
                 out.insert(r.setup.value + int(i));
         return out;
     }
+    // Since the log was cleared, nothing was written to the box, in
+    // registers or in bulk, and its firmware record (registers 167 to 169)
+    // was not asked for.
+    void expectBoxUntouched() const
+    {
+        EXPECT_TRUE(registerWrites().empty());
+        EXPECT_TRUE(bulkOuts().empty());
+        const std::set<int> read = registersRead();
+        for (int r : {167, 168, 169})
+            EXPECT_EQ(read.count(r), 0u) << "register " << r;
+    }
     // The n-th register transfer (1 = the next) fails.
     void failRegisterTransfer(int n, std::uint8_t request)
     {

@@ -9,10 +9,13 @@
 #include "NetworkUpdateWorker.h"
 
 #include "contract/DeviceFirmwareUpdater.h"
+#include "widgets/CardPushButton.h"
 
 #include <QLabel>
 #include <QObject>
 #include <QTest>
+
+#include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
@@ -53,6 +56,17 @@ inline QString shownText(FirmwareUpdateDialog *d)
         if (label->isVisible())
             text += label->text() + "|";
     return text;
+}
+
+// The dialog says at once, under `heading`, that the package `fileName`
+// is missing, and offers nothing to accept.
+inline void expectPackageMissing(FirmwareUpdateDialog *d, const QString &heading, const QString &fileName)
+{
+    EXPECT_EQ(d->state(), FirmwareUpdateDialog::PackageMissing);
+    const QString shown = shownText(d);
+    EXPECT_TRUE(shown.startsWith(heading + "|")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("\"" + fileName + "\"")) << shown.toStdString();
+    EXPECT_FALSE(d->yesButton()->isVisible());
 }
 
 // What a worker reported, received on the GUI thread (queued, as the
