@@ -20,6 +20,11 @@
 # default), which halves the unwinding cost of every allocation in these
 # tests. The setting reaches the programs such a test starts.
 set(PM_GTEST_GROUPS_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/GTestGroups.cmake)
+# Every test program prints Qt's strings as text in its failures: GoogleTest
+# includes its local printers (gtest/internal/custom/gtest-printers.h) from the
+# include path, where this folder comes before the system's empty header.
+set_property(TARGET GTest::gtest APPEND PROPERTY INTERFACE_INCLUDE_DIRECTORIES
+             ${CMAKE_CURRENT_LIST_DIR}/gtest-printers)
 # LSAN_OPTIONS of a test, and of a test that runs the program or its
 # windows (the full unwinder, see above); a test added with add_test that
 # starts the program sets the latter itself.
