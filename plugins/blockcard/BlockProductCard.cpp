@@ -84,7 +84,9 @@ void BlockProductCard::onConnectionOpened()
     closeLostDialog();
     if (m_settingsPage || !m_connection)
         return;
-    m_settingsPage = createSettingsPage(m_connection);
+    // Made in the card's page stack, so that its widgets are styled once
+    // (see SettingsPage::tabParent).
+    m_settingsPage = createSettingsPage(m_connection, pageStack());
     connect(m_settingsPage, &SettingsPage::closePage, this, &BlockProductCard::onSettingsClosed);
     connect(m_settingsPage, &BlockSettingsPage::firmwareUpdateRequested, this,
             &BlockProductCard::onFirmwareUpdateRequested);

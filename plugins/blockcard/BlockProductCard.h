@@ -69,8 +69,8 @@ protected:
 
     // A new connection to the current device (the card owns it), or null.
     virtual BlockConnection *createConnection() = 0;
-    // The family's settings page over the connection.
-    virtual BlockSettingsPage *createSettingsPage(BlockConnection *connection) = 0;
+    // The family's settings page over the connection, made with the parent.
+    virtual BlockSettingsPage *createSettingsPage(BlockConnection *connection, QWidget *parent) = 0;
     // The unique id of a device of this family; empty for any other.
     virtual std::string uniqueIdOf(VisibleDevice *device) const = 0;
     // Makes and starts the firmware update of the current device at once,
@@ -135,9 +135,9 @@ protected:
         Entry *entry = device();
         return entry ? entry->createConnection() : nullptr;
     }
-    BlockSettingsPage *createSettingsPage(BlockConnection *connection) override
+    BlockSettingsPage *createSettingsPage(BlockConnection *connection, QWidget *parent) override
     {
-        return new Page(static_cast<Connection *>(connection));
+        return new Page(static_cast<Connection *>(connection), parent);
     }
     std::string uniqueIdOf(VisibleDevice *device) const override
     {

@@ -7,15 +7,19 @@
 #include "widgets/TabButton.h"
 #include "style/TightLayouts.h"
 
+#include <QStackedWidget>
+
 SettingsPage::SettingsPage(QWidget *parent) : StatusPage(parent)
 {
+    // The parts are made in the page, so that their widgets are styled once
+    // (see tabParent).
     auto *layout = new TightVBoxLayout;
-    m_tabs = new CardTabbedPages(accentColour);
+    m_tabs = new CardTabbedPages(accentColour, this);
     layout->addWidget(m_tabs, 1);
-    layout->addWidget(new CardSeparatorDark(paletteGrey208));
+    layout->addWidget(new CardSeparatorDark(paletteGrey208, this));
     connect(m_tabs, &CardTabbedPages::settingsStatusChanged, this, &SettingsPage::onTabSettingsStatusChange);
 
-    m_footer = new CardFooter;
+    m_footer = new CardFooter(this);
     connect(m_footer, &CardFooter::cancelPressed, this, &SettingsPage::onCancelPressed);
     connect(m_footer, &CardFooter::savePressed, this, &SettingsPage::onSavePressed);
     connect(m_footer, &CardFooter::menuOptionPressed, this, &SettingsPage::menuOptionPressed);
@@ -27,6 +31,11 @@ SettingsPage::SettingsPage(QWidget *parent) : StatusPage(parent)
 int SettingsPage::addTab(QWidget *tab, const QString &title)
 {
     return m_tabs->addTab(tab, title);
+}
+
+QWidget *SettingsPage::tabParent() const
+{
+    return m_tabs->pageStack();
 }
 
 void SettingsPage::addMenuOption(const QString &text, int tag)

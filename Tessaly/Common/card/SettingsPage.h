@@ -25,6 +25,11 @@ public:
     // Appends a settings tab with a tab button showing the title; returns its
     // index.
     virtual int addTab(QWidget *tab, const QString &title);
+    // The parent to make a tab with. A tab made without it is styled again,
+    // widget by widget, when addTab moves it into the page (a page whose
+    // controls carry their own style sheets takes several times as long to
+    // open); made with it, its widgets are styled once, as they are made.
+    QWidget *tabParent() const;
 
 public slots:
     // Save follows the highest status of the tabs.

@@ -10,7 +10,7 @@
 
 TabbedWidgets::TabbedWidgets(const QColor &accentColour, QWidget *parent)
     : QWidget(parent), m_accentColour(accentColour), m_buttonGroup(new QButtonGroup(this)),
-      m_tabRow(new TightHBoxLayout), m_pageStack(new QStackedWidget)
+      m_tabRow(new TightHBoxLayout), m_pageStack(new QStackedWidget(this))
 {
     auto *outer = new TightVBoxLayout;
     setLayout(outer);
@@ -19,7 +19,7 @@ TabbedWidgets::TabbedWidgets(const QColor &accentColour, QWidget *parent)
     m_tabRow->addStretch();
     outer->addLayout(m_tabRow);
     connect(m_buttonGroup, &QButtonGroup::idClicked, this, &TabbedWidgets::onButtonClicked);
-    outer->addWidget(new CardSeparatorDark(paletteGrey208));
+    outer->addWidget(new CardSeparatorDark(paletteGrey208, this));
     outer->addWidget(m_pageStack, 1);
 }
 

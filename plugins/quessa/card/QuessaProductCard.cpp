@@ -6,9 +6,9 @@ QuessaProductCard::QuessaProductCard(VisibleQuessa *device, QObject *family, QWi
     openConnection();
 }
 
-BlockSettingsPage *QuessaProductCard::createSettingsPage(BlockConnection *connection)
+BlockSettingsPage *QuessaProductCard::createSettingsPage(BlockConnection *connection, QWidget *parent)
 {
-    auto *page = new QuessaSettingsPage(static_cast<QuessaConnection *>(connection));
+    auto *page = new QuessaSettingsPage(static_cast<QuessaConnection *>(connection), parent);
     connect(page, &QuessaSettingsPage::settingsSaved, this, &QuessaProductCard::settingsSaved);
     return page;
 }

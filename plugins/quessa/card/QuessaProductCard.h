@@ -22,5 +22,5 @@ signals:
     void settingsSaved(VisibleQuessa *device);
 
 protected:
-    BlockSettingsPage *createSettingsPage(BlockConnection *connection) override;
+    BlockSettingsPage *createSettingsPage(BlockConnection *connection, QWidget *parent) override;
 };

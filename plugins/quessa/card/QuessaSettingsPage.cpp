@@ -9,9 +9,9 @@ QuessaSettingsPage::QuessaSettingsPage(QuessaConnection *connection, QWidget *pa
     : BlockSettingsPage(connection, parent)
 {
     setObjectName(QStringLiteral("quessaSettingsPage"));
-    auto *about = new AboutSettingsTab(connection);
-    addSettingsTab(new ConfigurationSettingsTab(connection), tr("Configure"));
-    addSettingsTab(new RoutingSettingsTab(connection), tr("Routing"));
+    auto *about = new AboutSettingsTab(connection, tabParent());
+    addSettingsTab(new ConfigurationSettingsTab(connection, tabParent()), tr("Configure"));
+    addSettingsTab(new RoutingSettingsTab(connection, tabParent()), tr("Routing"));
     addSettingsTab(about, tr("About"));
     connect(about, &AboutSettingsTab::settingsSaved, this, &QuessaSettingsPage::settingsSaved);
 }

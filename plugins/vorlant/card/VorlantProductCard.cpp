@@ -10,6 +10,7 @@
 #include "window/TessalyWindow.h"
 
 #include <QEvent>
+#include <QStackedWidget>
 #include <QMessageBox>
 
 #include <iterator>
@@ -216,7 +217,9 @@ void VorlantProductCard::onConnectionChanged(bool connected)
         // A page left from an earlier connection goes.
         if (m_settingsPage)
             m_settingsPage->deleteLater();
-        auto *page = new VorlantSettingsPage(m_connection, this);
+        // Made in the card's page stack, so that its widgets are styled
+        // once (see SettingsPage::tabParent).
+        auto *page = new VorlantSettingsPage(m_connection, pageStack());
         m_settingsPage = page;
         connect(page, &SettingsPage::closePage, this, &VorlantProductCard::onSettingsClose);
         connect(page, &VorlantSettingsPage::deviceInfoChanged, this, &VorlantProductCard::onDeviceInfoChanged);

@@ -270,18 +270,19 @@ void VorlantSettingsPage::buildTabs()
     if (!m_tabs.isEmpty()) {
         refreshTabs();
     } else if (m_connection) {
-        m_setupTab = new SetupSettings(m_connection);
+        QWidget *stack = tabParent();
+        m_setupTab = new SetupSettings(m_connection, stack);
         connect(m_setupTab, &SetupSettings::stillFrameUpdateRequested, this,
                 &VorlantSettingsPage::onStillFrameUpdateRequested);
         connect(m_setupTab, &SetupSettings::stillFrameSaveRequested, this,
                 &VorlantSettingsPage::onStillFrameSaveRequested);
         connect(m_setupTab, &SetupSettings::stillFrameNameChanged, this, &VorlantSettingsPage::onStillFrameNameChanged);
         addTab(m_setupTab, tr("Setup"));
-        addTab(new ProcessingSettings(m_connection), tr("Processing"));
-        addTab(new AspectSettings(m_connection), tr("Aspect"));
-        addTab(new DataSettings(m_connection), tr("Data"));
-        addTab(new AudioSettings(m_connection), tr("Audio"));
-        auto *configuration = new ConfigurationSettings(m_connection);
+        addTab(new ProcessingSettings(m_connection, stack), tr("Processing"));
+        addTab(new AspectSettings(m_connection, stack), tr("Aspect"));
+        addTab(new DataSettings(m_connection, stack), tr("Data"));
+        addTab(new AudioSettings(m_connection, stack), tr("Audio"));
+        auto *configuration = new ConfigurationSettings(m_connection, stack);
         connect(configuration, &ConfigurationSettings::pressedFactoryReset, this,
                 &VorlantSettingsPage::onResetOptionPressed);
         connect(configuration, &ConfigurationSettings::newPresetName, this, &VorlantSettingsPage::onNewPresetName);

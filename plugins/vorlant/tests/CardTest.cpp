@@ -7,6 +7,7 @@
 // against the stand-in library (which can report any reason) and the
 // framework's fake DNS-SD engine.
 #include "CardBackdrop.h"
+#include "GuiTest.h"
 #include "EmulatedVorlant.h"
 #include "FakeBonjourEngine.h"
 #include "FakeUpdateOffer.h"
@@ -169,6 +170,20 @@ TEST_F(Card, ConnectsThenShowsTheSettingsPageAndOffersTheUpdate)
 
 // Over the program's main window the card lays its translucent grey, through
 // which the gallery and the menu bar show, around its body.
+// The settings page and its tabs are made where they are shown: no widget of
+// them is styled again by a move into the page or the card (which took most
+// of the time the page took to open).
+TEST_F(Card, ThePagesWidgetsAreStyledOnlyAsTheyAreMade)
+{
+    EmulatedVorlant device;
+    ASSERT_TRUE(device.valid());
+    StyleChanges styled;
+    QPointer<VorlantProductCard> card = show(device.info());
+    ASSERT_TRUE(card);
+    ASSERT_TRUE(waitFor([&] { return showsSettings(card); }));
+    EXPECT_LE(styled.mostWithin(card->settingsPage()), 2);
+}
+
 TEST_F(Card, TheMainWindowShowsThroughTheCardsBackdrop)
 {
     EmulatedVorlant device;

@@ -13,9 +13,9 @@ using namespace VorlantMini;
 namespace {
 
 template <typename Tab>
-BlockSettingsTab *makeTab(VorlantMiniConnection *connection)
+BlockSettingsTab *makeTab(VorlantMiniConnection *connection, QWidget *parent)
 {
-    return new Tab(connection);
+    return new Tab(connection, parent);
 }
 
 // The tabs in page order: each shown when the model has the capability bit
@@ -23,7 +23,7 @@ BlockSettingsTab *makeTab(VorlantMiniConnection *connection)
 const struct
 {
     uint32_t capability;
-    BlockSettingsTab *(*make)(VorlantMiniConnection *);
+    BlockSettingsTab *(*make)(VorlantMiniConnection *, QWidget *);
     const char *title;
 } kTabs[] = {
     {VideoInputMask, makeTab<VideoInputSettingsTab>, QT_TRANSLATE_NOOP("VorlantMiniSettingsPage", "Video")},
@@ -44,7 +44,7 @@ VorlantMiniSettingsPage::VorlantMiniSettingsPage(VorlantMiniConnection *connecti
     for (const auto &entry : kTabs) {
         if (entry.capability && !(capabilities & entry.capability))
             continue;
-        BlockSettingsTab *tab = entry.make(connection);
+        BlockSettingsTab *tab = entry.make(connection, tabParent());
         addSettingsTab(tab, tr(entry.title));
         if (auto *about = qobject_cast<AboutSettingsTab *>(tab))
             m_about = about;

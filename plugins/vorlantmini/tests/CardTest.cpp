@@ -3,6 +3,7 @@
 // asked for on the About tab, and Save and Cancel, which close the card only
 // once the device has confirmed every change.
 #include "CardBackdrop.h"
+#include "GuiTest.h"
 #include "FakeMiniConnection.h"
 #include "FakeVisibleMini.h"
 #include "MiniTabTesting.h"
@@ -118,9 +119,14 @@ TEST_F(MiniCard, TheModelsCapabilitiesChooseTheTabs)
             connection->setOpen(true);
             return connection;
         });
+        StyleChanges styled;
         QPointer<VorlantMiniProductCard> card = new VorlantMiniProductCard(&entry, &family, &window);
         // An open connection shows the settings page at once, on its first tab.
         ASSERT_NE(card->settingsPage(), nullptr);
+        // Its widgets were made where they are shown: none was styled again
+        // by a move into the page or the card (which took most of the time
+        // a page took to open).
+        EXPECT_LE(styled.mostWithin(card->settingsPage()), 2);
         EXPECT_EQ(card->pageStack()->currentWidget(), card->settingsPage());
         EXPECT_EQ(card->settingsPage()->currentTab(), 0);
         EXPECT_EQ(tabTitles(card->settingsPage()).join(QLatin1Char(' ')).toStdString(), c.titles);

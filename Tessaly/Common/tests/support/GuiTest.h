@@ -3,6 +3,7 @@
 // Helpers for widget tests (run by GuiTestMain inside a QApplication).
 
 #include <QApplication>
+#include <QHash>
 #include <QTest>
 #include <QWidget>
 
@@ -16,3 +17,34 @@ inline void showActive(QWidget &widget)
     QApplication::setActiveWindow(&widget);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&widget));
 }
+
+// Counts, while it lives, the times each widget is styled (QEvent::StyleChange).
+// A widget is styled when it is made under a parent and again when it sets its
+// own style sheet; each move to another parent styles it, and everything in
+// it, once more.
+class StyleChanges : public QObject
+{
+public:
+    StyleChanges() { qApp->installEventFilter(this); }
+    ~StyleChanges() override { qApp->removeEventFilter(this); }
+
+    // The most times one widget inside `root` (itself included) was styled.
+    int mostWithin(const QWidget *root) const
+    {
+        int most = m_counts.value(root);
+        for (const QWidget *widget : root->findChildren<QWidget *>())
+            most = std::max(most, m_counts.value(widget));
+        return most;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::StyleChange && watched->isWidgetType())
+            ++m_counts[watched];
+        return false;
+    }
+
+private:
+    QHash<const QObject *, int> m_counts;
+};
