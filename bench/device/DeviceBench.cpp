@@ -3,8 +3,9 @@
 // settings a settings page shows (large family through the control library,
 // mini family through its protocol client); one setting's round trip (the
 // change sent, the device's answer heard); a network firmware update of a
-// 16 MiB package beside raw loopback TCP of the same bytes; a 1080p still
-// frame loaded into the device and saved from it. Run by hand:
+// 16 MiB package beside raw loopback TCP of the same bytes; a click on a
+// large-family device in the gallery up to its painted settings page; a
+// 1080p still frame loaded into the device and saved from it. Run by hand:
 //   build/bench/device/device_bench
 // Each figure is wall-clock time; the table at the end gives the update's
 // and the still frames' ratios to the raw transfer of their bytes, and the
@@ -166,6 +167,22 @@ private:
     int m_changes = 0;
 };
 
+// The large-family emulator on the protocol's port at a loopback address of
+// its own (where it also answers the add-by-address question).
+std::unique_ptr<EmulatorProcess> vorlantEmulatorOfItsOwn(std::string *address, std::vector<std::string> arguments)
+{
+    std::mt19937 random(std::random_device{}());
+    arguments.insert(arguments.end(), {"--address", "", "--port", "9800"});
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        *address = "127.78." + std::to_string(random() % 250 + 1) + "." + std::to_string(random() % 250 + 1);
+        arguments[arguments.size() - 3] = *address;
+        auto emulator = std::make_unique<EmulatorProcess>(PM_VORLANT_EMULATOR, arguments);
+        if (emulator->port() == 9800)
+            return emulator;
+    }
+    fail("no loopback address with a free port 9800 for the emulator");
+}
+
 // The control library registered in a private registry, the emulator on the
 // protocol's port at a loopback address of its own.
 struct VorlantPeer
@@ -175,17 +192,7 @@ struct VorlantPeer
         const std::string command = "'" PM_REGSVR "' -s '" PM_VORLANTAPI "'";
         if (!registry.valid() || std::system(command.c_str()) != 0)
             fail("the control library could not be registered");
-        std::mt19937 random(std::random_device{}());
-        for (int attempt = 0; attempt < 20 && !emulator; ++attempt) {
-            address = "127.78." + std::to_string(random() % 250 + 1) + "." + std::to_string(random() % 250 + 1);
-            emulator = std::make_unique<EmulatorProcess>(
-                PM_VORLANT_EMULATOR,
-                std::vector<std::string>{"--address", address, "--port", "9800", "--mode", "full"});
-            if (emulator->port() != 9800)
-                emulator.reset();
-        }
-        if (!emulator)
-            fail("no loopback address with a free port 9800 for the emulator");
+        emulator = vorlantEmulatorOfItsOwn(&address, {"--mode", "full"});
         CoInitialize(nullptr);
         if (CoCreateInstance(CLSID_CVorlantDiscovery, nullptr, CLSCTX_ALL, IID_IVorlantDiscovery,
                              discovery.putVoid()) != S_OK)
@@ -252,6 +259,48 @@ void BM_VorlantSettingRoundTrip(benchmark::State &state)
     device->RemovePropertyObserver(&observer, vorlantVideoProcAmpPropertySetId);
     procAmp.reset();
     peer.discovery->Disconnect(device.get());
+}
+
+// ---- large family: the card, as a user opens it ---------------------------------
+
+// From the click on a large-family device's picture in the gallery to the
+// first paint of its settings page: the whole program (under Xvfb) with its
+// plug-ins and the registered control library, the device added by its
+// address, walked by the gallery probe. The program's first opening (the
+// iteration's time) creates the control library's objects; "reopen_ms" is a
+// second opening in the same run.
+void BM_VorlantCardClickToPaintedSettings(benchmark::State &state)
+{
+    if (!HostGalleryRun::canRunHere())
+        fail("Xvfb is missing");
+    HostGalleryRun tree;
+    if (!tree.prepare(QStringLiteral(PM_VORLANT_SETUP), QStringLiteral(PM_GALLERY_PROBE)) ||
+        !tree.addPlugins(QStringLiteral(PM_DEPLOYED_PLUGINS)))
+        fail("the program could not be copied with its plug-ins");
+    const QString registry = tree.registerControlLibrary(QStringLiteral(PM_REGSVR), QStringLiteral(PM_VORLANTAPI));
+    if (registry.isEmpty())
+        fail("the control library could not be registered");
+    std::string address;
+    std::unique_ptr<EmulatorProcess> emulator = vorlantEmulatorOfItsOwn(&address, {});
+    const QStringList open = {"open", "painted vorlantSettingsPage = %1", "click cardCancelButton",
+                              "wait-gone VorlantProductCard"};
+    QStringList steps = {"click menuButton", "wait-text IP address:",
+                         "set-beside IP address: = " + QString::fromStdString(address), "show Edit Bay 2"};
+    for (const char *key : {"first", "second"})
+        for (const QString &step : open)
+            steps << (step.contains(QLatin1String("%1")) ? step.arg(QLatin1String(key)) : step);
+    const QString walk = tree.writeWalk(QStringLiteral("card"), steps);
+    double reopened = 0;
+    for (auto _ : state) {
+        const QMap<QString, QString> report =
+            tree.runHere(tree.path(QStringLiteral("card-run")), {"VORLANT_REGISTRY=" + registry, "PM_E2E_WALK=" + walk});
+        if (report.value(QStringLiteral("result")) != QLatin1String("ok"))
+            fail("the walk did not end: " + report.value(QStringLiteral("result")).toStdString() + "\n" +
+                 tree.log.toStdString());
+        state.SetIterationTime(report.value(QStringLiteral("first.ms")).toDouble() / 1000.0);
+        reopened += report.value(QStringLiteral("second.ms")).toDouble();
+    }
+    state.counters["reopen_ms"] = benchmark::Counter(reopened, benchmark::Counter::kAvgIterations);
 }
 
 // ---- mini family: the protocol client -------------------------------------------
@@ -558,6 +607,8 @@ void registerBenchmarks()
         ->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
     guarded("VorlantConnectToSettingsReady", BM_VorlantConnectToSettingsReady)
         ->UseRealTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+    guarded("VorlantCardClickToPaintedSettings", BM_VorlantCardClickToPaintedSettings)
+        ->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
     guarded("MiniConnectToSettingsReady", BM_MiniConnectToSettingsReady)
         ->UseRealTime()->Iterations(10)->Unit(benchmark::kMillisecond);
     guarded("VorlantSettingRoundTrip", BM_VorlantSettingRoundTrip)

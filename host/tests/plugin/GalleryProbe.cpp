@@ -166,6 +166,12 @@ GalleryProbeDriver::GalleryProbeDriver(QWidget *window, const QString &reportPat
 
 bool GalleryProbeDriver::eventFilter(QObject *watched, QEvent *event)
 {
+    // The widget a "painted" step waits for (the filter is the whole
+    // application's while such a step runs).
+    if (!m_paintWanted.isEmpty() && m_paintedAt < 0 && event->type() == QEvent::Paint && watched->isWidgetType() &&
+        (watched->objectName() == m_paintWanted ||
+         QLatin1String(watched->metaObject()->className()) == m_paintWanted))
+        m_paintedAt = m_clock.elapsed();
     // The moment the window first paints is when a user first sees it.
     if (!m_shownReported && watched == m_window && event->type() == QEvent::Paint) {
         m_shownReported = true;

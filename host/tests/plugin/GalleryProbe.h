@@ -32,6 +32,11 @@
 //   wait OBJECT        a widget of that object name or class is visible (any
 //                      window); OBJECT names a widget so in every step
 //   wait-gone OBJECT   none is
+//   painted OBJECT = KEY
+//                      a widget of that name paints (the first time since
+//                      the step began): what a user first sees of it;
+//                      reports as "KEY.ms" the milliseconds from the last
+//                      "open" click to that paint
 //   wait-text TEXT     a visible label or button shows TEXT
 //   click KEY          clicks the visible, enabled button of that object
 //                      name or text (a tab: its title)
@@ -148,6 +153,9 @@ private:
     // current step (ProbeWalk.cpp).
     bool loadWalk(const QString &path);
     void walkStep();
+    // Watches the whole application for the first paint of a widget of
+    // that name (the "painted" step).
+    void watchPaint(const QString &name);
 
     QPointer<QWidget> m_window;
     QFile m_report;
@@ -171,6 +179,12 @@ private:
     int m_cardTab = -1;
     QElapsedTimer m_stepClock;
     bool m_stepLeft = false;
+    // The "painted" step: the name of the widget whose paint it waits for,
+    // and when that widget first painted; when the last "open" clicked
+    // (both on m_clock).
+    QString m_paintWanted;
+    qint64 m_paintedAt = -1;
+    qint64 m_openedAt = -1;
     QString m_screenshotDir;
 };
 

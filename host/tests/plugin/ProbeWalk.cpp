@@ -237,6 +237,13 @@ bool GalleryProbeDriver::loadWalk(const QString &path)
     return true;
 }
 
+void GalleryProbeDriver::watchPaint(const QString &name)
+{
+    m_paintWanted = name;
+    m_paintedAt = -1;
+    qApp->installEventFilter(this);
+}
+
 void GalleryProbeDriver::walkStep()
 {
     if (m_walkAt >= m_walk.size()) {
@@ -303,11 +310,28 @@ void GalleryProbeDriver::walkStep()
         // A click on the shown device's picture.
         auto *picture = m_window->findChild<QAbstractButton *>(QStringLiteral("pictureButton"));
         if (picture && picture->isVisible() && picture->isEnabled()) {
+            // A paint that the next step waits for may come before that
+            // step's first tick: it is watched for from the click on.
+            const QString next = m_walk.value(m_walkAt + 1);
+            if (next.startsWith(QLatin1String("painted ")))
+                watchPaint(next.section(QLatin1Char(' '), 1).section(QStringLiteral(" = "), 0, 0));
+            m_openedAt = m_clock.elapsed();
             picture->click();
             done = true;
         }
     } else if (verb == QLatin1String("wait")) {
         done = !visibleNamed(rest).isEmpty();
+    } else if (verb == QLatin1String("painted")) {
+        // painted OBJECT = KEY: the paint is seen by the filter, between
+        // the probe's ticks.
+        if (m_paintWanted.isEmpty()) {
+            watchPaint(left);
+        } else if (m_paintedAt >= 0) {
+            report(right + QStringLiteral(".ms"), QString::number(m_openedAt < 0 ? -1 : m_paintedAt - m_openedAt));
+            qApp->removeEventFilter(this);
+            m_paintWanted.clear();
+            done = true;
+        }
     } else if (verb == QLatin1String("wait-gone")) {
         done = visibleNamed(rest).isEmpty();
     } else if (verb == QLatin1String("wait-text")) {
