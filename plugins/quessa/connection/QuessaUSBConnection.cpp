@@ -21,8 +21,10 @@ QuessaUSBConnection::QuessaUSBConnection(VisibleDevice *device, IQuessa *box, st
     if (m_box)
         m_box->getProductId(&m_productId);
     updateModel(modelIndexFromProductId(m_productId));
-    if (device)
+    if (device) {
         m_settings.label = device->displayName().toStdString();
+        m_firmware = XmegaBox::OpenedBoxFirmware(device->firmwareUpdater());
+    }
     if (auto *entry = dynamic_cast<VisibleQuessa *>(device))
         m_entry = entry->liveness();
     open();

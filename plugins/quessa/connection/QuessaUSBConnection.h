@@ -11,6 +11,7 @@
 // holds its own reference to the box.
 
 #include "IQuessa.h"
+#include "OpenedBoxFirmware.h"
 #include "QuessaConnection.h"
 
 #include <QTimer>
@@ -45,7 +46,10 @@ public:
     void flush() override;
     bool isUSB() const override { return true; }
     bool isNetwork() const override { return false; }
-    bool isFirmwareCurrent() override { return true; }
+    // The box passed its firmware check before its card opened, unless its
+    // package is missing.
+    bool isFirmwareCurrent() override { return m_firmware.isCurrent(); }
+    QString firmwarePackageProblem() override { return m_firmware.packageProblem(); }
     void write(Quessa::Changes changes) override;
 
     virtual Quessa::IQuessa *device() const { return m_box.get(); }
@@ -65,6 +69,7 @@ private:
     QTimer m_pollTimer;
     std::shared_ptr<XmegaBox::BoxWorker> m_worker;
     std::weak_ptr<VisibleQuessa *> m_entry;
+    XmegaBox::OpenedBoxFirmware m_firmware;
     // Counts the writes handed to the worker; a poll that started before
     // the latest one is dropped, so that it never undoes an edit.
     uint64_t m_writeSerial = 0;

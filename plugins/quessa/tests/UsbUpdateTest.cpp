@@ -2,14 +2,16 @@
 // the box runs the update controller before its card opens; the box is
 // offered the required update, programmed from the package made with
 // tools/fwpack (its items and the 96-byte record), waited for while it
-// restarts, and its card opens after Done. Without its package the box is
-// neither checked nor written: the dialog names the missing file and its
-// Close opens the card.
+// restarts, and its card opens after Done, its About tab showing the
+// software version. Without its package the box is neither checked nor
+// written: the dialog names the missing file and its Close opens the card,
+// whose About tab says that the package is missing.
 
 #include "BoxBusTesting.h"
 #include "FirmwareTesting.h"
 #include "UpdateTesting.h"
 
+#include "AboutSettingsTab.h"
 #include "QuessaImpl.h"
 #include "card/QuessaProductCard.h"
 #include "family/QuessaFamily.h"
@@ -22,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -76,6 +79,17 @@ protected:
         return entry;
     }
 
+    // A card on `entry`, made as the plug-in's card opener makes it (it is to
+    // go before the family).
+    std::unique_ptr<QuessaProductCard> openCard(QuessaFamily &family, VisibleQuessa *entry)
+    {
+        return std::make_unique<QuessaProductCard>(entry, &family, &window);
+    }
+    static AboutSettingsTab *aboutTab(QuessaProductCard &card)
+    {
+        return card.settingsPage() ? card.settingsPage()->findChild<AboutSettingsTab *>() : nullptr;
+    }
+
     BoxBusTesting::InlineBoxWorkers inlineWorkers;
     ResourceFolder resources;
     std::vector<VisibleQuessa *> opened;
@@ -122,11 +136,18 @@ TEST_F(QuessaUsbUpdateTest, ShowingAnOutdatedBoxUpdatesItWaitsForItThenOpensItsC
     QTest::mouseClick(dialog->closeButton(), Qt::LeftButton);
     QTest::qWait(20);
     EXPECT_EQ(opened, std::vector<VisibleQuessa *>{entry});
+    // The box runs the package's software now.
+    const std::unique_ptr<QuessaProductCard> card = openCard(family, entry);
+    AboutSettingsTab *about = aboutTab(*card);
+    ASSERT_NE(about, nullptr);
+    EXPECT_EQ(UpdateTesting::softwareRow(about).toStdString(), "Software Version:|6.1");
+    EXPECT_EQ(about->updateButton(), nullptr);
 }
 
 // Without "data-bdd6.bin" (the build's empty Resources folder) nothing can
 // be checked or written: the dialog names the file, and its Close opens the
-// card on the box as it is, as for a current box.
+// card on the box as it is; the card's About tab says that the package is
+// missing.
 TEST_F(QuessaUsbUpdateTest, ABoxWithoutItsPackageIsToldSoAndCloseOpensItsCard)
 {
     QuessaFamily family;
@@ -150,6 +171,10 @@ TEST_F(QuessaUsbUpdateTest, ABoxWithoutItsPackageIsToldSoAndCloseOpensItsCard)
     QTest::qWait(20);
     EXPECT_EQ(opened, std::vector<VisibleQuessa *>{entry}) << "Close opened no card";
     EXPECT_EQ(family.firmwareCheck(), nullptr);
+    // The box was never checked: its card does not claim that it runs the
+    // package's software.
+    const std::unique_ptr<QuessaProductCard> card = openCard(family, entry);
+    UpdateTesting::expectAboutTabPackageMissing(aboutTab(*card), "data-bdd6.bin");
 }
 
 } // namespace

@@ -41,6 +41,7 @@ VorlantMiniUSBConnection::VorlantMiniUSBConnection(VisibleUSBVorlantMini *device
         m_box = BoxReference(device->box());
         m_worker = device->worker();
         m_device = device->liveness();
+        m_firmware = XmegaBox::OpenedBoxFirmware(device->firmwareUpdater());
     }
     if (!m_worker)
         m_worker = std::make_shared<BoxWorker>();

@@ -8,6 +8,7 @@
 // poll or a write still running after the entry went away is safe.
 
 #include "IVorlantMini.h"
+#include "OpenedBoxFirmware.h"
 #include "VorlantMiniConnection.h"
 
 #include <QTimer>
@@ -38,7 +39,10 @@ public:
     void flush() override;
     bool isUSB() const override { return true; }
     bool isNetwork() const override { return false; }
-    bool isFirmwareCurrent() override { return true; }
+    // The box passed its firmware check before its card opened, unless its
+    // package is missing.
+    bool isFirmwareCurrent() override { return m_firmware.isCurrent(); }
+    QString firmwarePackageProblem() override { return m_firmware.packageProblem(); }
     void write(VorlantMini::Changes changes) override;
     // The box's own capability word decides what is read and written.
     uint32_t capabilities() const override { return m_deviceCapabilities; }
@@ -61,6 +65,7 @@ private:
     QTimer m_pollTimer;
     std::shared_ptr<XmegaBox::BoxWorker> m_worker;
     std::weak_ptr<VisibleVorlantMini *> m_device;
+    XmegaBox::OpenedBoxFirmware m_firmware;
     // Counts the writes handed to the worker; a poll that started before
     // the latest one is dropped, so that it never undoes an edit.
     uint64_t m_writeSerial = 0;

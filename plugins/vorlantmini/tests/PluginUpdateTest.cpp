@@ -5,7 +5,8 @@
 // current device is told to be current and gets nothing; an outdated one is
 // updated to the end. A USB box that needs an update is offered it as
 // required: Cancel opens no card. A USB box on the fake bus without its
-// package is told so, neither checked nor written, and Close opens its card.
+// package is told so, neither checked nor written, and Close opens its card,
+// whose About tab says that the package is missing.
 #include "FakeMiniConnection.h"
 #include "FakeVisibleMini.h"
 #include "FirmwareTesting.h"
@@ -144,13 +145,19 @@ public:
 };
 
 // The cards shown, wherever they stand.
-int openCards()
+QList<VorlantMiniProductCard *> shownCards()
 {
-    int cards = 0;
+    QList<VorlantMiniProductCard *> cards;
     for (QWidget *top : QApplication::topLevelWidgets())
         for (auto *card : top->findChildren<VorlantMiniProductCard *>())
-            cards += card->isVisible() ? 1 : 0;
+            if (card->isVisible())
+                cards.append(card);
     return cards;
+}
+
+int openCards()
+{
+    return shownCards().size();
 }
 
 // The plug-in as the host sets it up, in a folder of its own (without
@@ -216,8 +223,8 @@ protected:
 
 // A box shown from the gallery with the build's empty Resources folder:
 // without "data-bdb4.bin" nothing can be checked or written, so the dialog
-// names the file and its Close opens the card on the box as it is, as for a
-// current box.
+// names the file and its Close opens the card on the box as it is; the
+// card's About tab says that the package is missing.
 TEST_F(PluginUsbBox, WithoutItsPackageTheBoxIsToldSoAndCloseOpensItsCard)
 {
     InitialisedPlugin plugin;
@@ -256,6 +263,15 @@ TEST_F(PluginUsbBox, WithoutItsPackageTheBoxIsToldSoAndCloseOpensItsCard)
     dialog->closeButton()->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return openCards() > cardsBefore; }, 2000)) << "Close opened no card";
     EXPECT_EQ(family->updateController(), nullptr);
+    // The box was never checked: its card does not claim that it runs the
+    // package's software.
+    VorlantMiniProductCard *card = nullptr;
+    for (VorlantMiniProductCard *shown : shownCards())
+        if (shown->device() == entry)
+            card = shown;
+    ASSERT_NE(card, nullptr);
+    ASSERT_NE(card->settingsPage(), nullptr);
+    UpdateTesting::expectAboutTabPackageMissing(card->settingsPage()->aboutTab(), "data-bdb4.bin");
     for (QWidget *top : QApplication::topLevelWidgets())
         for (auto *card : top->findChildren<VorlantMiniProductCard *>())
             delete card;

@@ -2,9 +2,10 @@
 
 // What the firmware update tests of the plug-ins that share this library
 // use: an updater that a test scripts (its check's answer, the end of its
-// update), what a network worker reported, and the texts an update dialog
-// shows.
+// update), what a network worker reported, the texts an update dialog
+// shows, and the software row of a card's About tab.
 
+#include "BlockAboutTab.h"
 #include "FirmwareUpdateDialog.h"
 #include "NetworkUpdateWorker.h"
 
@@ -67,6 +68,31 @@ inline void expectPackageMissing(FirmwareUpdateDialog *d, const QString &heading
     EXPECT_TRUE(shown.startsWith(heading + "|")) << shown.toStdString();
     EXPECT_TRUE(shown.contains("\"" + fileName + "\"")) << shown.toStdString();
     EXPECT_FALSE(d->yesButton()->isVisible());
+}
+
+// The software row of a card's About tab as it reads: its caption, then
+// the text beside it ("Software Version:|6.1").
+inline QString softwareRow(BlockAboutTab *about)
+{
+    QLabel *version = about->versionLabel();
+    QString caption;
+    for (QLabel *label :
+         version->parentWidget()->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly))
+        if (label != version)
+            caption = label->text();
+    return caption + "|" + version->text();
+}
+
+// The About tab offers no update that cannot run: it says that the package
+// is missing, names the file `fileName` on its tip, and has no button.
+inline void expectAboutTabPackageMissing(BlockAboutTab *about, const QString &fileName)
+{
+    ASSERT_NE(about, nullptr);
+    EXPECT_EQ(softwareRow(about).toStdString(),
+              "Available Update:|Version 6.1: its firmware package is missing");
+    EXPECT_TRUE(about->versionLabel()->toolTip().contains("\"" + fileName + "\""))
+        << about->versionLabel()->toolTip().toStdString();
+    EXPECT_EQ(about->updateButton(), nullptr);
 }
 
 // What a worker reported, received on the GUI thread (queued, as the
