@@ -207,23 +207,33 @@ say "namespaces $netns_id"
 export PM_TRY_EMULATED_DEVICES=$netns_id
 address() { sed -n "s/^PM_NETNS_DEVICE$1_ADDR=//p" "$work/netns.env"; }
 
-# start LOG COMMAND...: in the background, remembered for the clean-up.
+# start LOG COMMAND...: in the background, remembered for the clean-up (and by
+# its log, for ready).
+declare -A started=()
 start() {
     local log=$1
     shift
     "$@" </dev/null >"$work/$log" 2>&1 &
     pids+=($!)
+    started[$log]=$!
 }
 # ready LOG LINE: waits (at most 60 s) until the emulator writing LOG says LINE,
 # its ready line: every socket it serves is bound. The program starts only
-# then, so that it never finds a device that does not listen yet.
+# then, so that it never finds a device that does not listen yet. An emulator
+# that ends first never gets ready: the wait stops then, with its status and
+# what it said.
 ready() {
-    local log=$1 line=$2 i
+    local log=$1 line=$2 pid=${started[$1]} i status=0
     for ((i = 0; i < 600; i++)); do
         grep -q "^$line" "$work/$log" 2>/dev/null && return 0
+        if ! kill -0 "$pid" 2>/dev/null; then
+            wait "$pid" || status=$?
+            say "an emulator ended with status $status before it was ready ($log): $(cat "$work/$log")"
+            exit 1
+        fi
         sleep 0.1
     done
-    say "an emulator did not get ready ($log): $(cat "$work/$log")"
+    say "an emulator did not get ready within 60 s ($log): $(cat "$work/$log")"
     exit 1
 }
 in_device=(scripts/avahi-netns.sh exec-device "$netns_id")

@@ -13,8 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QProcess>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
@@ -107,6 +109,69 @@ protected:
         EXPECT_EQ(emulator->port(), family.port) << family.plugin;
         return emulator;
     }
+
+    // The family's arguments for `address` (any port), then `more`.
+    static std::vector<std::string> argumentsAt(const Family &family, const QString &address,
+                                                const std::vector<std::string> &more)
+    {
+        std::vector<std::string> arguments = family.arguments;
+        arguments.insert(arguments.end(), {"--address", address.toStdString(), "--port", "0"});
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        return arguments;
+    }
+
+    // Sends a datagram from the asker's socket to UDP port 5353 of `device`;
+    // the reply (from that address and port), or empty when none came in 10 s.
+    static QByteArray ask(DnsResponder &asker, const QHostAddress &device, const QByteArray &datagram)
+    {
+        asker.socket.writeDatagram(datagram, device, 5353);
+        QByteArray answer;
+        if (asker.socket.hasPendingDatagrams() ||
+            QSignalSpy(&asker.socket, &QUdpSocket::readyRead).wait(10000)) {
+            answer.resize(int(asker.socket.pendingDatagramSize()));
+            QHostAddress from;
+            quint16 fromPort = 0;
+            asker.socket.readDatagram(answer.data(), answer.size(), &from, &fromPort);
+            EXPECT_EQ(from, device);
+            EXPECT_EQ(fromPort, 5353);
+        }
+        return answer;
+    }
+
+    // Runs an emulator that cannot answer its question: it ends with a
+    // failure status, saying `reason` on standard error, and never says that
+    // it is ready (it is stopped as soon as it does).
+    static void expectRefused(const char *program, const std::vector<std::string> &arguments,
+                              const char *reason)
+    {
+        QStringList list;
+        for (const std::string &argument : arguments)
+            list << QString::fromStdString(argument);
+        QProcess emulator;
+        emulator.start(QString::fromUtf8(program), list);
+        ASSERT_TRUE(emulator.waitForStarted(30000)) << emulator.errorString().toStdString();
+        QByteArray said;
+        QElapsedTimer clock;
+        clock.start();
+        while (emulator.state() != QProcess::NotRunning && !said.contains("listening on") &&
+               clock.elapsed() < 30000) {
+            emulator.waitForReadyRead(int(30000 - clock.elapsed()));
+            said += emulator.readAllStandardOutput();
+        }
+        if (said.contains("listening on")) {
+            emulator.kill();
+            emulator.waitForFinished(30000);
+            FAIL() << "it says it is ready: " << said.toStdString();
+        }
+        ASSERT_TRUE(emulator.state() == QProcess::NotRunning || emulator.waitForFinished(1000))
+            << "still running after 30 s";
+        said += emulator.readAllStandardOutput();
+        const QByteArray why = emulator.readAllStandardError();
+        EXPECT_EQ(emulator.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(emulator.exitCode(), 1);
+        EXPECT_FALSE(said.contains("listening on")) << said.toStdString();
+        EXPECT_TRUE(why.contains(reason)) << why.toStdString();
+    }
 };
 
 // The device's answer, as the program reads it: the ID and question
@@ -121,22 +186,7 @@ TEST_F(AddByAddress, EachEmulatorAnswersTheQuestionOnItsAddressAsADevice)
     const QHostAddress device(ownAddress(20));
     DnsResponder asker; // a socket of the test's own, for its questions
 
-    const auto ask = [&](const QByteArray &datagram) {
-        asker.socket.writeDatagram(datagram, device, 5353);
-        QByteArray answer;
-        if (asker.socket.hasPendingDatagrams() ||
-            QSignalSpy(&asker.socket, &QUdpSocket::readyRead).wait(10000)) {
-            answer.resize(int(asker.socket.pendingDatagramSize()));
-            QHostAddress from;
-            quint16 fromPort = 0;
-            asker.socket.readDatagram(answer.data(), answer.size(), &from, &fromPort);
-            EXPECT_EQ(from, device);
-            EXPECT_EQ(fromPort, 5353);
-        }
-        return answer;
-    };
-
-    const QByteArray answer = ask(question(0x4A21, 0x0100, "_pellomaris", 12, 1));
+    const QByteArray answer = ask(asker, device, question(0x4A21, 0x0100, "_pellomaris", 12, 1));
     // Header: the ID, an authoritative response, 1 question, 1 answer, 3
     // additional records; then the question as asked.
     DnsWire expected;
@@ -163,7 +213,7 @@ TEST_F(AddByAddress, EachEmulatorAnswersTheQuestionOnItsAddressAsADevice)
 
     // Asked in capitals, for ANY type, with the unicast-response bit: the
     // same records.
-    EXPECT_EQ(ask(question(7, 0, "_PELLOMARIS", 255, 0x8001)).mid(12 + 24 + 4),
+    EXPECT_EQ(ask(asker, device, question(7, 0, "_PELLOMARIS", 255, 0x8001)).mid(12 + 24 + 4),
               expected.bytes.mid(12 + 24 + 4));
 
     const struct
@@ -189,7 +239,7 @@ TEST_F(AddByAddress, EachEmulatorAnswersTheQuestionOnItsAddressAsADevice)
     // in order).
     for (const auto &u : unanswered)
         asker.socket.writeDatagram(u.datagram, device, 5353);
-    const QByteArray last = ask(question(0x7777, 0x0100, "_pellomaris", 12, 1));
+    const QByteArray last = ask(asker, device, question(0x7777, 0x0100, "_pellomaris", 12, 1));
     ASSERT_GE(last.size(), 2);
     EXPECT_EQ(DnsResponder::idOf(last), 0x7777) << "a reply to one of the questions it leaves unanswered";
 }
@@ -249,13 +299,20 @@ TEST_F(AddByAddress, EachEmulatorHearsTheQuestionAsSoonAsItSaysItIsReady)
 }
 
 // An emulator whose DNS-SD answers cannot be given (an instance name longer
-// than the 63 bytes of a DNS label, a TXT string longer than 255 bytes) says
-// why and ends with a failure status, without the ready line: a test that
-// waits for that line would otherwise speak to a device no question finds.
-// Names and strings at those limits are announced.
+// than the 63 bytes of a DNS label, a TXT string longer than 255 bytes, a TXT
+// record longer than the 65535 bytes a record holds, a reply longer than one
+// datagram) says why and ends with a failure status, without the ready line:
+// a test that waits for that line would otherwise speak to a device no
+// question finds. Names and strings at their own limits are announced.
 TEST_F(AddByAddress, EachEmulatorThatCannotAnswerItsQuestionSaysWhyAndFails)
 {
     const std::string instance63(63, 'i'), value250(250, 'v'); // "name=" and 250 bytes: 255
+    // The set that once made an emulator say it was ready and never answer:
+    // 300 strings of 245 bytes, a TXT record of over 73,800 bytes.
+    std::vector<std::string> manyStrings;
+    for (int i = 0; i < 300; ++i)
+        manyStrings.insert(manyStrings.end(),
+                           {"--txt", "key" + std::to_string(1000 + i) + "=" + std::string(237, 'x')});
     const struct
     {
         const char *what;
@@ -269,34 +326,72 @@ TEST_F(AddByAddress, EachEmulatorThatCannotAnswerItsQuestionSaysWhyAndFails)
         {"a TXT key added beyond the limit",
          {"--txt", "new key=" + value250},
          "the TXT string \"new key=...\""},
-        {"both at their limits", {"--instance", instance63, "--txt", "name=" + value250}, nullptr},
+        {"300 TXT strings of 245 bytes", manyStrings, "more than the 65535 bytes a record holds"},
+        {"three TXT strings of 255 bytes",
+         {"--txt", "name=" + value250, "--txt", "more=" + value250, "--txt", "most=" + value250},
+         "more than the 512 bytes of one datagram"},
+        {"an instance name of 63 bytes", {"--instance", instance63}, nullptr},
+        {"a TXT string of 255 bytes", {"--txt", "name=" + value250}, nullptr},
     };
     int n = 40;
     for (const Family &family : families) {
         for (const auto &row : rows) {
             SCOPED_TRACE(std::string(family.plugin) + ": " + row.what);
-            const QString address = ownAddress(n++);
-            std::vector<std::string> arguments = family.arguments;
-            arguments.insert(arguments.end(), {"--address", address.toStdString(), "--port", "0"});
-            arguments.insert(arguments.end(), row.arguments.begin(), row.arguments.end());
-            if (!row.reason) {
-                EmulatorProcess emulator(family.emulator, arguments);
-                EXPECT_NE(emulator.port(), 0u) << "no ready line";
+            const std::vector<std::string> arguments = argumentsAt(family, ownAddress(n++), row.arguments);
+            if (row.reason) {
+                expectRefused(family.emulator, arguments, row.reason);
                 continue;
             }
-            QStringList list;
-            for (const std::string &argument : arguments)
-                list << QString::fromStdString(argument);
-            QProcess emulator;
-            emulator.start(QString::fromUtf8(family.emulator), list);
-            ASSERT_TRUE(emulator.waitForFinished(30000)) << "still running after 30 s";
-            const QByteArray said = emulator.readAllStandardOutput();
-            const QByteArray why = emulator.readAllStandardError();
-            EXPECT_EQ(emulator.exitStatus(), QProcess::NormalExit);
-            EXPECT_NE(emulator.exitCode(), 0);
-            EXPECT_FALSE(said.contains("listening on")) << said.toStdString();
-            EXPECT_TRUE(why.contains(row.reason)) << why.toStdString();
+            EmulatorProcess emulator(family.emulator, arguments);
+            EXPECT_NE(emulator.port(), 0u) << "no ready line";
         }
+    }
+}
+
+// A device answers the question with one conventional unicast DNS datagram of
+// at most 512 bytes. An emulator whose names and TXT strings make a reply of
+// exactly 512 bytes starts and answers with it; one byte more and it refuses
+// to start. The room left is measured from the emulator's own reply with two
+// empty padding strings (its unique id set here, so that the size depends on
+// neither address nor port), then the strings are filled to the limit.
+TEST_F(AddByAddress, EachEmulatorAnswersWithTheLargestReplyOneDatagramHolds)
+{
+    DnsResponder asker; // a socket of the test's own, for its questions
+    const auto padded = [](size_t first, size_t second) {
+        return std::vector<std::string>{"--txt", "unique id=at-the-limit",
+                                        "--txt", "pad1=" + std::string(first, 'p'),
+                                        "--txt", "pad2=" + std::string(second, 'q')};
+    };
+    int n = 70;
+    for (const Family &family : families) {
+        SCOPED_TRACE(family.plugin);
+        size_t room = 0;
+        {
+            const QString address = ownAddress(n++);
+            EmulatorProcess emulator(family.emulator, argumentsAt(family, address, padded(0, 0)));
+            ASSERT_NE(emulator.port(), 0u) << "no ready line";
+            const QByteArray answer =
+                ask(asker, QHostAddress(address), question(0x3101, 0x0100, "_pellomaris", 12, 1));
+            ASSERT_GT(answer.size(), 12) << "no answer";
+            ASSERT_LT(answer.size(), 512);
+            room = size_t(512 - answer.size());
+        }
+        const size_t first = std::min<size_t>(room, 250), second = room - first;
+        ASSERT_LE(second, 250u);
+        {
+            const QString address = ownAddress(n++);
+            EmulatorProcess emulator(family.emulator, argumentsAt(family, address, padded(first, second)));
+            ASSERT_NE(emulator.port(), 0u) << "no ready line: a reply of 512 bytes is refused";
+            const QByteArray answer =
+                ask(asker, QHostAddress(address), question(0x3102, 0x0100, "_pellomaris", 12, 1));
+            EXPECT_EQ(answer.size(), 512);
+            EXPECT_EQ(DnsResponder::idOf(answer), 0x3102);
+            const std::string pad2 = char(5 + second) + ("pad2=" + std::string(second, 'q'));
+            EXPECT_TRUE(answer.contains(QByteArray::fromStdString(pad2)))
+                << "the padding is missing from the reply";
+        }
+        expectRefused(family.emulator, argumentsAt(family, ownAddress(n++), padded(first, second + 1)),
+                      "more than the 512 bytes of one datagram");
     }
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # scripts/try-emulated-devices.sh --xvfb against this build: it ends by
 # itself with a screenshot of the display, the program's window on it, and
-# leaves none of its namespaces behind. Then, with the gallery probe added
+# leaves none of its namespaces behind. With an emulator that ends before it
+# is ready, it stops there and says why. Then, with the gallery probe added
 # to the run, a user's walk through one update of each family over the
 # network and one over USB (TryEmulatedDevicesUpdates.walk): each runs to
 # its end against the packages the script stages. Skips (77) unless root.
@@ -16,15 +17,46 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; cat "$work/log" >&2; exit 1; }
 
+# The run named in the log has left none of its namespaces or processes.
+nothing_left() {
+    local id left
+    id=$(sed -n 's/^try-emulated-devices: namespaces //p' "$work/log")
+    [ -n "$id" ] || fail "no namespaces named"
+    if ip netns list | grep -q "^$id"; then fail "namespaces $id are left behind"; fi
+    # Every process the script started carries its mark in the environment.
+    left=$(grep -lsz "^PM_TRY_EMULATED_DEVICES=$id\$" /proc/[0-9]*/environ || true)
+    [ -z "$left" ] || fail "still running: $(for f in $left; do tr '\0' ' ' <"${f%environ}cmdline"; echo; done)"
+}
+
+# The build as it is but for the large family's emulator, which says why and
+# ends with status 1 at once, as one that cannot listen on its port does. The
+# program's folders are copied (the script puts packages into its copy of
+# them); the rest is linked.
+broken=$work/broken-build
+mkdir -p "$broken/host" "$broken/tools/vorlant-emulator"
+cp -a "$build/host/VorlantSetup" "$build/host/Tessaly" "$broken/host/"
+for tool in mini-emulator update-emulator fwpack vorlant-regsvr; do ln -s "$build/tools/$tool" "$broken/tools/$tool"; done
+ln -s "$build/controlapi" "$build/CMakeCache.txt" "$broken/"
+cat >"$broken/tools/vorlant-emulator/vorlant-emulator" <<'EMULATOR'
+#!/bin/sh
+echo "cannot listen on $2:$4: Address already in use" >&2
+exit 1
+EMULATOR
+chmod +x "$broken/tools/vorlant-emulator/vorlant-emulator"
+status=0
+"$source/scripts/try-emulated-devices.sh" --xvfb --no-build --build-dir "$broken" --wait 8 \
+    --screenshot "$work/broken.png" >"$work/log" 2>&1 || status=$?
+[ $status -eq 1 ] || fail "with an emulator that cannot start the script ended with status $status, not 1"
+grep -q "ended with status 1 before it was ready (vorlant.log): cannot listen on .*:9800: Address already in use" \
+    "$work/log" || fail "the script does not say that the emulator ended, and why"
+[ ! -e "$work/broken.png" ] || fail "a screenshot was taken although an emulator did not start"
+nothing_left
+rm -rf "$broken"
+
 shot=$work/shot.png
 "$source/scripts/try-emulated-devices.sh" --xvfb --no-build --build-dir "$build" --wait 8 \
     --screenshot "$shot" >"$work/log" 2>&1 || fail "the script failed"
-id=$(sed -n 's/^try-emulated-devices: namespaces //p' "$work/log")
-[ -n "$id" ] || fail "no namespaces named"
-if ip netns list | grep -q "^$id"; then fail "namespaces $id are left behind"; fi
-# Every process the script started carries its mark in the environment.
-left=$(grep -lsz "^PM_TRY_EMULATED_DEVICES=$id\$" /proc/[0-9]*/environ || true)
-[ -z "$left" ] || fail "still running: $(for f in $left; do tr '\0' ' ' <"${f%environ}cmdline"; echo; done)"
+nothing_left
 # A PNG of the whole 1280 x 1024 screen, with the program's window on it.
 python3 - "$shot" <<'PY' || fail "the screenshot does not show the program"
 import struct, sys, zlib

@@ -53,6 +53,62 @@ struct Writer
     Writer &record(size_t owner, uint16_t type) { return pointer(owner).u16(type).u16(classIn).u32(ttl); }
 };
 
+// The bytes of the TXT record's data: each string with its length byte, or
+// the one empty string of a record without keys.
+size_t txtDataSize(const Service &service)
+{
+    size_t size = 0;
+    for (const auto &entry : service.txt)
+        size += 1 + entry.first.size() + 1 + entry.second.size();
+    return size ? size : 1;
+}
+
+// The reply to a question found to be one the service answers: its ID (at
+// 0), then from offset 12 the service's name as labels (their letter case
+// aside, as serviceLabels; never compressed) and a zero byte, its type and
+// class. The service has been checked: every length written fits its field.
+std::vector<uint8_t> writeReply(const std::vector<uint8_t> &q, const Service &service, uint32_t address)
+{
+    Writer w;
+    w.u16(unsigned(q[0] << 8 | q[1])).u16(0x8400).u16(1).u16(1).u16(0).u16(3);
+    // The question as asked: its name at 12, its last label ("local") after
+    // the first two.
+    w.bytes.insert(w.bytes.end(), q.begin() + 12, q.end());
+    const size_t question = 12;
+    const size_t local = 12 + 1 + std::strlen(serviceLabels[0]) + 1 + std::strlen(serviceLabels[1]);
+
+    w.record(question, typePtr).u16(unsigned(1 + service.instance.size() + 2));
+    const size_t instance = w.size();
+    w.label(service.instance).pointer(question);
+
+    w.record(instance, typeSrv).u16(unsigned(6 + 1 + service.host.size() + 2));
+    w.u16(0).u16(0).u16(service.port);
+    const size_t host = w.size();
+    w.label(service.host).pointer(local);
+
+    w.record(instance, typeTxt).u16(unsigned(txtDataSize(service)));
+    if (service.txt.empty())
+        w.u8(0); // a TXT record holds at least one (empty) string
+    for (const auto &entry : service.txt)
+        w.label(entry.first + "=" + entry.second);
+
+    w.record(host, typeA).u16(4).u32(address);
+    return w.bytes;
+}
+
+// The size of the reply to every question the service answers: each holds
+// the service's name as its labels are, so each reply is as long as the one
+// to the question as the program asks it.
+size_t replySize(const Service &service)
+{
+    Writer q;
+    q.u16(0).u16(0x0100).u16(1).u16(0).u16(0).u16(0);
+    for (const char *label : serviceLabels)
+        q.label(label);
+    q.u8(0).u16(typePtr).u16(classIn);
+    return writeReply(q.bytes, service, 0).size();
+}
+
 } // namespace
 
 std::string check(const Service &service)
@@ -67,6 +123,17 @@ std::string check(const Service &service)
         if (entry.first.size() + 1 + entry.second.size() > 255)
             return "the TXT string \"" + entry.first + "=...\" is longer than 255 bytes";
     }
+    // A record's data length is a 16-bit field.
+    const size_t txt = txtDataSize(service);
+    if (txt > 65535)
+        return "the TXT record takes " + std::to_string(txt) +
+               " bytes, more than the 65535 bytes a record holds";
+    const size_t size = replySize(service);
+    if (size > maxReplySize)
+        return "the reply to the question takes " + std::to_string(size) + " bytes, more than the " +
+               std::to_string(maxReplySize) +
+               " bytes of one datagram (shorten the instance name, the host name "
+               "or the TXT strings)";
     return std::string();
 }
 
@@ -116,35 +183,7 @@ std::vector<uint8_t> reply(const std::vector<uint8_t> &q, const Service &service
         return {};
     if (!check(service).empty())
         return {};
-
-    Writer w;
-    w.u16(u16(0)).u16(0x8400).u16(1).u16(1).u16(0).u16(3);
-    // The question as asked: its name at 12, its last label ("local") after
-    // the first two.
-    w.bytes.insert(w.bytes.end(), q.begin() + 12, q.end());
-    const size_t question = 12;
-    const size_t local = 12 + 1 + labels[0].size() + 1 + labels[1].size();
-
-    w.record(question, typePtr).u16(unsigned(1 + service.instance.size() + 2));
-    const size_t instance = w.size();
-    w.label(service.instance).pointer(question);
-
-    w.record(instance, typeSrv).u16(unsigned(6 + 1 + service.host.size() + 2));
-    w.u16(0).u16(0).u16(service.port);
-    const size_t host = w.size();
-    w.label(service.host).pointer(local);
-
-    size_t txtSize = 0;
-    for (const auto &entry : service.txt)
-        txtSize += 1 + entry.first.size() + 1 + entry.second.size();
-    w.record(instance, typeTxt).u16(unsigned(txtSize ? txtSize : 1));
-    if (service.txt.empty())
-        w.u8(0); // a TXT record holds at least one (empty) string
-    for (const auto &entry : service.txt)
-        w.label(entry.first + "=" + entry.second);
-
-    w.record(host, typeA).u16(4).u32(address);
-    return w.bytes;
+    return writeReply(q, service, address);
 }
 
 Responder::~Responder()
@@ -217,9 +256,14 @@ void Responder::run()
         }
         const std::vector<uint8_t> answer =
             reply(std::vector<uint8_t>(datagram.begin(), datagram.begin() + got), m_service, to);
-        if (!answer.empty())
-            ::sendto(m_socket, answer.data(), answer.size(), 0, reinterpret_cast<sockaddr *>(&from),
-                     sizeof from);
+        if (!answer.empty() && ::sendto(m_socket, answer.data(), answer.size(), 0,
+                                        reinterpret_cast<sockaddr *>(&from), sizeof from) < 0) {
+            const int error = errno;
+            char asker[INET_ADDRSTRLEN] = "?";
+            ::inet_ntop(AF_INET, &from.sin_addr, asker, sizeof asker);
+            std::fprintf(stderr, "cannot send the DNS-SD answer (%zu bytes) to %s:%u: %s\n", answer.size(),
+                         asker, unsigned(ntohs(from.sin_port)), std::strerror(error));
+        }
     }
 }
 
@@ -230,9 +274,15 @@ const char *answerHelp()
            "its address, with its instance name, host name, port and TXT record as they\n"
            "are when it starts. Only a standard query with exactly that one question is\n"
            "answered (names without regard to letter case, no compression in it); the\n"
-           "reply repeats its ID and question, with TTLs of 10 s. On a host whose own\n"
-           "DNS-SD responder (avahi-daemon) listens, give the emulator an address of its\n"
-           "own (any of 127.0.0.0/8 will do) so that the question reaches it.\n";
+           "reply repeats its ID and question, with TTLs of 10 s. The reply is one\n"
+           "datagram of at most 512 bytes, the most a conventional unicast DNS answer\n"
+           "holds (the question carries no EDNS0 record that would allow more): the\n"
+           "strictest limit a device keeps, tighter than its link's MTU (about 1440\n"
+           "bytes of DNS message) or the 9000 bytes of multicast DNS. The reply with its\n"
+           "instance name, host name and TXT strings is measured when it starts, and a\n"
+           "set that makes it longer is refused. On a host whose own DNS-SD responder\n"
+           "(avahi-daemon) listens, give the emulator an address of its own (any of\n"
+           "127.0.0.0/8 will do) so that the question reaches it.\n";
 }
 
 bool startFor(const std::string &address, Service defaults, const Options &options,

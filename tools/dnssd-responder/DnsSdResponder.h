@@ -21,9 +21,16 @@
 //   SRV, TXT and A records in the additional section, each with a TTL of
 //   10 seconds and class IN without the cache-flush bit; names after the
 //   first are written as pointers into the reply.
-// - It goes to the address and port the question came from.
+// - The reply is a conventional unicast DNS message in one UDP datagram of
+//   at most 512 bytes: the question carries no EDNS0 record that would allow
+//   more (a link's MTU would allow about 1440 bytes, multicast DNS up to 9000).
+//   A service whose reply would be longer is refused before it is announced,
+//   never truncated.
+// - It goes to the address and port the question came from; a reply that
+//   cannot be sent is said on standard error.
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -36,7 +43,7 @@ namespace DnsSd {
 // What a device announces: its instance name (one DNS label, 1 to 63
 // bytes), its host name (one label, ".local" is added), the port of its
 // service, and the key=value strings of its TXT record (each at most 255
-// bytes).
+// bytes), all together within the reply's maxReplySize bytes.
 struct Service
 {
     std::string instance;
@@ -45,7 +52,13 @@ struct Service
     std::vector<std::pair<std::string, std::string>> txt;
 };
 
-// Empty when the service can be announced; otherwise what is wrong with it.
+// The most bytes a reply takes: one conventional unicast DNS datagram.
+constexpr size_t maxReplySize = 512;
+
+// Empty when the service can be announced; otherwise what is wrong with it:
+// a name or TXT string over its limit, a TXT record over the 65535 bytes of
+// a record's data, or a reply to the question over maxReplySize (measured
+// on the reply itself).
 std::string check(const Service &service);
 
 // Sets a TXT key's value, or adds the key at the end.
@@ -98,8 +111,9 @@ const char *answerHelp();
 // *responder is null), and prints on standard output "answering DNS-SD on
 // ADDRESS:5353 as \"INSTANCE\"". False, after saying on standard error why,
 // when the responder cannot start (an instance name or a TXT string too long
-// to be announced, a socket that cannot be bound): the emulator cannot serve
-// all it was asked to and ends with a failure status before its ready line.
+// to be announced, a reply longer than one datagram, a socket that cannot be
+// bound): the emulator cannot serve all it was asked to and ends with a
+// failure status before its ready line.
 bool startFor(const std::string &address, Service defaults, const Options &options,
               std::unique_ptr<Responder> *responder);
 

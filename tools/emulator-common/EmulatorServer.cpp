@@ -89,8 +89,8 @@ std::string serverOptionsHelp(int width, const std::string &portDefault)
            helpLine(width, "--verbose", "print what is received and sent") +
            helpLine(width, "--instance NAME", "the DNS-SD instance name it answers with (1 to 63 bytes)") +
            helpLine(width, "--txt KEY=VALUE",
-                    "sets or adds a key of its DNS-SD TXT record (KEY=VALUE at most 255 bytes); may be "
-                    "given more than once") +
+                    "sets or adds a key of its DNS-SD TXT record (KEY=VALUE at most 255 bytes, the "
+                    "whole DNS-SD reply at most 512 bytes); may be given more than once") +
            helpLine(width, "--no-dns-sd", "answer no DNS-SD question");
 }
 
@@ -214,8 +214,9 @@ const char *readyHelp()
            "question. Lines before it (such as \"answering DNS-SD ...\") do not mean that\n"
            "it is ready; a question sent once that line is read is heard. When it cannot\n"
            "serve all it was asked to (a socket it cannot bind, DNS-SD answers it cannot\n"
-           "give: an instance name over 63 bytes, a TXT string over 255) it says why on\n"
-           "standard error and ends with status 1, without that line.\n";
+           "give: an instance name over 63 bytes, a TXT string over 255, a reply over\n"
+           "512) it says why on standard error and ends with status 1, without that\n"
+           "line.\n";
 }
 
 int listeningPort(int listener)
