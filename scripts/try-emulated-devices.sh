@@ -217,23 +217,26 @@ start() {
     pids+=($!)
     started[$log]=$!
 }
-# ready LOG LINE: waits (at most 60 s) until the emulator writing LOG says LINE,
-# its ready line: every socket it serves is bound. The program starts only
-# then, so that it never finds a device that does not listen yet. An emulator
-# that ends first never gets ready: the wait stops then, with its status and
-# what it said.
+# ready LOG LINE [SECONDS]: waits (at most SECONDS, 60 by default, by the
+# clock) until the process writing LOG says LINE at the start of a line, its
+# ready line: an emulator's every socket is bound, Xvfb accepts clients. The
+# program starts only then, so that it never finds a device that does not
+# listen yet. A process that ends first never gets ready: the wait stops then,
+# with its status and what it said.
 ready() {
-    local log=$1 line=$2 pid=${started[$1]} i status=0
-    for ((i = 0; i < 600; i++)); do
+    local log=$1 line=$2 pid=${started[$1]} status=0
+    local deadline=$((SECONDS + ${3:-60}))
+    while ((SECONDS < deadline)); do
         grep -q "^$line" "$work/$log" 2>/dev/null && return 0
         if ! kill -0 "$pid" 2>/dev/null; then
+            grep -q "^$line" "$work/$log" 2>/dev/null && return 0
             wait "$pid" || status=$?
-            say "an emulator ended with status $status before it was ready ($log): $(cat "$work/$log")"
+            say "${log%.log} ended with status $status before it was ready ($log): $(cat "$work/$log")"
             exit 1
         fi
         sleep 0.1
     done
-    say "an emulator did not get ready within 60 s ($log): $(cat "$work/$log")"
+    say "${log%.log} did not get ready within ${3:-60} s ($log): $(cat "$work/$log")"
     exit 1
 }
 in_device=(scripts/avahi-netns.sh exec-device "$netns_id")
@@ -285,11 +288,7 @@ mkdir -p "$work/fb"
 # Xvfb writes the display's number on its standard output (-displayfd) once it
 # accepts clients; its socket file exists a moment before that.
 start xvfb.log "${in_host[@]}" Xvfb ":$display" -screen 0 1280x1024x24 -fbdir "$work/fb" -nolisten tcp -displayfd 1
-for ((i = 0; i < 300; i++)); do
-    grep -qx "$display" "$work/xvfb.log" && break
-    sleep 0.1
-done
-grep -qx "$display" "$work/xvfb.log" || { say "Xvfb did not start: $(cat "$work/xvfb.log")"; exit 1; }
+ready xvfb.log "$display\$" 30
 start program.log "${in_host[@]}" "${run_env[@]}" DISPLAY=":$display" QT_QPA_PLATFORM=xcb "$program"
 program_pid=${pids[-1]}
 if [ $until_exit -eq 1 ]; then

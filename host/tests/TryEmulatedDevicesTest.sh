@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # scripts/try-emulated-devices.sh --xvfb against this build: it ends by
 # itself with a screenshot of the display, the program's window on it, and
-# leaves none of its namespaces behind. With an emulator that ends before it
-# is ready, it stops there and says why. Then, with the gallery probe added
-# to the run, a user's walk through one update of each family over the
-# network and one over USB (TryEmulatedDevicesUpdates.walk): each runs to
-# its end against the packages the script stages. Skips (77) unless root.
+# leaves none of its namespaces behind. With an emulator (or Xvfb) that ends
+# before it is ready, it stops there and says why. Then, with the gallery
+# probe added to the run, a user's walk through one update of each family
+# over the network and one over USB (TryEmulatedDevicesUpdates.walk): each
+# runs to its end against the packages the script stages. Skips (77) unless
+# root.
 #   TryEmulatedDevicesTest.sh <source dir> <build dir> <gallery probe> [<pictures dir>]
 set -euo pipefail
 source=$1
@@ -52,6 +53,24 @@ grep -q "ended with status 1 before it was ready (vorlant.log): cannot listen on
 [ ! -e "$work/broken.png" ] || fail "a screenshot was taken although an emulator did not start"
 nothing_left
 rm -rf "$broken"
+
+# The build as it is, but an Xvfb that ends at once, as one that finds its
+# display taken does: the script stops there too, and says why.
+mkdir -p "$work/bin"
+cat >"$work/bin/Xvfb" <<'XVFB'
+#!/bin/sh
+echo "Fatal server error: Server is already active for display" >&2
+exit 1
+XVFB
+chmod +x "$work/bin/Xvfb"
+status=0
+PATH="$work/bin:$PATH" "$source/scripts/try-emulated-devices.sh" --xvfb --no-build --build-dir "$build" --wait 8 \
+    --screenshot "$work/broken.png" >"$work/log" 2>&1 || status=$?
+[ $status -eq 1 ] || fail "with an Xvfb that cannot start the script ended with status $status, not 1"
+grep -q "xvfb ended with status 1 before it was ready (xvfb.log): Fatal server error" "$work/log" ||
+    fail "the script does not say that Xvfb ended, and why"
+[ ! -e "$work/broken.png" ] || fail "a screenshot was taken although Xvfb did not start"
+nothing_left
 
 shot=$work/shot.png
 "$source/scripts/try-emulated-devices.sh" --xvfb --no-build --build-dir "$build" --wait 8 \
