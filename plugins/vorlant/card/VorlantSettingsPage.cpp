@@ -585,10 +585,12 @@ void VorlantSettingsPage::onTabWriteFailed(const QStringList &what, const QStrin
 void VorlantSettingsPage::reportFailure(const QString &heading, const QString &text)
 {
     if (m_failureDialog && m_failureDialog->isVisible()) {
-        QLabel *label = m_failureDialog->textLabel();
+        // Under the first reason, as one more line of its text; the dialog
+        // lays itself out for the whole text.
+        const QString shown = m_failureDialog->textLabel()->text();
         const QString line = heading + QLatin1Char(' ') + text;
-        if (!label->text().contains(line))
-            label->setText(label->text() + QLatin1Char('\n') + line);
+        if (!shown.contains(line))
+            m_failureDialog->setMessage(m_failureDialog->headingLabel()->text(), shown + QLatin1Char('\n') + line);
         return;
     }
     if (m_failureDialog)

@@ -3,6 +3,7 @@
 // presets with their confirmation, preset ranges without room for the spare
 // slots, refused changes shown to the user, the panel lock, settings files
 // carried from one device to another, and the still-frame file dialogs.
+#include "DialogFit.h"
 #include "EmulatedVorlant.h"
 
 #include "card/CardFooter.h"
@@ -18,7 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QButtonGroup>
 #include <QCoreApplication>
 #include <QFile>
 #include <QImage>
@@ -345,6 +348,46 @@ TEST_F(SettingsPage, ChangesTheDeviceRefusesAreShownAsFailures)
         EXPECT_TRUE(waitFor([&] { return !opened->panelLock(); }));
         EXPECT_EQ(actionTexts(opened->footer()->popupMenu()).first(), "Panel Lock");
     }
+}
+
+// The user changes the audio output as a user does: the choice not shown.
+void changeAudioOutput(VorlantSettingsPage &page)
+{
+    QButtonGroup *group = page.setupTab() ? page.setupTab()->audioOutputGroup() : nullptr;
+    ASSERT_TRUE(group);
+    for (QAbstractButton *button : group->buttons()) {
+        if (!button->isChecked()) {
+            button->click();
+            return;
+        }
+    }
+    FAIL() << "no audio output to change to";
+}
+
+// A failure that arrives while the failure dialog is open is added under the
+// first, and the dialog lays itself out for both: each is readable whole.
+TEST_F(SettingsPage, ASecondFailureWhileTheDialogIsOpenIsShownWhole)
+{
+    EmulatedVorlant device("Vorlant Brisen", {"--nack-all"});
+    ASSERT_TRUE(device.valid());
+    VorlantConnection *connection = device.connect();
+    ASSERT_TRUE(connection);
+    auto opened = page(connection);
+    ASSERT_TRUE(waitFor([&] { return failureText(*opened).startsWith("Cancel cannot undo changes."); }));
+    opened->failureDialog()->closeButton()->click();
+
+    // A preset recalled, and the audio output changed at once: the device
+    // refuses both.
+    ASSERT_TRUE(choose(opened->recallMenu(), "Recall Studio"));
+    opened->presetConfirmDialog()->acceptButton()->click();
+    changeAudioOutput(*opened);
+    // The refusals come in either order: the later is added under the first.
+    const QString recall = "Recall Preset 1 failed.";
+    const QString audio = "The device refused the change of its audio settings; the page shows the device's own "
+                          "values.";
+    ASSERT_TRUE(waitFor([&] { return failureText(*opened).contains(recall) && failureText(*opened).contains(audio); }))
+        << failureText(*opened).toStdString();
+    EXPECT_EQ(DialogFit::problems(opened->failureDialog()->panel()), QStringList());
 }
 
 TEST_F(SettingsPage, ThePanelLockTogglesAndTheMenuFollows)
