@@ -326,10 +326,12 @@ TEST_F(SettingsPage, ChangesTheDeviceRefusesAreShownAsFailures)
         EXPECT_TRUE(failureText(*opened).startsWith("Cancel cannot undo changes.|The Vorlant device refused"))
             << failureText(*opened).toStdString();
         opened->failureDialog()->closeButton()->click();
+        // Nothing was changed here: Cancel recalls nothing and warns of
+        // nothing (the user was told when the page opened).
         opened->footer()->cancelButton()->click();
         QTest::qWait(200);
         EXPECT_EQ(device.emulator().log().find("Recall:"), std::string::npos);
-        EXPECT_TRUE(failureText(*opened).startsWith("The changes could not be undone."));
+        EXPECT_EQ(failureText(*opened).toStdString(), "");
     }
     {
         // The panel lock is refused: the failure, and the menu shows the
@@ -388,6 +390,59 @@ TEST_F(SettingsPage, ASecondFailureWhileTheDialogIsOpenIsShownWhole)
     ASSERT_TRUE(waitFor([&] { return failureText(*opened).contains(recall) && failureText(*opened).contains(audio); }))
         << failureText(*opened).toStdString();
     EXPECT_EQ(DialogFit::problems(opened->failureDialog()->panel()), QStringList());
+}
+
+// Cancel says that changes stay on a device that kept no copy of its
+// settings only when something was changed through the page since it
+// opened (the user was told at the opening that Cancel cannot undo them).
+TEST_F(SettingsPage, CancelWithoutACopyWarnsOnlyOfChangesMade)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath("kept.vrl");
+    const struct Row {
+        const char *what;
+        std::function<void(VorlantSettingsPage &)> change; // null: nothing changed
+    } rows[] = {
+        {"nothing changed", nullptr},
+        {"a tab's change", changeAudioOutput},
+        {"a preset recalled",
+         [](VorlantSettingsPage &page) {
+             ASSERT_TRUE(choose(page.recallMenu(), "Recall Studio"));
+             page.presetConfirmDialog()->acceptButton()->click();
+         }},
+        {"a settings file recalled",
+         [&](VorlantSettingsPage &page) {
+             FileDialogs::ScopedAnswerer answer([&](const FileDialogs::Request &) { return file; });
+             ASSERT_TRUE(choose(page.recallMenu(), "Recall Current Settings"));
+         }},
+    };
+    EmulatedVorlant device("Vorlant Brisen");
+    ASSERT_TRUE(device.valid());
+    // No room above the user presets for the copy.
+    ASSERT_TRUE(device.deviceChanges("PRESET AVAILABILITY:\nPreset range: 1 2147483647"));
+    VorlantConnection *connection = device.connect();
+    ASSERT_TRUE(connection);
+    ASSERT_TRUE(waitAllReported(connection));
+    ASSERT_TRUE(connection->saveSettingsFile(file));
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        auto opened = page(connection);
+        ASSERT_EQ(opened->backupSlot(), -1);
+        EXPECT_TRUE(failureText(*opened).startsWith("Cancel cannot undo changes.")) << failureText(*opened).toStdString();
+        opened->failureDialog()->closeButton()->click();
+        if (row.change) {
+            row.change(*opened);
+            ASSERT_EQ(failureText(*opened).toStdString(), "");
+        }
+        opened->footer()->cancelButton()->click();
+        if (row.change)
+            EXPECT_TRUE(failureText(*opened).startsWith("The changes could not be undone.|"))
+                << failureText(*opened).toStdString();
+        else
+            EXPECT_EQ(failureText(*opened).toStdString(), "");
+        if (opened->failureDialog())
+            opened->failureDialog()->closeButton()->click();
+    }
 }
 
 TEST_F(SettingsPage, ThePanelLockTogglesAndTheMenuFollows)
