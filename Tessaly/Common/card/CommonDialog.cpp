@@ -3,10 +3,13 @@
 #include "style/LookAndFeel.h"
 #include "widgets/BusyButton.h"
 #include "widgets/CardPushButton.h"
+#include "widgets/CardScrollArea.h"
 #include "widgets/WrappingLabel.h"
 
 #include <QLabel>
 #include <QProgressBar>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace {
 
@@ -32,6 +35,22 @@ constexpr Places titledPlaces = {30, 342, 70, 25, 0, 107, 40, 12, 70, 20, 30, 0}
 // The fixed layout: heading at (20, 35) and text at (20, 62), 440 wide;
 // buttons at y 116 and a panel of 180 while the texts fit above them.
 constexpr Places fixedPlaces = {20, 440, 35, 27, 6, 62, 44, 0, 62, 44, 10, 180};
+
+// A message that scrolls: the width of its scroll bar, the room between the
+// text and the bar, and the least height it is shown in.
+constexpr int scrollBarWidth = 7;
+constexpr int scrollBarGap = 8;
+constexpr int leastShownMessage = 60;
+
+// The area of the message. A scroll area places its viewport once it is
+// shown; this one can be told to place it at once, so that the message's
+// places are known while the dialog is still hidden.
+class MessageArea : public QScrollArea
+{
+public:
+    using QScrollArea::QScrollArea;
+    void placeViewport() { setViewportMargins(0, 0, 0, 0); }
+};
 
 WrappingLabel *placedLabel(int role, const QColor &colour, Qt::Alignment alignment, QWidget *parent)
 {
@@ -63,14 +82,31 @@ CommonDialog::CommonDialog(QWidget *parent, Layout layout) : TessalyDialog(paren
     m_title->setGeometry(0, 0, panelWidth, 40);
     m_title->hide();
 
+    // The message lies in an area of its own, clear on the white panel,
+    // which scrolls only a message higher than the window leaves room for.
+    m_messageArea = new MessageArea(frame);
+    m_messageArea->setObjectName(QStringLiteral("dialogMessageArea"));
+    m_messageArea->setFrameShape(QFrame::NoFrame);
+    m_messageArea->setWidgetResizable(false);
+    m_messageArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_messageArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_messageArea->setFocusPolicy(Qt::NoFocus);
+    m_messageArea->verticalScrollBar()->setStyleSheet(thinScrollBarStyleSheet());
+    m_messageArea->verticalScrollBar()->setFixedWidth(scrollBarWidth);
+    m_messageArea->viewport()->setAutoFillBackground(false);
+    m_messageBody = new QWidget;
+    m_messageArea->setWidget(m_messageBody);
+    m_messageBody->setAutoFillBackground(false);
+    followPartsOf(m_messageBody);
+    QWidget *body = m_messageBody;
     if (titled) {
-        m_heading = placedLabel(2, paletteGrey71, Qt::AlignLeft | Qt::AlignVCenter, frame);
-        m_text = placedLabel(3, paletteGrey94, Qt::AlignLeft | Qt::AlignVCenter, frame);
-        m_message = placedLabel(1, paletteGrey26, Qt::AlignLeft | Qt::AlignVCenter, frame);
+        m_heading = placedLabel(2, paletteGrey71, Qt::AlignLeft | Qt::AlignVCenter, body);
+        m_text = placedLabel(3, paletteGrey94, Qt::AlignLeft | Qt::AlignVCenter, body);
+        m_message = placedLabel(1, paletteGrey26, Qt::AlignLeft | Qt::AlignVCenter, body);
     } else {
-        m_heading = placedLabel(1, paletteGrey26, Qt::AlignHCenter | Qt::AlignTop, frame);
-        m_text = placedLabel(3, paletteGrey94, Qt::AlignHCenter | Qt::AlignTop, frame);
-        m_message = placedLabel(1, paletteGrey26, Qt::AlignCenter, frame);
+        m_heading = placedLabel(1, paletteGrey26, Qt::AlignHCenter | Qt::AlignTop, body);
+        m_text = placedLabel(3, paletteGrey94, Qt::AlignHCenter | Qt::AlignTop, body);
+        m_message = placedLabel(1, paletteGrey26, Qt::AlignCenter, body);
     }
     m_caption = makeLabel(3, paletteGrey94, frame);
     m_caption->setAlignment(Qt::AlignCenter);
@@ -102,23 +138,56 @@ CommonDialog::CommonDialog(QWidget *parent, Layout layout) : TessalyDialog(paren
 
 void CommonDialog::relayout()
 {
-    const bool titled = m_layout == Layout::Titled;
-    const Places &at = titled ? titledPlaces : fixedPlaces;
-    // The message, from the top down; `bottom` is where it ends.
-    int bottom = 0;
-    const auto place = [&at](QLabel *label, int y, int least, int room = 0) {
-        const int height = qMax(least, label->heightForWidth(at.width) + room);
-        label->setGeometry(at.x, y, at.width, height);
+    const Places &at = m_layout == Layout::Titled ? titledPlaces : fixedPlaces;
+    const int top = m_messageForm == MessageForm::TwoPart ? at.headingY : at.messageY;
+    const int areaWidth = panelWidth - 2 * at.x;
+    int content = placeMessage(top, at.width);
+    int shown = content;
+    int panelHeight = placeBelow(top + shown);
+    // A panel higher than the window leaves room for shows the message in
+    // what remains of that room and scrolls it there, at a width that keeps
+    // the text off the scroll bar.
+    const bool scrolls = panelHeight > panelRoom();
+    if (scrolls) {
+        const int below = panelHeight - (top + shown);
+        content = placeMessage(top, qMin(at.width, areaWidth - scrollBarWidth - scrollBarGap));
+        shown = qMax(leastShownMessage, panelRoom() - top - below);
+        panelHeight = placeBelow(top + shown);
+    }
+    m_messageArea->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    m_messageArea->setFocusPolicy(scrolls ? Qt::StrongFocus : Qt::NoFocus);
+    m_messageArea->setGeometry(at.x, top, areaWidth, shown);
+    static_cast<MessageArea *>(m_messageArea)->placeViewport();
+    // Resized, not moved: the area keeps where the user scrolled to.
+    m_messageBody->resize(scrolls ? areaWidth - scrollBarWidth : areaWidth, content);
+    panel()->setFixedSize(panelWidth, panelHeight);
+    fitToWindow();
+}
+
+int CommonDialog::placeMessage(int top, int width)
+{
+    const Places &at = m_layout == Layout::Titled ? titledPlaces : fixedPlaces;
+    // The labels' places in the area, from its top down.
+    const auto place = [top, width](QLabel *label, int y, int least, int room = 0) {
+        const int height = qMax(least, label->heightForWidth(width) + room);
+        label->setGeometry(0, y - top, width, height);
         return y + height;
     };
+    int bottom = 0;
     if (m_messageForm == MessageForm::TwoPart) {
         const int headingEnd = place(m_heading, at.headingY, at.headingHeight, at.headingRoom);
         bottom = place(m_text, qMax(at.textY, headingEnd + at.textGap), at.textHeight);
-        m_message->setGeometry(at.x, at.messageY, at.width, at.messageHeight);
+        m_message->setGeometry(0, at.messageY - top, width, at.messageHeight);
     } else {
         bottom = place(m_message, at.messageY, at.messageHeight);
     }
+    return bottom - top;
+}
 
+int CommonDialog::placeBelow(int bottom)
+{
+    const bool titled = m_layout == Layout::Titled;
+    const Places &at = titled ? titledPlaces : fixedPlaces;
     // A button is as wide as its text needs, at least 114; the titled
     // layout keeps its buttons' right side at 450, the fixed one centres
     // them, 20 apart.
@@ -161,8 +230,7 @@ void CommonDialog::relayout()
         m_close->move((panelWidth - closeWidth) / 2, row);
         panelHeight = qMax(at.minimumPanelHeight, row + 64);
     }
-    panel()->setFixedSize(panelWidth, panelHeight);
-    fitToWindow();
+    return panelHeight;
 }
 
 void CommonDialog::setTitle(const QString &title)

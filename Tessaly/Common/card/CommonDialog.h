@@ -6,6 +6,7 @@ class BusyButton;
 class CardPushButton;
 class QLabel;
 class QProgressBar;
+class QScrollArea;
 
 // The plug-ins' one dialog shape, laid over the main window: an optional
 // title bar, a message (a heading with a wrapped text, or one line) and below
@@ -20,7 +21,10 @@ class QProgressBar;
 // In both layouts the places and sizes are those of texts that fit: a text
 // that needs more room (a long reason, a folder's path, a larger font) wraps,
 // within words where it must, and its label grows; what lies below it moves
-// down and the panel grows with it, so no text is cut or covered.
+// down and the panel grows with it, so no text is cut or covered. The panel
+// grows as far as the window leaves room for it; a message longer than that
+// scrolls in its place (the title and buttons stay). A message label given
+// another text while the dialog is shown is laid out the same way.
 class CommonDialog : public TessalyDialog
 {
     Q_OBJECT
@@ -50,6 +54,9 @@ public:
     QLabel *headingLabel() const { return m_heading; }
     QLabel *textLabel() const { return m_text; }
     QLabel *messageLabel() const { return m_message; }
+    // The area the message labels lie in, which scrolls a message higher
+    // than the window leaves room for.
+    QScrollArea *messageArea() const { return m_messageArea; }
     QLabel *progressCaption() const { return m_caption; }
     CardPushButton *noButton() const { return m_no; }
     CardPushButton *yesButton() const { return m_yes; }
@@ -67,17 +74,27 @@ public slots:
     // zero or more shows that percentage.
     void setProgress(int percent);
 
+protected:
+    // Places every part for the message form, the button form and the texts.
+    void relayout() override;
+
 private:
     enum class MessageForm { TwoPart, Single };
     enum class ButtonForm { Unchosen, Choice, Close, Progress, Busy };
-    // Places every part for the message form, the button form and the texts.
-    void relayout();
+    // Places the message's labels in the message area at a label width,
+    // the area's top at `top` of the panel; the height they take.
+    int placeMessage(int top, int width);
+    // Places the buttons, the progress bar and its caption and the busy
+    // indicator under a message that ends at `bottom`; the panel's height.
+    int placeBelow(int bottom);
 
     Layout m_layout;
     MessageForm m_messageForm = MessageForm::TwoPart;
     ButtonForm m_buttonForm = ButtonForm::Unchosen;
     QFrame *m_titleBar;
     QLabel *m_title;
+    QScrollArea *m_messageArea;
+    QWidget *m_messageBody;
     QLabel *m_heading;
     QLabel *m_text;
     QLabel *m_message;

@@ -3,19 +3,24 @@
 #include <QEvent>
 #include <QScrollBar>
 
-CardScrollArea::CardScrollArea(QWidget *parent) : QScrollArea(parent), m_overlay(new QScrollBar(this))
+QString thinScrollBarStyleSheet()
 {
-    setFrameShape(QFrame::NoFrame);
-    setWidgetResizable(true);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    const QString style = QStringLiteral(
+    return QStringLiteral(
         "QScrollBar:vertical {\tborder: 0px; background: rgba(0, 0, 0, 0); margin: 0px; padding: "
         "0px;}QScrollBar::handle:vertical {\tbackground: rgba(128, 128, 128, 128); margin: 0px; "
         "margin-top: 4px; margin-bottom: 4px;\twidth: 7px; min-height: 40px; border-radius: "
         "3px;}QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical, "
         "QScrollBar::add-page:vertical,QScrollBar::sub-page:vertical, QScrollBar::up-arrow:vertical, "
         "QScrollBar::down-arrow:vertical {\theight: 0px; width: 0px; border: 0px; background: none;}");
+}
+
+CardScrollArea::CardScrollArea(QWidget *parent) : QScrollArea(parent), m_overlay(new QScrollBar(this))
+{
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const QString style = thinScrollBarStyleSheet();
     m_overlay->setOrientation(Qt::Vertical);
     verticalScrollBar()->setStyleSheet(style);
     m_overlay->setStyleSheet(style);

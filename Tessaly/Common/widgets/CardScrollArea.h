@@ -4,6 +4,10 @@
 
 class QScrollBar;
 
+// The style of the thin vertical scroll bar of the card's scroll areas: a
+// grey rounded handle 7 pixels wide on a clear ground, without arrows.
+QString thinScrollBarStyleSheet();
+
 // The scroll area of a settings tab: no frame, no scroll bars of its own, and
 // a thin bar drawn over the right edge of the content while the content is
 // higher than the area.

@@ -21,6 +21,32 @@ TessalyDialog::TessalyDialog(QWidget *window) : QFrame(window), m_window(window)
                                .arg(QStringLiteral("white")));
     if (window)
         window->installEventFilter(this);
+    followPartsOf(m_panel);
+}
+
+namespace {
+
+// The darkened window shows above and below a panel at least this much.
+constexpr int panelMargin = 20;
+
+} // namespace
+
+int TessalyDialog::panelRoom() const
+{
+    return m_window ? m_window->height() - 2 * panelMargin : QWIDGETSIZE_MAX;
+}
+
+void TessalyDialog::followPartsOf(QWidget *container)
+{
+    if (!container || m_followed.contains(container))
+        return;
+    m_followed.append(container);
+    container->installEventFilter(this);
+}
+
+void TessalyDialog::relayout()
+{
+    fitToWindow();
 }
 
 void TessalyDialog::fitToWindow()
@@ -36,9 +62,29 @@ void TessalyDialog::fitToWindow()
 
 bool TessalyDialog::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_window && event->type() == QEvent::Resize)
-        fitToWindow();
+    // Qt posts a layout request to the parent of a part that asks for
+    // another size (a label given another text) while the parent is
+    // visible; a part placed by relayout has no layout to take it.
+    if ((watched == m_window && event->type() == QEvent::Resize) ||
+        (event->type() == QEvent::LayoutRequest && m_followed.contains(watched)))
+        relayout();
     return QFrame::eventFilter(watched, event);
+}
+
+bool TessalyDialog::event(QEvent *event)
+{
+    // The panel itself asks for another size (the content of its layout
+    // changed).
+    if (event->type() == QEvent::LayoutRequest)
+        relayout();
+    return QFrame::event(event);
+}
+
+void TessalyDialog::showEvent(QShowEvent *event)
+{
+    // Texts set while the dialog was hidden ask nothing of it.
+    relayout();
+    QFrame::showEvent(event);
 }
 
 MainWindowDialog::MainWindowDialog(const QString &title, QWidget *content, QWidget *window)

@@ -196,6 +196,10 @@ void VorlantSettingsPage::applyChanges()
 void VorlantSettingsPage::discardChanges()
 {
     if (m_backupSlot < 0) {
+        // Nothing made here stays: nothing to tell beyond what the user was
+        // told when the page opened.
+        if (!m_changedHere)
+            return;
         reportFailure(tr("The changes could not be undone."),
                       tr("The Vorlant device could not keep a copy of its settings when this page opened, so "
                          "the changes made here stay on the device."));
@@ -251,9 +255,12 @@ void VorlantSettingsPage::recallFactorySettings()
     }
     m_lastPresetWrite = tr("Recall Factory Settings");
     m_lastPresetWriteWasBackup = false;
-    if (!m_connection->recallPreset(slot))
+    if (!m_connection->recallPreset(slot)) {
         reportFailure(tr("Factory settings were not recalled."),
                       tr("The Vorlant device did not take the recall of its factory settings."));
+        return;
+    }
+    noteChange();
 }
 
 // -------------------------------------------------------------- tabs
@@ -263,6 +270,12 @@ void VorlantSettingsPage::addTab(VorlantSettingsTab *tab, const QString &title)
     SettingsPage::addTab(tab, title);
     m_tabs.append(tab);
     connect(tab, &VorlantSettingsTab::writeFailed, this, &VorlantSettingsPage::onTabWriteFailed);
+    // A tab marks itself changed when the user changed one of its controls
+    // (invalid input that was not written leaves it unchanged).
+    connect(tab, &SettingsTab::settingsStatusChanged, this, [this, tab] {
+        if (tab->status() == SettingsTab::Changed)
+            noteChange();
+    });
 }
 
 void VorlantSettingsPage::buildTabs()
@@ -418,9 +431,14 @@ void VorlantSettingsPage::onAccepted()
     m_lastPresetWriteWasBackup = false;
     const bool ok = inRange && m_connection &&
                     (save ? m_connection->savePreset(m_presetNumber) : m_connection->recallPreset(m_presetNumber));
-    if (!ok)
+    if (!ok) {
         reportFailure(tr("%1 failed.").arg(what), inRange ? tr("The Vorlant device did not take the request.")
                                                           : tr("The device no longer reports this preset."));
+        return;
+    }
+    // A saved preset leaves the device's settings as they are.
+    if (!save)
+        noteChange();
 }
 
 void VorlantSettingsPage::onCancelled()
@@ -447,6 +465,8 @@ void VorlantSettingsPage::onPanelLockPressed()
         int32_t lock = 0;
         m_panelLock = m_connection && m_connection->getPanelLock(&lock) ? lock : (m_panelLock ? 0 : 1);
         reportFailure(tr("The panel lock did not change."), tr("The Vorlant device did not take the change."));
+    } else {
+        noteChange();
     }
     // A device that only echoes the change reports nothing more: the menu
     // follows the sent state now (and the device's own state when it reports).
@@ -503,6 +523,7 @@ void VorlantSettingsPage::recallSettingsFile()
                           .arg(QDir::toNativeSeparators(path)));
         return;
     }
+    noteChange();
     refreshTabs();
 }
 
@@ -548,8 +569,11 @@ void VorlantSettingsPage::stillFrameTransferEnded(bool succeeded)
     if (!succeeded || name.isEmpty())
         return;
     m_stillFrameName = name;
-    if (m_setupTab)
+    // The setup tab writes the name to the device.
+    if (m_setupTab) {
         m_setupTab->setStillFrameName(name);
+        noteChange();
+    }
 }
 
 void VorlantSettingsPage::onStillFrameNameChanged(QString name)
@@ -586,10 +610,12 @@ void VorlantSettingsPage::onTabWriteFailed(const QStringList &what, const QStrin
 void VorlantSettingsPage::reportFailure(const QString &heading, const QString &text)
 {
     if (m_failureDialog && m_failureDialog->isVisible()) {
-        QLabel *label = m_failureDialog->textLabel();
+        // Under the first reason, as one more line of its text; the dialog
+        // lays itself out for the whole text.
+        const QString shown = m_failureDialog->textLabel()->text();
         const QString line = heading + QLatin1Char(' ') + text;
-        if (!label->text().contains(line))
-            label->setText(label->text() + QLatin1Char('\n') + line);
+        if (!shown.contains(line))
+            m_failureDialog->setMessage(m_failureDialog->headingLabel()->text(), shown + QLatin1Char('\n') + line);
         return;
     }
     if (m_failureDialog)

@@ -24,6 +24,10 @@ class VorlantSettingsTab;
 // reaches the device at once, so the page keeps the device's settings of the
 // moment it opened in a spare preset slot (one above the highest user
 // preset) and Cancel recalls that slot; Save writes what is still pending.
+// Without that copy (the user is told so when the page opens) Cancel can undo
+// nothing: it says so again only when something was changed through the page
+// (a tab, a preset or the factory settings recalled, a settings file loaded,
+// the panel lock, a still frame's name).
 // The footer menu holds the panel lock, the user presets (save and recall,
 // confirmed first) and the settings files; the configuration tab's factory
 // reset recalls the slot two above the highest user preset.
@@ -124,6 +128,8 @@ private:
     void saveSettingsFile();
     void recallSettingsFile();
     void addTab(VorlantSettingsTab *tab, const QString &title);
+    // Something was changed on the device through the page.
+    void noteChange() { m_changedHere = true; }
 
     VorlantConnection *m_connection;
     QList<VorlantSettingsTab *> m_tabs;
@@ -139,6 +145,7 @@ private:
     QString m_pendingStillFrameName;
     int32_t m_panelLock = 0;
     int32_t m_backupSlot = -1;
+    bool m_changedHere = false;
     // What the last preset block sent was, for a refusal of it.
     QString m_lastPresetWrite;
     bool m_lastPresetWriteWasBackup = false;

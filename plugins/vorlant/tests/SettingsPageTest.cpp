@@ -3,6 +3,7 @@
 // presets with their confirmation, preset ranges without room for the spare
 // slots, refused changes shown to the user, the panel lock, settings files
 // carried from one device to another, and the still-frame file dialogs.
+#include "DialogFit.h"
 #include "EmulatedVorlant.h"
 
 #include "card/CardFooter.h"
@@ -18,7 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QButtonGroup>
 #include <QCoreApplication>
 #include <QFile>
 #include <QImage>
@@ -323,10 +326,12 @@ TEST_F(SettingsPage, ChangesTheDeviceRefusesAreShownAsFailures)
         EXPECT_TRUE(failureText(*opened).startsWith("Cancel cannot undo changes.|The Vorlant device refused"))
             << failureText(*opened).toStdString();
         opened->failureDialog()->closeButton()->click();
+        // Nothing was changed here: Cancel recalls nothing and warns of
+        // nothing (the user was told when the page opened).
         opened->footer()->cancelButton()->click();
         QTest::qWait(200);
         EXPECT_EQ(device.emulator().log().find("Recall:"), std::string::npos);
-        EXPECT_TRUE(failureText(*opened).startsWith("The changes could not be undone."));
+        EXPECT_EQ(failureText(*opened).toStdString(), "");
     }
     {
         // The panel lock is refused: the failure, and the menu shows the
@@ -344,6 +349,99 @@ TEST_F(SettingsPage, ChangesTheDeviceRefusesAreShownAsFailures)
                   "the page shows the device's own values.");
         EXPECT_TRUE(waitFor([&] { return !opened->panelLock(); }));
         EXPECT_EQ(actionTexts(opened->footer()->popupMenu()).first(), "Panel Lock");
+    }
+}
+
+// The user changes the audio output as a user does: the choice not shown.
+void changeAudioOutput(VorlantSettingsPage &page)
+{
+    QButtonGroup *group = page.setupTab() ? page.setupTab()->audioOutputGroup() : nullptr;
+    ASSERT_TRUE(group);
+    for (QAbstractButton *button : group->buttons()) {
+        if (!button->isChecked()) {
+            button->click();
+            return;
+        }
+    }
+    FAIL() << "no audio output to change to";
+}
+
+// A failure that arrives while the failure dialog is open is added under the
+// first, and the dialog lays itself out for both: each is readable whole.
+TEST_F(SettingsPage, ASecondFailureWhileTheDialogIsOpenIsShownWhole)
+{
+    EmulatedVorlant device("Vorlant Brisen", {"--nack-all"});
+    ASSERT_TRUE(device.valid());
+    VorlantConnection *connection = device.connect();
+    ASSERT_TRUE(connection);
+    auto opened = page(connection);
+    ASSERT_TRUE(waitFor([&] { return failureText(*opened).startsWith("Cancel cannot undo changes."); }));
+    opened->failureDialog()->closeButton()->click();
+
+    // A preset recalled, and the audio output changed at once: the device
+    // refuses both.
+    ASSERT_TRUE(choose(opened->recallMenu(), "Recall Studio"));
+    opened->presetConfirmDialog()->acceptButton()->click();
+    changeAudioOutput(*opened);
+    // The refusals come in either order: the later is added under the first.
+    const QString recall = "Recall Preset 1 failed.";
+    const QString audio = "The device refused the change of its audio settings; the page shows the device's own "
+                          "values.";
+    ASSERT_TRUE(waitFor([&] { return failureText(*opened).contains(recall) && failureText(*opened).contains(audio); }))
+        << failureText(*opened).toStdString();
+    EXPECT_EQ(DialogFit::problems(opened->failureDialog()->panel()), QStringList());
+}
+
+// Cancel says that changes stay on a device that kept no copy of its
+// settings only when something was changed through the page since it
+// opened (the user was told at the opening that Cancel cannot undo them).
+TEST_F(SettingsPage, CancelWithoutACopyWarnsOnlyOfChangesMade)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath("kept.vrl");
+    const struct Row {
+        const char *what;
+        std::function<void(VorlantSettingsPage &)> change; // null: nothing changed
+    } rows[] = {
+        {"nothing changed", nullptr},
+        {"a tab's change", changeAudioOutput},
+        {"a preset recalled",
+         [](VorlantSettingsPage &page) {
+             ASSERT_TRUE(choose(page.recallMenu(), "Recall Studio"));
+             page.presetConfirmDialog()->acceptButton()->click();
+         }},
+        {"a settings file recalled",
+         [&](VorlantSettingsPage &page) {
+             FileDialogs::ScopedAnswerer answer([&](const FileDialogs::Request &) { return file; });
+             ASSERT_TRUE(choose(page.recallMenu(), "Recall Current Settings"));
+         }},
+    };
+    EmulatedVorlant device("Vorlant Brisen");
+    ASSERT_TRUE(device.valid());
+    // No room above the user presets for the copy.
+    ASSERT_TRUE(device.deviceChanges("PRESET AVAILABILITY:\nPreset range: 1 2147483647"));
+    VorlantConnection *connection = device.connect();
+    ASSERT_TRUE(connection);
+    ASSERT_TRUE(waitAllReported(connection));
+    ASSERT_TRUE(connection->saveSettingsFile(file));
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        auto opened = page(connection);
+        ASSERT_EQ(opened->backupSlot(), -1);
+        EXPECT_TRUE(failureText(*opened).startsWith("Cancel cannot undo changes.")) << failureText(*opened).toStdString();
+        opened->failureDialog()->closeButton()->click();
+        if (row.change) {
+            row.change(*opened);
+            ASSERT_EQ(failureText(*opened).toStdString(), "");
+        }
+        opened->footer()->cancelButton()->click();
+        if (row.change)
+            EXPECT_TRUE(failureText(*opened).startsWith("The changes could not be undone.|"))
+                << failureText(*opened).toStdString();
+        else
+            EXPECT_EQ(failureText(*opened).toStdString(), "");
+        if (opened->failureDialog())
+            opened->failureDialog()->closeButton()->click();
     }
 }
 

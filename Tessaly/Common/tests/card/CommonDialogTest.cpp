@@ -17,6 +17,13 @@
 
 namespace {
 
+// A part's place in the dialog's panel (the message labels lie in an area
+// of their own).
+QRect placeInPanel(const QWidget *part, const CommonDialog &dialog)
+{
+    return QRect(part->mapTo(dialog.panel(), QPoint(0, 0)), part->size());
+}
+
 class CommonDialogs : public ::testing::Test
 {
 protected:
@@ -123,7 +130,7 @@ TEST_F(CommonDialogs, TitledLayoutPlacesEveryPart)
     };
     for (const auto &c : labels) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(c.label->geometry(), c.geometry);
+        EXPECT_EQ(placeInPanel(c.label, dialog), c.geometry);
         EXPECT_EQ(c.label->alignment(), c.alignment);
         EXPECT_EQ(c.label->font().pointSizeF(), scaledFont(FontRole(c.role)).pointSizeF());
         EXPECT_EQ(c.label->font().family(), scaledFont(FontRole(c.role)).family());
@@ -227,10 +234,10 @@ TEST_F(CommonDialogs, FixedLayoutKeepsItsPlacesForTextsThatFit)
     // The heading ends where the text begins, and the text 10 above the
     // buttons (the heading's 33 and the text's 64 of the earlier layout ran
     // into the text and the buttons).
-    EXPECT_EQ(dialog.headingLabel()->geometry(), QRect(20, 35, 440, 27));
-    EXPECT_EQ(dialog.textLabel()->geometry(), QRect(20, 62, 440, 44));
-    EXPECT_EQ(dialog.messageLabel()->geometry(), QRect(20, 62, 440, 44));
-    EXPECT_EQ(dialog.progressCaption()->geometry(), QRect(20, 124, 440, 33));
+    EXPECT_EQ(placeInPanel(dialog.headingLabel(), dialog), QRect(20, 35, 440, 27));
+    EXPECT_EQ(placeInPanel(dialog.textLabel(), dialog), QRect(20, 62, 440, 44));
+    EXPECT_EQ(placeInPanel(dialog.messageLabel(), dialog), QRect(20, 62, 440, 44));
+    EXPECT_EQ(placeInPanel(dialog.progressCaption(), dialog), QRect(20, 124, 440, 33));
     EXPECT_EQ(dialog.progressBar()->pos(), QPoint(60, 114));
     for (int form = 0; form < 3; ++form) {
         if (form == 0)

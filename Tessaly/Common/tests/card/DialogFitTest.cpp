@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -110,6 +111,60 @@ TEST_F(DialogFitTest, TheCommonDialogHoldsLongTextsInEveryForm)
     }
 }
 
+// A text a shown dialog's label is given (a second reason added under the
+// first) is laid out as the same text given at once: the label holds it and
+// the panel grows with it. A text longer than the window holds scrolls
+// inside the panel, which stays inside the window.
+TEST_F(DialogFitTest, TheCommonDialogLaysOutATextChangedWhileShown)
+{
+    const QString reason = QStringLiteral("The Vorlant device refused a change. The device refused the change of "
+                                          "its audio settings; the page shows the device's own values.");
+    QStringList reasons;
+    for (int i = 0; i < 40; ++i)
+        reasons << reason;
+    const struct
+    {
+        const char *name;
+        QString added;
+    } additions[] = {{"second-reason", reason}, {"forty-reasons", reasons.join(QLatin1Char('\n'))}};
+    for (CommonDialog::Layout layout : {CommonDialog::Layout::Titled, CommonDialog::Layout::Fixed}) {
+        for (bool twoPart : {true, false}) {
+            for (const auto &addition : additions) {
+                const QString name = QStringLiteral("common-changed-%1-%2-%3")
+                                         .arg(layout == CommonDialog::Layout::Titled ? "titled" : "fixed")
+                                         .arg(twoPart ? "two-part" : "single")
+                                         .arg(addition.name);
+                SCOPED_TRACE(name.toStdString());
+                const QString first = QStringLiteral("The Vorlant device refused it.");
+                const QString whole = first + QLatin1Char('\n') + addition.added;
+                const auto setUp = [&](CommonDialog &dialog, const QString &text) {
+                    dialog.setTitle(QStringLiteral("Vorlant device"));
+                    if (twoPart)
+                        dialog.setMessage(QStringLiteral("Recall Preset 1 failed."), text);
+                    else
+                        dialog.setMessage(text);
+                    dialog.showCloseButton(QStringLiteral("Close"));
+                    dialog.show();
+                };
+                CommonDialog dialog(&window, layout);
+                setUp(dialog, first);
+                QLabel *label = twoPart ? dialog.textLabel() : dialog.messageLabel();
+                label->setText(whole);
+                // The dialog hears of the change through the event loop.
+                QCoreApplication::sendPostedEvents();
+                DialogFit::saveShot(&window, name);
+                EXPECT_EQ(DialogFit::problems(dialog.panel()), QStringList());
+
+                CommonDialog atOnce(&window, layout);
+                setUp(atOnce, whole);
+                EXPECT_EQ(dialog.panel()->geometry(), atOnce.panel()->geometry());
+                EXPECT_EQ(DialogFit::rectIn(label, dialog.panel()),
+                          DialogFit::rectIn(twoPart ? atOnce.textLabel() : atOnce.messageLabel(), atOnce.panel()));
+            }
+        }
+    }
+}
+
 TEST_F(DialogFitTest, TheAddByAddressDialogHoldsEachPage)
 {
     for (qreal scale : {1.0, 1.5}) {
@@ -123,7 +178,9 @@ TEST_F(DialogFitTest, TheAddByAddressDialogHoldsEachPage)
             const QString name = QStringLiteral("add-by-address-%1-x%2").arg(state).arg(scale);
             SCOPED_TRACE(name.toStdString());
             content.setState(state);
-            dialog->fitToWindow();
+            // The dialog follows its page's new text itself, through the
+            // event loop.
+            QCoreApplication::sendPostedEvents();
             DialogFit::saveShot(&window, name);
             EXPECT_EQ(DialogFit::problems(dialog->panel()), QStringList());
             // The page's message (and the busy indicator beside it) keep

@@ -4,7 +4,9 @@
 // deliverable: each visible label of the dialog's panel holds its text (the
 // height its text needs at its width, and for a label that does not wrap the
 // width too), lies inside the panel, and overlaps no visible button, progress
-// bar or other text; each visible button holds its text. The tests render
+// bar or other text; each visible button holds its text; the panel lies
+// inside the window it is shown over. A label in a scroll area is looked at
+// where the area shows it, and the area must scroll to its last line. The tests render
 // every state of their dialogs offscreen, with long texts and with fonts
 // enlarged, and look at the problems this finds. With PM_DIALOG_SHOTS set to
 // a folder, each state's picture is saved there for a person to look at.
@@ -20,6 +22,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStringList>
 #include <QWidget>
 
@@ -29,6 +33,11 @@
 inline void PrintTo(const QStringList &list, std::ostream *out)
 {
     *out << "\n  " << list.join(QStringLiteral("\n  ")).toStdString();
+}
+
+inline void PrintTo(const QRect &rect, std::ostream *out)
+{
+    *out << rect.x() << ',' << rect.y() << ' ' << rect.width() << 'x' << rect.height();
 }
 
 namespace DialogFit {
@@ -122,11 +131,60 @@ inline QSize neededSize(const QLabel *label)
     return label->sizeHint();
 }
 
+// The scroll area between the widget and `panel` that shows it; null when
+// there is none.
+inline QScrollArea *scrollAreaOf(const QWidget *widget, const QWidget *panel)
+{
+    for (QWidget *w = widget->parentWidget(); w && w != panel; w = w->parentWidget()) {
+        if (auto *area = qobject_cast<QScrollArea *>(w))
+            return area;
+    }
+    return nullptr;
+}
+
+// Where the widget is seen in `panel`: in a scroll area, what the area shows
+// of it at once (the rest is seen by scrolling).
+inline QRect shownRect(const QWidget *widget, const QWidget *panel)
+{
+    QRect place = rectIn(widget, panel);
+    if (const QScrollArea *area = scrollAreaOf(widget, panel))
+        place &= rectIn(area->viewport(), panel);
+    return place;
+}
+
+// What keeps a label in a scroll area from being read whole by scrolling:
+// the label lies outside the area's content, or runs past the area's side,
+// or the area cannot scroll to the content's end. Empty when none.
+inline QString unreachable(const QLabel *label, const QScrollArea *area)
+{
+    const QWidget *content = area->widget();
+    if (!content || !content->isAncestorOf(label))
+        return QStringLiteral("is not in its scroll area's content");
+    const QRect place(label->mapTo(content, QPoint(0, 0)), label->size());
+    if (!content->rect().contains(place))
+        return QStringLiteral("lies outside its scroll area's content");
+    if (place.right() >= area->viewport()->width())
+        return QStringLiteral("runs past its scroll area's side");
+    const int hidden = content->height() - area->viewport()->height();
+    const QScrollBar *bar = area->verticalScrollBar();
+    if (hidden > 0 && (!bar->isVisible() || bar->maximum() < hidden))
+        return QStringLiteral("cannot be scrolled to its end (%1 pixels hidden)").arg(hidden);
+    return QString();
+}
+
 // What does not fit in the dialog whose panel is `panel`; empty when
 // everything does.
 inline QStringList problems(QWidget *panel)
 {
     QStringList found;
+    if (const QWidget *window = panel->isWindow() ? nullptr : panel->parentWidget()) {
+        if (!window->rect().contains(panel->geometry()))
+            found << QStringLiteral("the panel (%1 x %2) runs out of the window (%3 x %4)")
+                         .arg(panel->width())
+                         .arg(panel->height())
+                         .arg(window->width())
+                         .arg(window->height());
+    }
     QList<QLabel *> labels;
     QList<QWidget *> controls;
     for (QWidget *widget : panel->findChildren<QWidget *>()) {
@@ -152,7 +210,12 @@ inline QStringList problems(QWidget *panel)
                          .arg(describe(label))
                          .arg(needed.width())
                          .arg(label->width());
-        const QRect place = rectIn(label, panel);
+        const QRect place = shownRect(label, panel);
+        if (const QScrollArea *area = scrollAreaOf(label, panel)) {
+            const QString reason = unreachable(label, area);
+            if (!reason.isEmpty())
+                found << describe(label) + QLatin1Char(' ') + reason;
+        }
         if (!inside.contains(place))
             found << QStringLiteral("%1 runs out of the panel").arg(describe(label));
         for (QWidget *control : controls) {
@@ -161,7 +224,7 @@ inline QStringList problems(QWidget *panel)
         }
         for (QLabel *other : labels) {
             if (other < label && !other->isAncestorOf(label) && !label->isAncestorOf(other) &&
-                place.intersects(rectIn(other, panel)))
+                place.intersects(shownRect(other, panel)))
                 found << QStringLiteral("%1 overlaps %2").arg(describe(label), describe(other));
         }
     }
