@@ -90,8 +90,8 @@ bool VisibleUSBFirmwareUpdater::checkFirmwareCurrent()
 {
     bool current = false;
     const std::shared_ptr<const BroadcastXmegaFirmware> firmware = m_package->get();
-    m_checkAnswered = m_box && firmware && m_box->isFirmwareCurrent(*firmware, &current);
-    return m_checkAnswered && current;
+    const bool answered = m_box && firmware && m_box->isFirmwareCurrent(*firmware, &current);
+    return answered && current;
 }
 
 void VisibleUSBFirmwareUpdater::startFirmwareCheck()
@@ -119,10 +119,7 @@ void VisibleUSBFirmwareUpdater::startFirmwareCheck()
             // worker that runs its tasks at once.
             QMetaObject::invokeMethod(
                 this,
-                [this, answer] {
-                    m_checkAnswered = answer->answered;
-                    emit isFirmwareCurrent(answer->answered && answer->current);
-                },
+                [this, answer] { emit isFirmwareCurrent(answer->answered && answer->current); },
                 Qt::QueuedConnection);
         });
 }

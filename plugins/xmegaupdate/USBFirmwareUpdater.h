@@ -137,9 +137,6 @@ public:
     // The box went away: an update that runs ends as failed, once.
     void reportUpdateFailed();
 
-    // Whether the last check got an answer from the box (it could tell
-    // which firmware it runs).
-    bool lastCheckAnswered() const override { return m_checkAnswered; }
     bool isRunning() const { return m_running; }
     bool isCompleted() const { return m_completed; }
     USBFirmwareUpdateThread *thread() const { return m_thread; }
@@ -170,5 +167,4 @@ private:
     USBFirmwareUpdateThread *m_thread = nullptr;
     bool m_completed = false;
     bool m_running = false;
-    bool m_checkAnswered = false;
 };

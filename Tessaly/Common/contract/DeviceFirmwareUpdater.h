@@ -18,7 +18,8 @@ public:
     ~DeviceFirmwareUpdater() override;
 
     // True when the device's firmware equals this deliverable's firmware
-    // package. Emits nothing.
+    // package; a device that cannot tell which firmware it runs counts as
+    // not current (it may not work without the update). Emits nothing.
     virtual bool checkFirmwareCurrent() = 0;
 
     // Starts the update in a worker; progress arrives as
@@ -42,10 +43,6 @@ public:
     // True while a check, an update or a transfer of this updater runs; a job
     // started then is refused and the running one goes on.
     virtual bool isBusy() const { return false; }
-    // Whether the last firmware check got an answer from the device; a
-    // device that could not tell which firmware it runs counts as not
-    // current and may not work without the update.
-    virtual bool lastCheckAnswered() const { return true; }
     // Empty while the device's firmware package is in place; else a text for
     // the user that names the missing file.
     virtual QString packageProblem() const { return QString(); }

@@ -13,7 +13,7 @@
 // the message with keepNamesWhole's marks (they have no width and draw
 // nothing). The marks stay inside the program (keepLineBreakMarksInside):
 // screen readers are given the message, and what the user selects in the
-// box and copies is put on the clipboard without them.
+// box and copies or drags out comes without them.
 class MessageBox : public QMessageBox
 {
     Q_OBJECT

@@ -1,8 +1,10 @@
-// Firmware package reader. Packages are built byte by byte here from the file
-// format (big-endian headers, SHA-256 over a 20-byte constant and the body), or
-// written by the fwpack tool.
+// Firmware package reader, and the version a product's package shows. Packages
+// are built byte by byte here from the file format (big-endian headers, SHA-256
+// over a 20-byte constant and the body), or written by the fwpack tool.
 
+#include "MakerUsbVendor.h"
 #include "package/FirmwarePackageFile.h"
+#include "package/PackageWithRecord.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -428,6 +430,43 @@ TEST_F(PackageTest, ChangingThePathVerifiesTheNewFile)
     EXPECT_EQ(file.loadItems(1, 0x1234BD5D, list), FirmwarePackageFile::DigestMismatch);
     file.setPath(dir.filePath("one.bin"));
     EXPECT_EQ(file.loadItems(1, 0x1234BD5D, list), FirmwarePackageFile::TooShort);
+}
+
+// A product's package with the release text its family gives it.
+class ReleasePackage : public PackageWithRecord
+{
+public:
+    static constexpr uint16_t kProduct = 0xBD5D;
+    ReleasePackage() : PackageWithRecord(kProduct) {}
+    bool load(const QString &path, const std::string &releaseText)
+    {
+        return loadFile(path, QStringLiteral("data-bd5d.bin"), releaseText);
+    }
+};
+
+// The version a user reads from a package is its record's release text, as
+// UTF-8: a byte that is not UTF-8, and each byte of a character cut by the
+// record's 15 bytes, shows as U+FFFD.
+TEST_F(PackageTest, TheVersionTextIsTheRecordsReleaseBytesAsUtf8)
+{
+    Block block;
+    block.items[0].key = uint32_t(PlatformUsb::kMakerVendorId) << 16 | ReleasePackage::kProduct;
+    const QString path = write(withDigest(blockBytes(block), FirmwareKeys::developmentPackageDigestKey()));
+    const struct
+    {
+        const char *release;
+        const char *version; // UTF-8
+    } cases[] = {
+        {"6.1", "6.1"},
+        {"6.1 \xce\xb2 \xff", "6.1 \u03b2 \ufffd"},                 // beta, then a byte that starts nothing
+        {"6.1 release A\xe2\x80\x94", "6.1 release A\ufffd\ufffd"}, // an em dash cut at the 15th byte
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.release);
+        ReleasePackage package;
+        ASSERT_TRUE(package.load(path, c.release)) << package.problem().toStdString();
+        EXPECT_EQ(package.versionText().toStdString(), c.version);
+    }
 }
 
 TEST(PackageFileName, IsLowerCaseHex)

@@ -164,6 +164,9 @@ TEST_F(UpdateControllerTest, AMissingPackageIsSaidAndCloseLeavesTheDeviceAsItWas
         auto controller = std::make_unique<FirmwareUpdateController>(&window, &device);
         outcome = std::make_unique<QSignalSpy>(controller.get(), &FirmwareUpdateController::firmwareUpdated);
         controller->showUpdate(c.updateNow);
+        // What the event loop runs while the dialog is up (a check asked
+        // for would answer now) changes nothing.
+        QCoreApplication::processEvents();
         FirmwareUpdateDialog *dialog = controller->dialog();
         ASSERT_NE(dialog, nullptr);
         EXPECT_TRUE(dialog->isVisible());
@@ -175,6 +178,7 @@ TEST_F(UpdateControllerTest, AMissingPackageIsSaidAndCloseLeavesTheDeviceAsItWas
         EXPECT_FALSE(dialog->yesButton()->isVisible());
         EXPECT_EQ(outcome->count(), 0);
         QTest::mouseClick(dialog->closeButton(), Qt::LeftButton);
+        QCoreApplication::processEvents();
         EXPECT_FALSE(dialog->isVisible());
         expectOutcome(c.outcome);
         EXPECT_EQ(updater->checks, 0);

@@ -23,6 +23,18 @@
 #include <condition_variable>
 #include <mutex>
 
+namespace VorlantMini {
+// An audio list entry as {source, value} in a failure's message.
+void PrintTo(const SourcePair &pair, std::ostream *os)
+{
+    *os << "{" << pair.source << ", " << pair.value << "}";
+}
+void PrintTo(const SourceGain &gain, std::ostream *os)
+{
+    *os << "{" << gain.source << ", " << int(gain.gain) << "}";
+}
+} // namespace VorlantMini
+
 using namespace VorlantMini;
 using XmegaBox::BoxWorker;
 using MiniUsbTesting::EmulatedMiniBox;
@@ -175,26 +187,100 @@ TEST_F(UsbConnection, AListedBoxOpensOnSettingsEveryFieldTakes)
     delete card;
 }
 
-// A listed box of a model whose routing registers are the SDI groups' (not
-// the connectors'): the first groups carry the analog, AES/EBU and HDMI
-// inputs, the others route nowhere (each to itself).
-TEST_F(UsbConnection, AListedBoxRoutesTheFirstSdiGroupsInItsModelsLayout)
+// Every model as VORLANT_MINI_EMULATED_USB plugs it in, with the audio a user
+// meets on its card: each connector embedded in or taken from the first SDI
+// channels it can (XLR analog and RCA and optical stereo on channels 1 & 2,
+// AES/EBU quad on 1 - 4, HDMI on 1 - 8), gains at 0 dB, nothing bypassed,
+// the XLR connectors analog without timecode. An output model's routing
+// names each connector's channels; an input model's routing registers are
+// the SDI groups', each naming the input it carries, the groups that carry
+// none routed to themselves. The values are written out from the register
+// map, the routing layouts and the lists each model's records hold.
+TEST_F(UsbConnection, EveryListedModelOpensOnItsConnectorsInTheFirstSdiChannels)
 {
-    attachListed("bdaf,0a1b2c3d4e5f,Bench Mini"); // HDMI to SDI: audio input
-    auto connection = connect();
-    ASSERT_TRUE(connection->isOpen());
+    using Gains = std::vector<SourceGain>;
+    using Pairs = std::vector<SourcePair>;
+    // Source numbers: 18 XLR analog stereo, 7 XLR AES/EBU quad, 2 HDMI, 19
+    // RCA stereo, 20 optical stereo; 25, 26 XLR analog left and right, 16,
+    // 17 AES/EBU 1-2 and 3-4, 21-24 RCA and optical left and right. Groups:
+    // 8-15 the SDI stereo pairs 1 & 2 to 15 & 16, 3-6 the quads 1 - 4 to
+    // 13 - 16, 0 and 1 the octets 1 - 8 and 9 - 16.
+    const Gains xlrGains = {{25, 64}, {26, 64}, {16, 64}, {17, 64}};
+    const Gains audioOutGains = {{25, 64}, {26, 64}, {16, 64}, {17, 64},
+                                 {21, 64}, {22, 64}, {23, 64}, {24, 64}};
+    const Gains audioInGains = {{21, 64}, {22, 64}, {23, 64}, {24, 64},
+                                {25, 64}, {26, 64}, {16, 64}, {17, 64}};
+    const Pairs xlrOnly = {{18, 8}, {7, 3}};
+    const Pairs withHdmi = {{18, 8}, {7, 3}, {2, 0}};
+    const Pairs withRcaOptical = {{18, 8}, {7, 3}, {19, 8}, {20, 8}};
+    const Pairs rcaOpticalFirst = {{19, 8}, {20, 8}, {18, 8}, {7, 3}};
+    const Pairs groups = {{8, 18},  {9, 9}, {10, 10}, {11, 11}, {12, 12}, {13, 13}, {14, 14},
+                          {15, 15}, {3, 7}, {4, 4},   {5, 5},   {6, 6},   {0, 2},   {1, 1}};
+    const Pairs xlrEmbedded = {{25, 0}, {26, 0}, {16, 0}, {17, 0}};
+    const Pairs allEmbedded = {{21, 0}, {22, 0}, {23, 0}, {24, 0}, {25, 0}, {26, 0}, {16, 0}, {17, 0}};
+    const Pairs none;
+    const Gains noGains;
+
+    struct Audio
+    {
+        Gains gains;
+        Pairs assign, routing, bypass;
+    };
+    const Audio silent{noGains, none, none, none};
+    const Audio analogOut{xlrGains, xlrOnly, xlrOnly, none};
+    const Audio hdmiOut{xlrGains, withHdmi, withHdmi, none};
+    const Audio audioOut{audioOutGains, withRcaOptical, withRcaOptical, none};
+    const Audio analogIn{xlrGains, xlrOnly, groups, none};
+    const Audio hdmiIn{xlrGains, withHdmi, groups, xlrEmbedded};
+    const Audio audioIn{audioInGains, rcaOpticalFirst, groups, allEmbedded};
     const struct
     {
-        int32_t group, input;
-    } routes[] = {{8, 18}, {3, 7}, {0, 2}, {9, 9}, {4, 4}, {1, 1}};
-    for (const auto &route : routes) {
-        int32_t input = -1;
-        EXPECT_TRUE(connection->audioInput().findRouting(route.group, &input)) << route.group;
-        EXPECT_EQ(input, route.input) << route.group;
+        const char *listed;
+        const Audio &input, &output;
+    } models[] = {
+        {"bdac,0a1b2c3d4e50,SDI to Analog", silent, analogOut},
+        {"bdad,0a1b2c3d4e51,Analog to SDI", analogIn, silent},
+        {"bdae,0a1b2c3d4e52,SDI to HDMI", silent, hdmiOut},
+        {"bdaf,0a1b2c3d4e53,HDMI to SDI", hdmiIn, silent},
+        {"bdb0,0a1b2c3d4e54,SDI to Audio", silent, audioOut},
+        {"bdb1,0a1b2c3d4e55,Audio to SDI", audioIn, silent},
+        {"bdb2,0a1b2c3d4e56,SDI to Analog 4K", silent, analogOut},
+        {"bdb3,0a1b2c3d4e57,Analog to SDI 4K", analogIn, silent},
+        {"bdb4,0a1b2c3d4e58,SDI to HDMI 4K", silent, hdmiOut},
+        {"bdb5,0a1b2c3d4e59,HDMI to SDI 4K", hdmiIn, silent},
+        {"bdb6,0a1b2c3d4e5a,SDI to Audio 4K", silent, audioOut},
+        {"bdb7,0a1b2c3d4e5b,Audio to SDI 4K", audioIn, silent},
+        {"bdc0,0a1b2c3d4e5c,SDI Distribution", silent, silent},
+        {"bdc1,0a1b2c3d4e5d,Optical Fiber", silent, silent},
+        {"bdc8,0a1b2c3d4e5e,Sync Generator", silent, silent},
+        {"bdc9,0a1b2c3d4e5f,SDI Multiplex", silent, silent},
+    };
+    for (const auto &model : models) {
+        SCOPED_TRACE(model.listed);
+        attachListed(model.listed);
+        auto connection = connect();
+        ASSERT_TRUE(connection->isOpen());
+        const AudioInputSettings in = connection->audioInput();
+        const AudioOutputSettings out = connection->audioOutput();
+        EXPECT_EQ(in.gains, model.input.gains);
+        EXPECT_EQ(in.assign, model.input.assign);
+        EXPECT_EQ(in.routing, model.input.routing);
+        EXPECT_EQ(in.bypass, model.input.bypass);
+        EXPECT_EQ(out.gains, model.output.gains);
+        EXPECT_EQ(out.assign, model.output.assign);
+        EXPECT_EQ(out.routing, model.output.routing);
+        for (const AudioOutputSettings *audio : {static_cast<const AudioOutputSettings *>(&in), &out}) {
+            EXPECT_EQ(audio->xlrFormat, 0);
+            EXPECT_EQ(audio->timecodeEnabled, 0);
+        }
+        EXPECT_EQ(in.sampleRateConversion, 0);
+
+        connection.reset();
+        entry.reset();
+        impl->Release();
+        impl = nullptr;
+        box->unplug();
     }
-    int32_t group = -1; // the HDMI input's SDI channels: oct 1-8
-    EXPECT_TRUE(connection->audioInput().findAssign(2, &group));
-    EXPECT_EQ(group, 0);
 }
 
 TEST_F(UsbConnection, AChangeSetStopsAtTheFirstFailedWriteAndIsNotReportedAsSaved)

@@ -91,7 +91,6 @@ TEST_F(UsbUpdateTest, AFullUpdateProgramsTheItemsAndTheRecordWithProgress)
     plug();
     auto *updater = VisibleUSBFirmwareUpdater::forBox<VorlantMiniXmegaFirmware>(impl);
     EXPECT_FALSE(updater->checkFirmwareCurrent()); // the box reports no record
-    EXPECT_TRUE(updater->lastCheckAnswered());
 
     QSignalSpy updated(updater, &DeviceFirmwareUpdater::firmwareUpdated);
     std::vector<int> progress;
@@ -134,13 +133,15 @@ TEST_F(UsbUpdateTest, TheFirmwareCheckReadsTheBoxsRecord)
         const char *name;
         std::array<uint8_t, 84> record;
         bool readable;
-        bool current, answered;
+        bool current;
     } cases[] = {
-        {"current", current, true, true, true},
-        {"older item", older, true, false, true},
-        {"fewer items", oneItem, true, false, true},
-        {"count beyond the record", overlong, true, false, true},
-        {"record not readable", current, false, false, false},
+        {"current", current, true, true},
+        {"older item", older, true, false},
+        {"fewer items", oneItem, true, false},
+        {"count beyond the record", overlong, true, false},
+        // A box that cannot tell which firmware it runs counts as not
+        // current, whatever its record holds.
+        {"record not readable", current, false, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -151,7 +152,6 @@ TEST_F(UsbUpdateTest, TheFirmwareCheckReadsTheBoxsRecord)
         std::unique_ptr<VisibleUSBFirmwareUpdater> updater(
             VisibleUSBFirmwareUpdater::forBox<VorlantMiniXmegaFirmware>(impl));
         EXPECT_EQ(updater->checkFirmwareCurrent(), c.current);
-        EXPECT_EQ(updater->lastCheckAnswered(), c.answered);
         // The same answer, after startFirmwareCheck returns.
         QSignalSpy checked(updater.get(), &DeviceFirmwareUpdater::isFirmwareCurrent);
         updater->startFirmwareCheck();

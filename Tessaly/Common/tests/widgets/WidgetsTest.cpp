@@ -15,6 +15,7 @@
 #include "style/TightLayouts.h"
 #include "style/Validators.h"
 #include "style/LineBreaks.h"
+#include "SelectionDrag.h"
 #include "WrappedLines.h"
 
 #include <gtest/gtest.h>
@@ -417,6 +418,28 @@ TEST_F(Widgets, MessageBoxKeepsNamesWholeAtEveryWidth)
                   withoutLineBreakMarks(marked.mid(selection.first, selection.second)).toStdString());
     }
     EXPECT_EQ(clipboard->text().toStdString(), path.toStdString());
+    label->setSelection(0, 0);
+
+    // Dragged out of the box (into a file field, a terminal), the path is
+    // the path too, in every form the drag offers.
+    for (const auto &selection : selections) {
+        const SelectionDrag::Dragged dragged = SelectionDrag::drag(label, selection.first, selection.second);
+        ASSERT_TRUE(dragged.started) << "no drag starts from the box's selected text";
+        const QString plain = withoutLineBreakMarks(marked.mid(selection.first, selection.second));
+        EXPECT_EQ(dragged.text.toStdString(), plain.toStdString());
+        EXPECT_EQ(dragged.html.size(), withoutLineBreakMarks(dragged.html).size()) << "marks in the HTML";
+        EXPECT_TRUE(dragged.formats.contains(QStringLiteral("text/plain")));
+    }
+    // Pressed beside the selection, the mouse selects anew.
+    label->setSelection(marked.indexOf(markedPath), markedPath.size());
+    const QTextDocument *document = SelectionDrag::selectableDocument(label);
+    ASSERT_NE(document, nullptr);
+    const int beside = marked.indexOf(QStringLiteral("LUT_3D_SIZE"));
+    const QPoint from = SelectionDrag::characterPoint(label, document, beside);
+    const QPoint to = SelectionDrag::characterPoint(label, document, beside + 8);
+    EXPECT_FALSE(SelectionDrag::pressMoveRelease(label, from, to).started);
+    EXPECT_TRUE(label->selectedText().contains(QStringLiteral("UT_3D_")))
+        << label->selectedText().toStdString();
     label->setSelection(0, 0);
 
     EXPECT_EQ(WrappedLines::wrongEndsAtEveryWidth(label), (std::map<std::string, int>()));

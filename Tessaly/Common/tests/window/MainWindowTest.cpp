@@ -10,6 +10,7 @@
 #include "discovery/BonjourDevice.h"
 #include "discovery/BonjourDiscovery.h"
 #include "style/LineBreaks.h"
+#include "SelectionDrag.h"
 #include "WrappedLines.h"
 #include "widgets/FlatImageButton.h"
 #include "widgets/TessalyDialog.h"
@@ -492,7 +493,7 @@ TEST_F(MainWindow, BuildDetailsShowTheBuildAndEveryFamilysReport)
 
 // A report that names a missing firmware package and its folder keeps each
 // name whole on its lines, at the dialog's width and at every other; what
-// the user selects and copies is the report's own text.
+// the user selects and copies or drags out is the report's own text.
 TEST_F(MainWindow, BuildDetailsKeepTheNamesInAReportWhole)
 {
     TessalyWindow window;
@@ -525,6 +526,14 @@ TEST_F(MainWindow, BuildDetailsKeepTheNamesInAReportWhole)
     QTest::keySequence(label, QKeySequence::Copy);
     EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), report.toStdString());
     label->setSelection(0, 0);
+    // Dragged out, the folder's path is the path.
+    const QString folder =
+        QStringLiteral("/home/a-user/build-tree/host/Tessaly/PlugIns/VorlantMini/Resources");
+    const int at = label->text().indexOf(keepNamesWhole(folder));
+    ASSERT_GE(at, 0);
+    const SelectionDrag::Dragged dragged = SelectionDrag::drag(label, at, keepNamesWhole(folder).size());
+    ASSERT_TRUE(dragged.started) << "no drag starts from the report's selected text";
+    EXPECT_EQ(dragged.text.toStdString(), folder.toStdString());
 
     EXPECT_EQ(WrappedLines::wrongEndsAtEveryWidth(label), (std::map<std::string, int>()));
 }

@@ -27,14 +27,11 @@ class ScriptedUpdater : public DeviceFirmwareUpdater
 {
 public:
     bool current = false;
-    // Whether the device told which firmware it runs.
-    bool answered = true;
     // Why the package holds no firmware; empty: it is in place.
     QString problem;
     int checks = 0, updates = 0;
 
     QString packageProblem() const override { return problem; }
-    bool lastCheckAnswered() const override { return answered; }
     bool checkFirmwareCurrent() override
     {
         ++checks;
