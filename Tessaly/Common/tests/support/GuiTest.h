@@ -40,8 +40,13 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::StyleChange && watched->isWidgetType())
+        if (event->type() == QEvent::StyleChange && watched->isWidgetType()) {
+            // A widget deleted meanwhile leaves its count, so that a new one
+            // made at its address starts from nothing.
+            if (!m_counts.contains(watched))
+                connect(watched, &QObject::destroyed, this, [this, watched] { m_counts.remove(watched); });
             ++m_counts[watched];
+        }
         return false;
     }
 
